@@ -1,0 +1,27 @@
+// The floating picture: paste mode, moving and skewing, compositing over the canvas, its frame.
+// Reads the floating and canvas slots; merges at the paint that follows the end of paste mode.
+#pragma once
+
+#include "platform/win32.h"
+
+extern bool pasteMode;       // the floating picture is being placed
+extern bool moveDrag;        // the current press hit the floating picture
+extern bool handleDrag;      // the current press hit the skew handle
+extern bool skewActive;      // compositing uses the parallelogram
+extern POINT skewOffset;     // displacement of the picture's top edge (dx, dy)
+extern RECT handleRect;      // the 10 x 10 skew handle
+extern int alpha;            // constant opacity 0..255
+extern bool transparentKey;  // secondaryColor is the transparent color
+
+void SetPasteMode(bool on);
+void UpdateHandleRect();
+void ResetSkew();
+// The press hit test of paste mode; false when the press ended paste mode.
+bool FloatingHitTest();
+// Runs instead of the tool branch of a pointer move while a floating picture exists.
+void OnFloatingPointerMove(bool down, int x, int y);
+// Composites the floating picture into the canvas DC; with paste mode on, adds frame and handle.
+void CompositeFloating(HDC canvasDc, HDC floatingDc);
+void DrawFrame(HDC dc, RECT box);
+// Merges a floating picture whose paste mode has ended, exactly as the next paint would.
+void MergePendingFloating();

@@ -1,0 +1,27 @@
+// Reading and writing .bmp files into and out of the canvas slot, and the file's name.
+// Validates before it touches any slot; writes through a temporary file.
+#pragma once
+
+#include "platform/win32.h"
+
+// Why a load or a save did not happen; the main window turns each into a Japanese message.
+enum BmpStatus {
+    BMP_OK = 0,
+    BMP_ERR_OPEN,          // the file cannot be opened (missing, a folder, no permission)
+    BMP_ERR_READ,          // reading failed part-way
+    BMP_ERR_NOT_BMP,       // no "BM" signature, or too short for the headers
+    BMP_ERR_HEADER,        // header size, planes or offsets that make no sense
+    BMP_ERR_UNSUPPORTED,   // a depth or compression this editor does not handle
+    BMP_ERR_TOO_LARGE,     // sizes that overflow or exceed the editor's limit
+    BMP_ERR_NO_MEMORY,     // the pixels cannot be had
+    BMP_ERR_PATH_TOO_LONG, // the path does not fit the layer's limit
+    BMP_ERR_NO_IMAGE,      // nothing to save
+    BMP_ERR_CREATE,        // the target (or its temporary file) cannot be created
+    BMP_ERR_WRITE,         // writing, flushing or replacing failed; the old file is kept
+    BMP_STATUS_COUNT
+};
+
+extern char currentFileName[MAX_PATH];   // the name Save As proposes
+
+BmpStatus LoadBitmapFile(const char* path);
+BmpStatus SaveBitmapFile(const char* path);

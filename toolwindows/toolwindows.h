@@ -1,0 +1,53 @@
+// The tool windows: the toolbox and its tool table, the color box, docking and the View menu.
+// Owns currentTool, the two colors and the tool cursors.
+#pragma once
+
+#include "platform/win32.h"
+
+typedef int ToolId;
+enum {
+    TOOL_PENCIL = 0,
+    TOOL_BRUSH = 1,
+    TOOL_SELECT = 2,
+    TOOL_LINE = 3,
+    TOOL_RECT = 4,
+    TOOL_FILLED_RECT = 5,
+    TOOL_ELLIPSE = 6,
+    TOOL_FILLED_ELLIPSE = 7,
+    TOOL_FILL = 8,
+    TOOL_PICKER = 9,
+    TOOL_GRADIENT = 10,
+    TOOL_COUNT = 11
+};
+
+struct ToolEntry {
+    HCURSOR cursor;
+    int32_t bitmapId;
+    HBITMAP bitmap;
+    int32_t selectedBitmapId;
+    HBITMAP selectedBitmap;
+};
+
+extern ToolEntry toolTable[TOOL_COUNT];
+extern ToolId currentTool;          // -1 before the toolbox exists
+extern HWND toolboxWindow;
+extern int toolButtonWidth, toolButtonHeight;
+extern int toolboxMarginX, toolboxMarginY;
+extern HCURSOR busyCursor, moveCursor, handleCursor;
+
+extern COLORREF primaryColor;       // left button
+extern COLORREF secondaryColor;     // right button
+extern const COLORREF basicColors[16];
+extern COLORREF customColors[16];
+extern HWND colorBoxControls[18];
+
+HWND CreateToolbox();
+void SelectTool(ToolId tool);
+void LoadToolCursors();
+LRESULT ToolboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ToolButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+void ArrangeToolWindows();
+void ToggleWindow(HWND hwnd);
+void CheckViewItem(HMENU popup);
