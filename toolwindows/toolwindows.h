@@ -41,13 +41,23 @@ extern const COLORREF basicColors[16];
 extern COLORREF customColors[16];
 extern HWND colorBoxControls[18];
 
-HWND CreateToolbox();
+bool CreateToolbox();
 void SelectTool(ToolId tool);
 void LoadToolCursors();
 LRESULT ToolboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PaintToolboxFrame(HWND window, HDC dc);
+void PaintToolButton(HDC dc, ToolId tool);
+
 INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+RECT ControlClientRect(HWND dialog, HWND control);
+void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton);
+void ChooseSwatchColor(HWND owner, bool primary);
 
 void ArrangeToolWindows();
-void ToggleWindow(HWND hwnd);
-void CheckViewItem(HMENU popup);
+void ToggleWindow(HWND window);
+void CheckViewItem(HWND window, HMENU menu, UINT command);
+BOOL SetMenuCheck(HMENU menu, UINT command, bool mark);
+// The initial-layout command: dock all three, show toolbox and color box, the
+// transparency box exactly in paste mode.
+void RestoreInitialLayout();
