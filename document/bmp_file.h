@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "document/slots.h"
 
 // Why a load or a save did not happen; the main window turns each into a Japanese message.
 enum BmpStatus {
@@ -25,3 +26,9 @@ extern char currentFileName[MAX_PATH];   // the name Save As proposes
 
 BmpStatus LoadBitmapFile(const char* path);
 BmpStatus SaveBitmapFile(const char* path);
+
+// Reads a packed DIB (info block then pixel rows, as the clipboard carries it) of exactly
+// `size` bytes into `slot`, under the same rules as a file: header sizes above 40 normalised
+// to 40, top-down rows turned bottom-up, unsupported forms refused, biSizeImage = stride x height.
+// On refusal `slot` is untouched; on success the caller has released what `slot` held before.
+BmpStatus ReadPackedDib(const BYTE* block, size_t size, DibImage* slot);
