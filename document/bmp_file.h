@@ -30,5 +30,6 @@ BmpStatus SaveBitmapFile(const char* path);
 // Reads a packed DIB (info block then pixel rows, as the clipboard carries it) of exactly
 // `size` bytes into `slot`, under the same rules as a file: header sizes above 40 normalised
 // to 40, top-down rows turned bottom-up, unsupported forms refused, biSizeImage = stride x height.
-// On refusal `slot` is untouched; on success the caller has released what `slot` held before.
+// `slot` is an empty record the caller owns; it is filled only on success, so a refused block
+// leaves every slot of the document as it was.
 BmpStatus ReadPackedDib(const BYTE* block, size_t size, DibImage* slot);
