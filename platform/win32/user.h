@@ -37,6 +37,7 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCHITTEST 0x0084
+#define WM_GETDLGCODE 0x0087
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
@@ -67,6 +68,7 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MOUSEWHEEL 0x020A
+#define WM_CAPTURECHANGED 0x0215
 #define WM_DROPFILES 0x0233
 #define WM_USER 0x0400
 
@@ -90,6 +92,36 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define HTMENU 5
 #define HTBORDER 18
 #define HTCLOSE 20
+#define HTTRANSPARENT (-1)
+#define HTERROR (-2)
+
+// WM_SYSCOMMAND commands.
+#define SC_MINIMIZE 0xF020
+#define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+
+// WM_GETDLGCODE answers: which keys a control keeps from the dialog manager.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// DrawTextA formats.
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_SINGLELINE 0x0020
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -533,6 +565,9 @@ HWND SetActiveWindow(HWND hwnd);
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetCapture();
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+BOOL IsChild(HWND parent, HWND hwnd);
 int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
@@ -597,6 +632,16 @@ HCURSOR GetCursor();
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
+// Draws an icon at its own size through its mask, on a window's DC.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// Text on a window's DC through the host's text service, in the dialog font. DrawTextA draws
+// in COLOR_WINDOWTEXT; UserDrawText in the given color. Single line; "&" marks a mnemonic
+// unless DT_NOPREFIX; DT_CALCRECT only measures. Returns the text height.
+int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
+int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLORREF color);
+// Layer extension: the pixel size of an icon or cursor.
+BOOL UserGetIconSize(HICON icon, SIZE* size);
 
 // Clipboard and global memory.
 BOOL OpenClipboard(HWND owner);
