@@ -1,0 +1,117 @@
+// The color box: two swatches for the drawing colors over a sixteen-color palette.
+#include "toolwindows/toolwindows.h"
+
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "resources/resource_ids.h"
+
+// The dark intensities are 127 and light gray 191, as the palette has always shown them.
+const COLORREF basicColors[16] = {
+    0x00000000, 0x00FFFFFF, 0x007F7F7F, 0x00BFBFBF, 0x007F0000, 0x00FF0000, 0x007F7F00, 0x00FFFF00,
+    0x00007F00, 0x0000FF00, 0x00007F7F, 0x0000FFFF, 0x0000007F, 0x000000FF, 0x007F007F, 0x00FF00FF,
+};
+
+static const int colorBoxControlCount = 18;
+
+RECT ControlClientRect(HWND dialog, HWND control)
+{
+    RECT window;
+    GetWindowRect(control, &window);
+    POINT corner = {window.left, window.top};
+    ScreenToClient(dialog, &corner);
+    RECT result = {corner.x, corner.y, corner.x + (window.right - window.left),
+                   corner.y + (window.bottom - window.top)};
+    return result;
+}
+
+static COLORREF SwatchColor(int index)
+{
+    if (index == 0)
+        return primaryColor;
+    if (index == 1)
+        return secondaryColor;
+    return basicColors[index - 2];
+}
+
+static void OnColorBoxInit(HWND dialog)
+{
+    for (int i = 0; i < colorBoxControlCount; i++)
+        colorBoxControls[i] = GetDlgItem(dialog, IDC_PRIMARY_SWATCH + i);
+}
+
+static void OnColorBoxPaint(HWND dialog)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    for (int i = 0; i < colorBoxControlCount; i++) {
+        RECT r = ControlClientRect(dialog, colorBoxControls[i]);
+        FillBox(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, SwatchColor(i), false);
+    }
+    EndPaint(dialog, &ps);
+}
+
+void ChooseSwatchColor(HWND owner, bool primary)
+{
+    CHOOSECOLORA chooser = {};
+    chooser.lStructSize = CHOOSECOLORA_SIZE32;
+    chooser.hwndOwner = owner;
+    chooser.rgbResult = primary ? primaryColor : secondaryColor;
+    chooser.lpCustColors = customColors;
+    chooser.Flags = CC_RGBINIT;
+    if (!ChooseColorA(&chooser))
+        return;
+    if (primary)
+        primaryColor = chooser.rgbResult;
+    else
+        secondaryColor = chooser.rgbResult;
+}
+
+void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
+{
+    POINT point = {LOWORD(lParam), HIWORD(lParam)};
+    for (int i = 0; i < colorBoxControlCount; i++) {
+        RECT r = ControlClientRect(dialog, colorBoxControls[i]);
+        if (!PtInRect(&r, point))
+            continue;
+        if (i < 2) {
+            ChooseSwatchColor(dialog, i == 0);
+            InvalidateRect(dialog, &r, TRUE);
+        } else if (leftButton) {
+            primaryColor = basicColors[i - 2];
+            RECT swatch = ControlClientRect(dialog, colorBoxControls[0]);
+            InvalidateRect(dialog, &swatch, TRUE);
+        } else {
+            secondaryColor = basicColors[i - 2];
+            RECT swatch = ControlClientRect(dialog, colorBoxControls[1]);
+            InvalidateRect(dialog, &swatch, TRUE);
+        }
+    }
+}
+
+INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OnColorBoxInit(dialog);
+        return TRUE;
+    case WM_PAINT:
+        OnColorBoxPaint(dialog);
+        return TRUE;
+    case WM_LBUTTONUP:
+        ColorBoxClick(dialog, lParam, true);
+        return TRUE;
+    case WM_RBUTTONUP:
+        ColorBoxClick(dialog, lParam, false);
+        return TRUE;
+    case WM_ACTIVATE:
+        activeToolWindow = wParam ? dialog : NULL;
+        return TRUE;
+    case WM_CLOSE:
+        ShowWindow(colorBoxWindow, SW_HIDE);
+        return TRUE;
+    case WM_DESTROY:
+        colorBoxWindow = NULL;
+        return TRUE;
+    }
+    return FALSE;
+}
