@@ -1,0 +1,141 @@
+// Rectangle and Ellipse: outline with the pen, inside with the brush, box corners in any order.
+#include "platform/gdi/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// The steps [from, to) of a straight edge from (x, y) stepping (sx, sy) over count points that
+// lie in window.
+void EdgeRange(DeviceRect window, int64_t x, int64_t y, int sx, int sy, int64_t count, int64_t* from, int64_t* to) {
+    int64_t lo = 0, hi = count;
+    auto limit = [&](int64_t start, int s, int64_t a, int64_t b) {
+        if (s == 0) {
+            if (start < a || start >= b) hi = lo;
+            return;
+        }
+        int64_t f = s > 0 ? a - start : start - b + 1;
+        int64_t t = s > 0 ? b - start : start - a + 1;
+        lo = std::max(lo, f);
+        hi = std::min(hi, t);
+    };
+    limit(x, sx, window.left, window.right);
+    limit(y, sy, window.top, window.bottom);
+    *from = lo;
+    *to = std::max(lo, hi);
+}
+
+// The outline path of box, clockwise from the top-left pixel, numbered from 0.
+void StrokeBox(PenStroke& stroke, DeviceRect box) {
+    int64_t w = box.right - box.left, h = box.bottom - box.top;
+    struct Edge {
+        int64_t x, y;
+        int sx, sy;
+        int64_t count;
+    };
+    Edge edges[4];
+    int n = 0;
+    if (w == 1 || h == 1) {
+        edges[n++] = {box.left, box.top, w == 1 ? 0 : 1, w == 1 ? 1 : 0, w == 1 ? h : w};
+    } else {
+        edges[n++] = {box.left, box.top, 1, 0, w - 1};
+        edges[n++] = {box.right - 1, box.top, 0, 1, h - 1};
+        edges[n++] = {box.right - 1, box.bottom - 1, -1, 0, w - 1};
+        edges[n++] = {box.left, box.bottom - 1, 0, -1, h - 1};
+    }
+    int64_t first = 0;
+    DeviceRect window = stroke.Window();
+    for (int i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
+        int64_t from, to;
+        EdgeRange(window, e.x, e.y, e.sx, e.sy, e.count, &from, &to);
+        stroke.Run(first, e.x, e.y, e.sx, e.sy, from, to);
+        first += e.count;
+    }
+    stroke.Finish();
+}
+
+uint64_t Isqrt(UInt128 q) {
+    uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
+    while (static_cast<UInt128>(s) * s > q) --s;
+    while (static_cast<UInt128>(s + 1) * (s + 1) <= q) ++s;
+    return s;
+}
+
+// Row j of the ellipse inscribed in a w x h box covers the pixels whose centers lie inside it:
+// columns (w - 1 - s) / 2 .. (w - 1 + s) / 2 from the box's left edge. The middle rows reach
+// both sides and every row keeps its middle pixels, so the figure touches all four sides.
+int64_t RowReach(int64_t j, int64_t w, int64_t h) {
+    int64_t smallest = (w & 1) ? 0 : 1;
+    if (j == (h - 1) / 2 || j == h / 2) return w - 1;
+    int64_t v = 2 * j + 1 - h;
+    UInt128 hh = static_cast<UInt128>(h) * static_cast<uint64_t>(h);
+    UInt128 rest = hh - static_cast<UInt128>(v < 0 ? -v : v) * static_cast<uint64_t>(v < 0 ? -v : v);
+    UInt128 q = static_cast<UInt128>(w) * static_cast<uint64_t>(w) * rest / hh;
+    int64_t s = static_cast<int64_t>(Isqrt(q));
+    if (((s + w + 1) & 1) != 0) --s;
+    return std::max(s, smallest);
+}
+
+struct RowSpan {
+    int64_t left, right;  // inclusive
+};
+
+RowSpan EllipseRow(const DeviceRect& box, int64_t j) {
+    int64_t w = box.right - box.left, h = box.bottom - box.top;
+    int64_t s = RowReach(j, w, h);
+    return {box.left + (w - 1 - s) / 2, box.left + (w - 1 + s) / 2};
+}
+
+}  // namespace
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = LookupDC(handle);
+    if (!dc) return FALSE;
+    DeviceRect box = DeviceBox(*dc, left, top, right, bottom);
+    if (box.Empty()) return TRUE;
+    FillDeviceRect(*dc, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, BrushOp(*dc));
+    RasterOp op = PenOp(*dc);
+    if (op.kind == RasterOp::NONE) return TRUE;
+    PenStroke stroke(*dc, *dc->penData, op);
+    StrokeBox(stroke, box);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = LookupDC(handle);
+    if (!dc) return FALSE;
+    DeviceRect box = DeviceBox(*dc, left, top, right, bottom);
+    if (box.Empty()) return TRUE;
+    RasterOp brush = BrushOp(*dc), pen = PenOp(*dc);
+    PenStroke stroke(*dc, *dc->penData, pen);
+    int64_t h = box.bottom - box.top;
+    int64_t reach = pen.kind == RasterOp::NONE ? 0 : dc->penData->width;
+    int64_t j0 = std::max<int64_t>(0, dc->clip.top - reach - box.top);
+    int64_t j1 = std::min<int64_t>(h, dc->clip.bottom + reach - box.top);
+    for (int64_t j = j0; j < j1; ++j) {
+        int64_t y = box.top + j;
+        RowSpan row = EllipseRow(box, j);
+        // The inside is what the rows above and below also cover; the rest of the row is outline.
+        int64_t inLeft = row.left + 1, inRight = row.right - 1;
+        if (j == 0 || j == h - 1) {
+            inLeft = row.right + 1;
+        } else {
+            RowSpan up = EllipseRow(box, j - 1), down = EllipseRow(box, j + 1);
+            inLeft = std::max({inLeft, up.left, down.left});
+            inRight = std::min({inRight, up.right, down.right});
+        }
+        if (inLeft > inRight) {
+            stroke.Run(0, row.left, y, 1, 0, 0, row.right - row.left + 1);
+            continue;
+        }
+        FillDeviceSpan(*dc, y, inLeft, inRight + 1, brush);
+        stroke.Run(0, row.left, y, 1, 0, 0, inLeft - row.left);
+        stroke.Run(0, inRight + 1, y, 1, 0, 0, row.right - inRight);
+    }
+    stroke.Finish();
+    return TRUE;
+}

@@ -1,0 +1,192 @@
+// DIB sections, device bitmaps and their conversions: what is made, what is refused, what rows hold.
+#include "tests/gdi/gdi_fixture.h"
+
+#include <climits>
+
+namespace {
+
+struct Refusal {
+    const char* why;
+    int width, height, bpp;
+    DWORD compression;
+    DWORD clrUsed;
+    WORD planes;
+    DWORD size;
+    UINT usage;
+};
+
+TEST(CreateDIBSection, RefusesHeadersItCannotRepresent) {
+    const Refusal cases[] = {
+        {"zero width", 0, 4, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"negative width", -3, 4, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"zero height", 4, 0, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"most negative height", 4, INT_MIN, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"stride x height overflows 32 bits", INT_MAX, 3, 32, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"stride x height overflows 64 bits", INT_MAX, INT_MAX, 32, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"just above the size limit", 16384, 16385, 32, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"run-length compression", 4, 4, 8, BI_RLE8, 0, 1, 40, DIB_RGB_COLORS},
+        {"png compression", 4, 4, 24, BI_PNG, 0, 1, 40, DIB_RGB_COLORS},
+        {"bit fields at 24 bits", 4, 4, 24, BI_BITFIELDS, 0, 1, 40, DIB_RGB_COLORS},
+        {"bit fields at 8 bits", 4, 4, 8, BI_BITFIELDS, 0, 1, 40, DIB_RGB_COLORS},
+        {"3 colors at 1 bit", 4, 4, 1, BI_RGB, 3, 1, 40, DIB_RGB_COLORS},
+        {"17 colors at 4 bits", 4, 4, 4, BI_RGB, 17, 1, 40, DIB_RGB_COLORS},
+        {"257 colors at 8 bits", 4, 4, 8, BI_RGB, 257, 1, 40, DIB_RGB_COLORS},
+        {"7 bits per pixel", 4, 4, 7, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
+        {"two planes", 4, 4, 24, BI_RGB, 0, 2, 40, DIB_RGB_COLORS},
+        {"core header size", 4, 4, 24, BI_RGB, 0, 1, 12, DIB_RGB_COLORS},
+        {"palette-index colors", 4, 4, 8, BI_RGB, 0, 1, 40, DIB_PAL_COLORS},
+    };
+    LiveCounts before;
+    for (const Refusal& c : cases) {
+        Info info = MakeInfo(c.width, c.height, c.bpp, c.compression, static_cast<int>(c.clrUsed));
+        info.header.biPlanes = c.planes;
+        info.header.biSize = c.size;
+        void* bits = reinterpret_cast<void*>(1);
+        HBITMAP b = CreateDIBSection(nullptr, info.get(), c.usage, &bits, nullptr, 0);
+        EXPECT_EQ(nullptr, b) << c.why;
+        EXPECT_EQ(nullptr, bits) << c.why;
+    }
+    void* bits = nullptr;
+    EXPECT_EQ(nullptr, CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, &bits, nullptr, 0));
+    before.ExpectSame();
+}
+
+TEST(CreateDIBSection, AcceptsTheLargestSizeOnlyUpToTheLimit) {
+    // 16384 x 16384 x 4 bytes is exactly the limit: refused only above it. Zeroed lazily, so cheap.
+    Info info = MakeInfo(16384, 16384, 32);
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(nullptr, b);
+    EXPECT_NE(nullptr, bits);
+    EXPECT_TRUE(DeleteObject(b));
+}
+
+TEST(CreateDIBSection, EveryFormatGivesZeroedRowsAndReportsItsLayout) {
+    for (const Format& f : AllFormats()) {
+        Info info = MakeFormatInfo(f, 9, -3);
+        void* bits = nullptr;
+        HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(nullptr, b) << f.name;
+        int stride = ((9 * f.bpp + 31) / 32) * 4;
+        std::vector<BYTE> zero(static_cast<size_t>(stride) * 3, 0);
+        EXPECT_EQ(0, std::memcmp(bits, zero.data(), zero.size())) << f.name;
+        BITMAP bm{};
+        EXPECT_EQ(static_cast<int>(sizeof bm), GetObjectA(b, sizeof bm, &bm)) << f.name;
+        EXPECT_EQ(9, bm.bmWidth) << f.name;
+        EXPECT_EQ(3, bm.bmHeight) << f.name;
+        EXPECT_EQ(stride, bm.bmWidthBytes) << f.name;
+        EXPECT_EQ(f.bpp, bm.bmBitsPixel) << f.name;
+        EXPECT_EQ(1, bm.bmPlanes) << f.name;
+        EXPECT_EQ(bits, bm.bmBits) << f.name;
+        EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(b));
+        EXPECT_TRUE(DeleteObject(b)) << f.name;
+    }
+}
+
+TEST(GetObjectA, TheShortLayoutOfTwentyFourBytesGetsEverythingButTheBitsPointer) {
+    Info info = MakeInfo(5, 7, 24);
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    BITMAP bm;
+    std::memset(&bm, 0xAB, sizeof bm);
+    EXPECT_EQ(24, GetObjectA(b, 24, &bm));
+    EXPECT_EQ(5, bm.bmWidth);
+    EXPECT_EQ(7, bm.bmHeight);
+    EXPECT_EQ(16, bm.bmWidthBytes);
+    EXPECT_EQ(24, bm.bmBitsPixel);
+    EXPECT_EQ(0, GetObjectA(b, 20, &bm));
+    DeleteObject(b);
+    EXPECT_EQ(0, GetObjectA(b, sizeof bm, &bm)) << "stale handle";
+}
+
+TEST(CreateDIBSection, HeightSignChoosesTheRowOrder) {
+    struct Case {
+        int height;
+        int rowOfTop;  // memory row that holds picture row 0
+    };
+    for (Case c : {Case{3, 2}, Case{-3, 0}}) {
+        Info info = MakeInfo(2, c.height, 24);
+        Canvas canvas(info.get());
+        SetPixelV(canvas.dc, 1, 0, RGB(0x11, 0x22, 0x33));
+        const BYTE* p = canvas.bits + c.rowOfTop * 8 + 3;
+        EXPECT_EQ(0x33, p[0]) << c.height;
+        EXPECT_EQ(0x22, p[1]) << c.height;
+        EXPECT_EQ(0x11, p[2]) << c.height;
+    }
+}
+
+TEST(CreateDIBSection, ColorTableFollowsTheMasksWhateverTheHeaderSize) {
+    // An info block as the editor carries it from a file: biSize 124 but table right after 40 bytes.
+    Info info = MakeInfo(2, 1, 8, BI_RGB, 2);
+    info.header.biSize = 124;
+    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
+    table[0] = {0, 0, 0, 0};
+    table[1] = {0x30, 0x20, 0x10, 0};
+    Canvas canvas(info.get());
+    ASSERT_NE(nullptr, canvas.bitmap);
+    canvas.bits[0] = 1;
+    EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(canvas.dc, 0, 0));
+}
+
+TEST(GetDIBits, ConvertsAnyFormatIntoBottomUpTwentyFourBitRows) {
+    for (const Format& f : AllFormats()) {
+        Canvas canvas(f, 3, -2);
+        canvas.Fill(RGB(0, 0, 0));
+        SetPixelV(canvas.dc, 0, 0, RGB(255, 255, 255));  // top-left
+        SetPixelV(canvas.dc, 2, 1, RGB(255, 255, 255));  // bottom-right
+        Info out = MakeInfo(3, 2, 24);
+        BYTE rows[2][12];
+        std::memset(rows, 0xEE, sizeof rows);
+        EXPECT_EQ(2, GetDIBits(nullptr, canvas.bitmap, 0, 2, rows, out.get(), DIB_RGB_COLORS)) << f.name;
+        const BYTE bottom[12] = {0, 0, 0, 0, 0, 0, 255, 255, 255, 0xEE, 0xEE, 0xEE};
+        const BYTE top[12] = {255, 255, 255, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(0, std::memcmp(rows[0], bottom, 12)) << f.name;
+        EXPECT_EQ(0, std::memcmp(rows[1], top, 12)) << f.name;
+    }
+}
+
+TEST(CreateDIBitmap, MakesADisplayFormatCopyOfTheDib) {
+    // A 2 x 2 bottom-up 24-bit DIB: bottom row blue, red; top row green, white.
+    Info info = MakeInfo(2, 2, 24);
+    const BYTE bits[16] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
+    LiveCounts before;
+    HBITMAP b = CreateDIBitmap(nullptr, &info.header, CBM_INIT, bits, info.get(), DIB_RGB_COLORS);
+    ASSERT_NE(nullptr, b);
+    BITMAP bm{};
+    GetObjectA(b, sizeof bm, &bm);
+    EXPECT_EQ(32, bm.bmBitsPixel);
+    EXPECT_EQ(8, bm.bmWidthBytes);
+    EXPECT_EQ(nullptr, bm.bmBits);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 0, 0));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 1, 0));
+    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 0, 1));
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 1, 1));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+    before.ExpectSame();
+}
+
+TEST(GdiGetBitmapPixels, ExposesTheRowsAndTable) {
+    Info info = MakeInfo(3, 2, 4, BI_RGB, 2);
+    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
+    table[1] = {1, 2, 3, 0};
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    GdiBitmapPixels px{};
+    ASSERT_TRUE(GdiGetBitmapPixels(b, &px));
+    EXPECT_EQ(3, px.width);
+    EXPECT_EQ(2, px.height);
+    EXPECT_EQ(4, px.bitsPerPixel);
+    EXPECT_EQ(4, px.stride);
+    EXPECT_FALSE(px.topDown);
+    EXPECT_EQ(2, px.colorCount);
+    EXPECT_EQ(3, px.colors[1].rgbRed);
+    EXPECT_EQ(bits, px.bits);
+    DeleteObject(b);
+    EXPECT_FALSE(GdiGetBitmapPixels(b, &px));
+}
+
+}  // namespace
