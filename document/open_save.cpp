@@ -1,0 +1,74 @@
+// Open, Save As, a dropped file and the command-line file, each ending in the loader or the writer.
+#include "document/open_save.h"
+#include "app/app.h"
+
+#include <cstring>
+#include <string>
+
+const char FILE_DIALOG_FILTER[] = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
+const char* const FILE_DIALOG_DEFAULT_EXTENSION = "bmp";
+
+namespace {
+
+// The dialog record both commands share; flags differ.
+OPENFILENAMEA FileDialogRecord(char* buffer, DWORD flags)
+{
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = OPENFILENAMEA_SIZE32;
+    ofn.hwndOwner = mainWindow;
+    ofn.lpstrFilter = FILE_DIALOG_FILTER;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = flags;
+    ofn.lpstrDefExt = FILE_DIALOG_DEFAULT_EXTENSION;
+    return ofn;
+}
+
+}  // namespace
+
+void ReportLoadFailure(const char* path, BmpStatus status)
+{
+    if (status != BMP_OK) ShowMessage(mainWindow, MessageForLoad(status), path);
+}
+
+void ChooseAndOpenFile()
+{
+    char buffer[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY);
+    if (GetOpenFileNameA(&ofn)) ReportLoadFailure(buffer, LoadBitmapFile(buffer));
+}
+
+void ChooseAndSaveFile()
+{
+    char buffer[MAX_PATH];
+    std::memcpy(buffer, currentFileName, sizeof buffer);
+    buffer[MAX_PATH - 1] = '\0';
+    OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    if (!GetSaveFileNameA(&ofn)) return;
+    BmpStatus status = SaveBitmapFile(buffer);
+    if (status != BMP_OK) ShowMessage(mainWindow, MessageForSave(status), buffer);
+}
+
+void LoadDroppedFile(HDROP drop)
+{
+    // The layer never cuts a path to fit: a longer one is refused by name, not loaded cut short.
+    UINT length = DragQueryFileA(drop, 0, NULL, 0);
+    if (length >= MAX_PATH) {
+        std::string path(length + 1, '\0');
+        DragQueryFileA(drop, 0, path.data(), length + 1);
+        DragFinish(drop);
+        ReportLoadFailure(path.c_str(), BMP_ERR_PATH_TOO_LONG);
+        return;
+    }
+    char buffer[MAX_PATH] = "";
+    DragQueryFileA(drop, 0, buffer, MAX_PATH);
+    BmpStatus status = LoadBitmapFile(buffer);
+    DragFinish(drop);
+    ReportLoadFailure(buffer, status);
+}
+
+BmpStatus LoadCommandLineFile()
+{
+    return LoadBitmapFile(__argv[1]);
+}

@@ -1,0 +1,132 @@
+// The Japanese texts of every message box, and the codes that lead to each one.
+#include "resources/messages.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const OPEN_CAPTION = "開く";
+const char* const SAVE_CAPTION = "名前を付けて保存";
+const char* const NEW_CAPTION = "画像のサイズ";
+
+// A long path would make the box wider than the screen; past this many bytes it is shortened.
+const size_t SUBJECT_MAX_BYTES = 240;
+const char* const ELLIPSIS = "…";
+
+}  // namespace
+
+const MessageText messageTable[MSG_COUNT] = {
+    // MSG_LOAD_OPEN
+    {OPEN_CAPTION, "ファイル「%s」を開けません。\nファイルがないか、フォルダーであるか、読み取りが許可されていません。",
+     MB_ICONERROR},
+    // MSG_LOAD_READ
+    {OPEN_CAPTION, "ファイル「%s」を読み込む途中でエラーが起きました。\n今の画像はそのまま残っています。", MB_ICONERROR},
+    // MSG_LOAD_NOT_BMP
+    {OPEN_CAPTION, "ファイル「%s」はビットマップ (*.bmp) ファイルではありません。", MB_ICONERROR},
+    // MSG_LOAD_HEADER
+    {OPEN_CAPTION, "ファイル「%s」はビットマップのヘッダーが壊れているため開けません。", MB_ICONERROR},
+    // MSG_LOAD_UNSUPPORTED
+    {OPEN_CAPTION, "ファイル「%s」は、このプログラムが扱えない色数または圧縮形式のビットマップです。", MB_ICONERROR},
+    // MSG_LOAD_TOO_LARGE
+    {OPEN_CAPTION, "ファイル「%s」の画像は大きすぎて開けません。", MB_ICONERROR},
+    // MSG_LOAD_NO_MEMORY
+    {OPEN_CAPTION, "ファイル「%s」を開くためのメモリーが足りません。", MB_ICONERROR},
+    // MSG_LOAD_PATH_TOO_LONG
+    {OPEN_CAPTION, "ファイル名「%s」が長すぎるため開けません。", MB_ICONERROR},
+    // MSG_LOAD_FAILED
+    {OPEN_CAPTION, "ファイル「%s」を開けませんでした。", MB_ICONERROR},
+    // MSG_SAVE_NO_IMAGE
+    {SAVE_CAPTION, "保存する画像がありません。", MB_ICONERROR},
+    // MSG_SAVE_CREATE
+    {SAVE_CAPTION,
+     "ファイル「%s」を作れません。\nフォルダーへの書き込みが許可されていないか、同じ名前のフォルダーがあります。",
+     MB_ICONERROR},
+    // MSG_SAVE_WRITE
+    {SAVE_CAPTION,
+     "ファイル「%s」に書き込めませんでした。ディスクがいっぱいかもしれません。\n元のファイルはそのまま残っています。",
+     MB_ICONERROR},
+    // MSG_SAVE_PATH_TOO_LONG
+    {SAVE_CAPTION, "ファイル名「%s」が長すぎるため保存できません。", MB_ICONERROR},
+    // MSG_SAVE_NO_MEMORY
+    {SAVE_CAPTION, "ファイル「%s」を保存するためのメモリーが足りません。", MB_ICONERROR},
+    // MSG_SAVE_FAILED
+    {SAVE_CAPTION, "ファイル「%s」を保存できませんでした。", MB_ICONERROR},
+    // MSG_NEW_EMPTY_SIZE
+    {NEW_CAPTION, "幅と高さには 1 以上の数を入れてください。", MB_ICONWARNING},
+    // MSG_NEW_NO_MEMORY
+    {NEW_CAPTION, "%s ピクセルの画像を作るためのメモリーが足りません。\nもっと小さいサイズを入れてください。",
+     MB_ICONWARNING},
+};
+
+MessageId MessageForLoad(BmpStatus status)
+{
+    switch (status) {
+    case BMP_OK: return MSG_COUNT;
+    case BMP_ERR_OPEN: return MSG_LOAD_OPEN;
+    case BMP_ERR_READ: return MSG_LOAD_READ;
+    case BMP_ERR_NOT_BMP: return MSG_LOAD_NOT_BMP;
+    case BMP_ERR_HEADER: return MSG_LOAD_HEADER;
+    case BMP_ERR_UNSUPPORTED: return MSG_LOAD_UNSUPPORTED;
+    case BMP_ERR_TOO_LARGE: return MSG_LOAD_TOO_LARGE;
+    case BMP_ERR_NO_MEMORY: return MSG_LOAD_NO_MEMORY;
+    case BMP_ERR_PATH_TOO_LONG: return MSG_LOAD_PATH_TOO_LONG;
+    default: return MSG_LOAD_FAILED;
+    }
+}
+
+MessageId MessageForSave(BmpStatus status)
+{
+    switch (status) {
+    case BMP_OK: return MSG_COUNT;
+    case BMP_ERR_NO_IMAGE: return MSG_SAVE_NO_IMAGE;
+    case BMP_ERR_OPEN:
+    case BMP_ERR_CREATE: return MSG_SAVE_CREATE;
+    case BMP_ERR_WRITE: return MSG_SAVE_WRITE;
+    case BMP_ERR_PATH_TOO_LONG: return MSG_SAVE_PATH_TOO_LONG;
+    case BMP_ERR_NO_MEMORY: return MSG_SAVE_NO_MEMORY;
+    default: return MSG_SAVE_FAILED;
+    }
+}
+
+namespace {
+
+// The length of at most max bytes of text that ends on a whole UTF-8 character.
+size_t CharacterPrefix(const char* text, size_t length, size_t max)
+{
+    if (length <= max) return length;
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+// Appends up to length bytes of piece to out at *used, keeping room for the terminator.
+void Append(char* out, size_t size, size_t* used, const char* piece, size_t length)
+{
+    size_t room = size - 1 - *used;
+    size_t take = CharacterPrefix(piece, length, room);
+    std::memcpy(out + *used, piece, take);
+    *used += take;
+    out[*used] = '\0';
+}
+
+}  // namespace
+
+void FormatMessageText(MessageId id, const char* subject, char* out, size_t size)
+{
+    if (size == 0) return;
+    out[0] = '\0';
+    if (id < 0 || id >= MSG_COUNT) return;
+    const char* text = messageTable[id].text;
+    const char* mark = std::strstr(text, "%s");
+    size_t used = 0;
+    if (!mark) {
+        Append(out, size, &used, text, std::strlen(text));
+        return;
+    }
+    Append(out, size, &used, text, static_cast<size_t>(mark - text));
+    size_t subjectLength = subject ? std::strlen(subject) : 0;
+    size_t shown = CharacterPrefix(subject ? subject : "", subjectLength, SUBJECT_MAX_BYTES);
+    Append(out, size, &used, subject ? subject : "", shown);
+    if (shown < subjectLength) Append(out, size, &used, ELLIPSIS, std::strlen(ELLIPSIS));
+    Append(out, size, &used, mark + 2, std::strlen(mark + 2));
+}

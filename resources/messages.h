@@ -1,0 +1,45 @@
+// Every message box the editor shows: its Japanese text, caption and icon, in one reviewed table.
+// Texts and lookups only; showing a message is the shell's job (ShowMessage in app/app.h).
+#pragma once
+
+#include "platform/win32.h"
+#include "document/bmp_file.h"
+
+#include <cstddef>
+
+enum MessageId {
+    MSG_LOAD_OPEN,
+    MSG_LOAD_READ,
+    MSG_LOAD_NOT_BMP,
+    MSG_LOAD_HEADER,
+    MSG_LOAD_UNSUPPORTED,
+    MSG_LOAD_TOO_LARGE,
+    MSG_LOAD_NO_MEMORY,
+    MSG_LOAD_PATH_TOO_LONG,
+    MSG_LOAD_FAILED,
+    MSG_SAVE_NO_IMAGE,
+    MSG_SAVE_CREATE,
+    MSG_SAVE_WRITE,
+    MSG_SAVE_PATH_TOO_LONG,
+    MSG_SAVE_NO_MEMORY,
+    MSG_SAVE_FAILED,
+    MSG_NEW_EMPTY_SIZE,
+    MSG_NEW_NO_MEMORY,
+    MSG_COUNT
+};
+
+struct MessageText {
+    const char* caption;
+    const char* text;   // "%s" stands for the subject: a file name, or a size for New
+    UINT icon;          // MB_ICON*
+};
+
+extern const MessageText messageTable[MSG_COUNT];
+
+// The message that explains why a load or a save failed; BMP_OK has none (MSG_COUNT).
+MessageId MessageForLoad(BmpStatus status);
+MessageId MessageForSave(BmpStatus status);
+
+// Writes the message's text with the subject in place of "%s" into out (always terminated).
+// A subject too long for out is cut at a character boundary and ends in "…".
+void FormatMessageText(MessageId id, const char* subject, char* out, size_t size);
