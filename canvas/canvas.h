@@ -15,6 +15,8 @@ void PaintCanvas(HDC dc);
 void OnCanvasButtonDown(LPARAM lParam);
 void OnCanvasPointerMove(bool down, int x, int y);
 void OnCanvasButtonUp(int x, int y);
+// Holds a pointer position to 0..canvas.width and 0..canvas.height.
+void ClampToCanvas(POINT* point);
 
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned size);
 void PlotPoint(HDC dc, int x, int y, COLORREF color, unsigned size);

@@ -22,6 +22,7 @@ bool FloatingHitTest();
 void OnFloatingPointerMove(bool down, int x, int y);
 // Composites the floating picture into the canvas DC; with paste mode on, adds frame and handle.
 void CompositeFloating(HDC canvasDc, HDC floatingDc);
-void DrawFrame(HDC dc, RECT box);
+// A rectangle outline with a geometric pen of the given width, color and style, no fill.
+void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style);
 // Merges a floating picture whose paste mode has ended, exactly as the next paint would.
 void MergePendingFloating();

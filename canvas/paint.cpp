@@ -1,0 +1,96 @@
+// The paint pipeline: the current tool's step drawn into the canvas, the floating picture
+// composited over it, and the canvas shown at the client origin.
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "clipboard/floating.h"
+#include "document/slots.h"
+#include "toolwindows/toolwindows.h"
+
+#include <cstring>
+
+static bool IsShapeTool(ToolId tool)
+{
+    return tool == TOOL_RECT || tool == TOOL_FILLED_RECT || tool == TOOL_ELLIPSE || tool == TOOL_FILLED_ELLIPSE ||
+           tool == TOOL_GRADIENT;
+}
+
+// The tool step; R1 is the box up to the rubber band now in the canvas, R2 up to dragPoint.
+static void PaintToolStep(HDC dc)
+{
+    RECT r1 = {dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y};
+    RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
+    bool ellipse = currentTool == TOOL_ELLIPSE || currentTool == TOOL_FILLED_ELLIPSE;
+
+    if (buttonDown) {
+        if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
+            DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
+                     currentTool == TOOL_PENCIL ? 1 : 12);
+            dragStart = dragPoint;
+        } else if (currentTool == TOOL_SELECT) {
+            selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
+            rubberEnd = dragPoint;
+        } else if (currentTool == TOOL_LINE) {
+            RubberLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
+            rubberEnd = dragPoint;
+        } else if (IsShapeTool(currentTool)) {
+            RubberShape(dc, r1, r2, ellipse);
+            rubberEnd = dragPoint;
+        }
+        return;
+    }
+
+    if (rubberEnd.x == -1)
+        return;
+    if (currentTool == TOOL_LINE) {
+        FinishLine(dc, dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y);
+        rubberEnd = {-1, -1};
+    } else if (currentTool == TOOL_GRADIENT) {
+        FinishGradient(dc, r1);
+        rubberEnd = {-1, -1};
+    } else if (IsShapeTool(currentTool)) {
+        FinishShape(dc, r1, r2, ellipse, currentTool == TOOL_FILLED_RECT || currentTool == TOOL_FILLED_ELLIPSE);
+        rubberEnd = {-1, -1};
+    }
+}
+
+void PaintCanvas(HDC dc)
+{
+    if (!SlotPresent(canvas))
+        return;
+    HDC canvasDc = CreateCompatibleDC(dc);
+    bool floats = SlotPresent(floating);
+    // Last paint's composite of the floating picture goes away first.
+    if (canvasSnapshot && floats)
+        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
+
+    HDC floatingDc = NULL;
+    HGDIOBJ keptFloating = NULL;
+    if (floats) {
+        floatingDc = CreateCompatibleDC(canvasDc);
+        keptFloating = SelectObject(floatingDc, floating.hBitmap);
+    }
+
+    if (!toolPaintSuppressed && !pasteMode)
+        PaintToolStep(canvasDc);
+
+    bool merged = false;
+    if (floats) {
+        CompositeFloating(canvasDc, floatingDc);
+        merged = !pasteMode;
+    }
+
+    // The window DC clips this to the part being painted, so the cost follows the client area.
+    BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
+
+    if (floatingDc) {
+        SelectObject(floatingDc, keptFloating);
+        DeleteDC(floatingDc);
+    }
+    if (merged) {
+        ReleaseFloating();
+        ReleaseSnapshot();
+    }
+    SelectObject(canvasDc, keptBitmap);
+    DeleteDC(canvasDc);
+}

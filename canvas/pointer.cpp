@@ -1,0 +1,119 @@
+// Pointer input: the press, movement and release that drive the gesture state, the cursor
+// rule, the undo state saved before a drawing gesture, and the tools that act at the release.
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "clipboard/floating.h"
+#include "document/slots.h"
+#include "document/undo.h"
+#include "toolwindows/toolwindows.h"
+
+static bool IsTool(ToolId tool)
+{
+    return tool >= 0 && tool < TOOL_COUNT;
+}
+
+static bool InsideCanvas(int x, int y)
+{
+    return x >= 0 && x < canvas.width && y >= 0 && y < canvas.height;
+}
+
+static bool IsFigureTool(ToolId tool)
+{
+    return tool == TOOL_LINE || tool == TOOL_RECT || tool == TOOL_FILLED_RECT || tool == TOOL_ELLIPSE ||
+           tool == TOOL_FILLED_ELLIPSE || tool == TOOL_GRADIENT;
+}
+
+static void ApplyCursorRule()
+{
+    if (handleDrag)
+        SetCursor(handleCursor);
+    else if (moveDrag)
+        SetCursor(moveCursor);
+    else if (!pasteMode && IsTool(currentTool))
+        SetCursor(toolTable[currentTool].cursor);
+}
+
+void OnCanvasButtonDown(LPARAM lParam)
+{
+    if (!canvas.info)
+        return;
+    handleDrag = false;
+    moveDrag = false;
+    if (pasteMode && !FloatingHitTest())
+        return;
+
+    int x = LOWORD(lParam);
+    int y = HIWORD(lParam);
+    if (InsideCanvas(x, y)) {
+        // Only the press that starts a gesture saves the undo state: during a figure drag the
+        // inverted outline is in the canvas pixels, and Undo must not bring it back.
+        if (!buttonDown && IsTool(currentTool) && currentTool != TOOL_SELECT && currentTool != TOOL_PICKER)
+            SaveUndo();
+        if (!buttonDown) {
+            buttonDown = true;
+            dragStart = {x, y};
+        }
+        ApplyCursorRule();
+        if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
+            InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+        } else if (currentTool == TOOL_SELECT) {
+            if (!pasteMode) {
+                RestoreSnapshot();
+                ResetSelection();
+                TakeSnapshot();
+            }
+            InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+        }
+    }
+    if (toolPaintSuppressed)
+        toolPaintSuppressed = false;
+}
+
+void OnCanvasPointerMove(bool down, int x, int y)
+{
+    if (SlotPresent(floating)) {
+        OnFloatingPointerMove(down, x, y);
+        return;
+    }
+    if (InsideCanvas(x, y) && IsTool(currentTool))
+        SetCursor(toolTable[currentTool].cursor);
+    dragPoint = {x, y};
+    if (currentTool == TOOL_FILL || currentTool == TOOL_PICKER || !IsTool(currentTool))
+        return;
+    ClampToCanvas(&dragPoint);
+    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+}
+
+void OnCanvasButtonUp(int x, int y)
+{
+    if (!canvas.info)
+        return;
+    if (InsideCanvas(x, y)) {
+        ApplyCursorRule();
+        if (currentTool == TOOL_FILL) {
+            HCURSOR kept = SetCursor(busyCursor);
+            FloodFillAt(mainWindow, dragPoint.x, dragPoint.y, strokeColor);
+            SetCursor(kept);
+        } else if (currentTool == TOOL_PICKER) {
+            PickColorAt(mainWindow, dragPoint.x, dragPoint.y);
+            InvalidateRect(colorBoxWindow, NULL, TRUE);
+        }
+    }
+    if (currentTool == TOOL_SELECT)
+        rubberEnd = {-1, -1};
+    else if (IsFigureTool(currentTool))
+        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+}
+
+// The clamped point may equal the width or height: one past the last pixel.
+void ClampToCanvas(POINT* point)
+{
+    if (point->x < 0)
+        point->x = 0;
+    if (point->x > canvas.width)
+        point->x = canvas.width;
+    if (point->y < 0)
+        point->y = 0;
+    if (point->y > canvas.height)
+        point->y = canvas.height;
+}

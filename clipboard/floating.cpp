@@ -1,0 +1,103 @@
+// The floating picture's paste mode, its press hit test and its moving and skewing by pointer,
+// and the merge of a picture whose paste mode has ended.
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "clipboard/floating.h"
+#include "document/slots.h"
+#include "toolwindows/toolwindows.h"
+
+#include <cstring>
+
+void SetPasteMode(bool on)
+{
+    if (!on)
+        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    pasteMode = on;
+    ShowWindow(alphaBoxWindow, on ? SW_SHOW : SW_HIDE);
+}
+
+// The handle sits just above and to the right of the displaced top-right corner.
+void UpdateHandleRect()
+{
+    if (!floating.info)
+        return;
+    int r = floating.bounds.right + skewOffset.x;
+    int t = floating.bounds.top + skewOffset.y;
+    SetRect(&handleRect, r, t - 10, r + 10, t);
+}
+
+void ResetSkew()
+{
+    if (!skewActive)
+        return;
+    skewOffset = {0, 0};
+    UpdateHandleRect();
+    skewActive = false;
+}
+
+bool FloatingHitTest()
+{
+    if (PtInRect(&handleRect, dragPoint)) {
+        handleDrag = true;
+        skewActive = true;
+    }
+    if (PtInRect(&floating.bounds, dragPoint))
+        moveDrag = true;
+    if (!handleDrag && !moveDrag) {
+        SetPasteMode(false);
+        return false;
+    }
+    return true;
+}
+
+void OnFloatingPointerMove(bool down, int x, int y)
+{
+    dragPoint = {x, y};
+    ClampToCanvas(&dragPoint);
+    bool dragging = pasteMode && down;
+    // The move cursor is set last, so it wins where the picture and the handle meet.
+    if (PtInRect(&handleRect, dragPoint) || (dragging && handleDrag))
+        SetCursor(handleCursor);
+    if (PtInRect(&floating.bounds, dragPoint) || (dragging && moveDrag))
+        SetCursor(moveCursor);
+    if (dragging) {
+        int dx = dragPoint.x - dragStart.x;
+        int dy = dragPoint.y - dragStart.y;
+        if (dx != 0 || dy != 0) {
+            if (handleDrag) {
+                skewOffset.x += dx;
+                skewOffset.y += dy;
+                UpdateHandleRect();
+            } else if (moveDrag) {
+                OffsetRect(&floating.bounds, dx, dy);
+                UpdateHandleRect();
+            }
+        }
+        dragStart = dragPoint;
+    }
+    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+}
+
+// The same restore, composite and release as the paint that would merge the picture; the
+// tool step of that paint has nothing to draw once the gesture has ended.
+void MergePendingFloating()
+{
+    if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
+        return;
+    if (canvasSnapshot)
+        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    HDC canvasDc = CreateCompatibleDC(NULL);
+    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
+    HDC floatingDc = CreateCompatibleDC(canvasDc);
+    HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
+
+    CompositeFloating(canvasDc, floatingDc);
+
+    SelectObject(floatingDc, keptFloating);
+    DeleteDC(floatingDc);
+    ReleaseFloating();
+    ReleaseSnapshot();
+    SelectObject(canvasDc, keptBitmap);
+    DeleteDC(canvasDc);
+    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+}

@@ -1,0 +1,47 @@
+// Compositing the floating picture into the canvas pixels, with its frame and skew handle.
+#include "canvas/canvas.h"
+#include "clipboard/floating.h"
+#include "document/slots.h"
+#include "toolwindows/toolwindows.h"
+
+void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style)
+{
+    LOGBRUSH brush = {BS_SOLID, color, 0};
+    HPEN pen = ExtCreatePen(static_cast<DWORD>(PS_GEOMETRIC | style), static_cast<DWORD>(width), &brush, 0, NULL);
+    HGDIOBJ keptPen = SelectObject(dc, pen);
+    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+    SelectObject(dc, keptBrush);
+    SelectObject(dc, keptPen);
+    DeleteObject(pen);
+}
+
+// The first rule that applies: the parallelogram while skewed, then the key color, then the
+// constant opacity, then a plain copy.
+void CompositeFloating(HDC canvasDc, HDC floatingDc)
+{
+    RECT b = floating.bounds;
+    int w = floating.width;
+    int h = floating.height;
+    if (skewActive) {
+        POINT corners[3] = {{b.left + skewOffset.x, b.top + skewOffset.y},
+                            {b.right + skewOffset.x, b.top + skewOffset.y},
+                            {b.left, b.bottom}};
+        PlgBlt(canvasDc, corners, floatingDc, 0, 0, w, h, NULL, 0, 0);
+    } else if (transparentKey) {
+        TransparentBlt(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, w, h, secondaryColor);
+    } else if (alpha < 255) {
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+        AlphaBlend(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, w, h, blend);
+    } else {
+        BitBlt(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, SRCCOPY);
+    }
+
+    if (!pasteMode)
+        return;
+    // The frame follows the unskewed bounds even while the picture is skewed.
+    DrawFrame(canvasDc, b, 2, RGB(255, 255, 255), PS_SOLID);
+    DrawFrame(canvasDc, b, 2, RGB(0, 0, 0), PS_DASH);
+    if (handleRect.top > 0)
+        FillBox(canvasDc, handleRect.left, handleRect.top, 10, 10, 0, true);
+}
