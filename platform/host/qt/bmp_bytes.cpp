@@ -1,0 +1,96 @@
+// BMP file headers for clipboard transfers; every offset read is checked against the size.
+#include "platform/host/qt/bmp_bytes.h"
+
+#include "platform/win32.h"
+
+#include <cstring>
+
+namespace {
+
+// The clipboard takes images up to this many pixels a side, as the editor opens them.
+constexpr int kMaxSide = 32768;
+// and up to this many bytes of pixels, so a huge foreign image fails instead of exhausting memory.
+constexpr size_t kMaxPixelBytes = size_t(1) << 30;
+constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+
+uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
+
+}  // namespace
+
+size_t PackedDibInfoBytes(const uint8_t* dib, size_t size) {
+    if (!dib || size < 12) return 0;
+    uint32_t header = Read32(dib);
+    if (header == 12) {   // the old core header: 3-byte color entries
+        uint16_t bits = Read16(dib + 10);
+        size_t colors = bits <= 8 ? (size_t(1) << bits) : 0;
+        return 12 + 3 * colors;
+    }
+    if (header < 40 || header > 124 || size < 40) return 0;
+    uint16_t bits = Read16(dib + 14);
+    uint32_t compression = Read32(dib + 16);
+    uint32_t used = Read32(dib + 32);
+    size_t masks = 0;
+    if (header == 40 && compression == BI_BITFIELDS) masks = 12;
+    if (header == 40 && compression == BI_ALPHABITFIELDS) masks = 16;
+    if (bits > 32) return 0;
+    size_t colors = used ? used : (bits <= 8 ? (size_t(1) << bits) : 0);
+    if (colors > 256 && bits <= 8) return 0;
+    if (colors > (size_t(1) << 24)) return 0;
+    return header + masks + 4 * colors;
+}
+
+std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size) {
+    size_t info = PackedDibInfoBytes(dib, size);
+    if (info == 0 || info > size || size > 0xFFFFFFFFu - kFileHeader) return {};
+    std::vector<uint8_t> file(kFileHeader + size);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(&file[2], static_cast<uint32_t>(file.size()));
+    Put32(&file[10], static_cast<uint32_t>(kFileHeader + info));
+    std::memcpy(&file[kFileHeader], dib, size);
+    return file;
+}
+
+std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size) {
+    if (!file || size < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') return {};
+    const uint8_t* dib = file + kFileHeader;
+    size_t dibSize = size - kFileHeader;
+    size_t info = PackedDibInfoBytes(dib, dibSize);
+    uint32_t offset = Read32(file + 10);
+    if (info == 0 || info > dibSize || offset < kFileHeader + info || offset > size) return {};
+    std::vector<uint8_t> out(dib, dib + info);
+    out.insert(out.end(), file + offset, file + size);
+    return out;
+}
+
+std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels) {
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width) return {};
+    size_t stride = ((static_cast<size_t>(width) * 24 + 31) / 32) * 4;
+    size_t bits = stride * static_cast<size_t>(height);
+    if (bits > kMaxPixelBytes) return {};
+    std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + bits, 0);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(bits);
+    std::memcpy(out.data(), &h, sizeof h);
+    uint8_t* rows = out.data() + sizeof h;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = pixels + static_cast<size_t>(height - 1 - y) * stridePixels;
+        uint8_t* to = rows + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = from[x], a = p >> 24;
+            auto onWhite = [a](uint32_t c) { return static_cast<uint8_t>((c * a + 255 * (255 - a) + 127) / 255); };
+            to[3 * x + 0] = onWhite(p & 0xFF);
+            to[3 * x + 1] = onWhite((p >> 8) & 0xFF);
+            to[3 * x + 2] = onWhite((p >> 16) & 0xFF);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,64 @@
+// Cursors: the runtime's cursor images made into real cursors with their hotspots.
+#include "platform/host/qt/qt_internal.h"
+
+#include <QCursor>
+#include <QPixmap>
+
+namespace {
+
+QCursor shown(Qt::ArrowCursor);   // the cursor every client area shows now
+unsigned shownSerial = 0;          // 0: none given yet, or hidden
+
+// X11 cursors cannot invert the screen beneath them, so inverting pixels are drawn black with
+// a white outline, which stays visible on any background.
+QCursor FromImage(const HostCursor& c) {
+    QImage image(c.width, c.height, QImage::Format_ARGB32);
+    auto inverts = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < c.width && y < c.height && c.invert && c.invert[y * c.width + x];
+    };
+    for (int y = 0; y < c.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < c.width; ++x) {
+            uint32_t argb = c.argb ? c.argb[y * c.width + x] : 0;
+            if (inverts(x, y)) {
+                argb = 0xFF000000u;
+            } else if ((argb >> 24) == 0) {
+                bool edge = false;
+                for (int dy = -1; dy <= 1 && !edge; ++dy)
+                    for (int dx = -1; dx <= 1 && !edge; ++dx) edge = inverts(x + dx, y + dy);
+                argb = edge ? 0xFFFFFFFFu : 0;
+            }
+            row[x] = argb;
+        }
+    }
+    return QCursor(QPixmap::fromImage(image), c.hotspot.x, c.hotspot.y);
+}
+
+QCursor FromShape(HostCursorShape shape) {
+    switch (shape) {
+    case HOST_CURSOR_WAIT: return QCursor(Qt::WaitCursor);
+    case HOST_CURSOR_IBEAM: return QCursor(Qt::IBeamCursor);
+    case HOST_CURSOR_CROSS: return QCursor(Qt::CrossCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void Apply(HostTopLevel* top) { QtApplyCursor(top->client); }
+
+}  // namespace
+
+void QtApplyCursor(HostClientView* view) { view->setCursor(shown); }
+
+void QtSetCursor(const HostCursor* cursor) {
+    if (!cursor) {
+        if (shownSerial == 0 && shown.shape() == Qt::BlankCursor) return;
+        shown = QCursor(Qt::BlankCursor);
+        shownSerial = 0;
+    } else {
+        if (cursor->serial != 0 && cursor->serial == shownSerial) return;
+        bool image = cursor->shape == HOST_CURSOR_IMAGE && cursor->width > 0 && cursor->height > 0 && cursor->argb;
+        shown = image ? FromImage(*cursor) : FromShape(cursor->shape);
+        shownSerial = cursor->serial;
+    }
+    QtForEachWindow(Apply);
+}

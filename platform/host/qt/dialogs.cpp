@@ -1,0 +1,193 @@
+// System dialogs: the open and save choosers, the color chooser and message boxes. Each is
+// shown without a modal loop of Qt's own; the runtime's loop runs until the answer is pushed.
+#include "platform/host/qt/qt_internal.h"
+
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<int, QPointer<QDialog>> open;   // dialogs still showing, by request id
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// Finishes dialog id: forgets it and hands the answer to the runtime.
+void Finish(int id, const HostDialogAnswer& answer) {
+    auto it = open.find(id);
+    if (it == open.end()) return;
+    if (it->second) it->second->deleteLater();
+    open.erase(it);
+    UserPushDialogDone(id, &answer);
+    QtNotePush();
+}
+
+// Linux names are case-sensitive, so each letter of a pattern becomes a set of both cases;
+// "*.*" is every name, as the program's users expect, dot or not.
+QString QtPattern(const QString& pattern) {
+    QString p = pattern.trimmed();
+    if (p == QLatin1String("*.*")) return QStringLiteral("*");
+    QString out;
+    for (QChar c : p) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else out += c;
+    }
+    return out;
+}
+
+QStringList QtFilters(const HostDialogRequest& r) {
+    QStringList filters;
+    for (int i = 0; i < r.filterCount; ++i) {
+        QStringList patterns;
+        for (const QString& p : QString::fromUtf8(r.filters[i].pattern ? r.filters[i].pattern : "").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << QtPattern(p);
+        // The pattern list in the last parentheses is what Qt matches; it hides that part.
+        filters << QString::fromUtf8(r.filters[i].description ? r.filters[i].description : "") + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
+    bool save = r.kind == HOST_DIALOG_SAVE;
+    auto* d = new QFileDialog(parent);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    // The runtime asks before replacing a file and adds the default extension itself.
+    d->setOption(QFileDialog::DontConfirmOverwrite);
+    d->setOption(QFileDialog::HideNameFilterDetails);
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setWindowTitle(r.title && *r.title ? QString::fromUtf8(r.title)
+                                           : QString::fromUtf8(save ? "名前を付けて保存" : "開く"));
+    QStringList filters = QtFilters(r);
+    if (!filters.isEmpty()) {
+        d->setNameFilters(filters);
+        if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) d->selectNameFilter(filters[r.filterIndex - 1]);
+    }
+    QString initial = r.initialPath ? QFile::decodeName(r.initialPath) : QString();
+    if (!initial.isEmpty()) {
+        QFileInfo info(initial);
+        if (info.isAbsolute()) d->setDirectory(info.absolutePath());
+        d->selectFile(info.fileName());
+    }
+    int id = r.id;
+    QObject::connect(d, &QDialog::finished, d, [d, id, filters](int result) {
+        HostDialogAnswer answer{};
+        std::string path;
+        QStringList chosen = d->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty()) {
+            path = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+            answer.accepted = TRUE;
+            answer.button = IDOK;
+            answer.path = path.c_str();
+            answer.filterIndex = static_cast<int>(filters.indexOf(d->selectedNameFilter())) + 1;
+        } else {
+            answer.button = IDCANCEL;
+        }
+        Finish(id, answer);
+    });
+    return d;
+}
+
+QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
+    if (r.customColors) {
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(r.customColors[i]));
+    }
+    auto* d = new QColorDialog(ToQColor(r.color), parent);
+    d->setOption(QColorDialog::DontUseNativeDialog);
+    if (r.title && *r.title) d->setWindowTitle(QString::fromUtf8(r.title));
+    int id = r.id;
+    QObject::connect(d, &QDialog::finished, d, [d, id](int result) {
+        HostDialogAnswer answer{};
+        answer.accepted = result == QDialog::Accepted;
+        answer.button = answer.accepted ? IDOK : IDCANCEL;
+        answer.color = ToColorRef(d->selectedColor());
+        answer.customColorsGiven = TRUE;
+        for (int i = 0; i < 16; ++i) answer.customColors[i] = ToColorRef(QColorDialog::customColor(i));
+        Finish(id, answer);
+    });
+    return d;
+}
+
+QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(QString::fromUtf8(r.title ? r.title : ""));
+    box->setText(QString::fromUtf8(r.text ? r.text : ""));
+    switch (r.messageType & 0xF0) {
+    case MB_ICONERROR: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::map<QAbstractButton*, int> codes;
+    auto add = [&](const char* text, QMessageBox::ButtonRole role, int code) {
+        QPushButton* b = box->addButton(QString::fromUtf8(text), role);
+        codes[b] = code;
+        return b;
+    };
+    int closed = IDOK;   // what Esc or the close box answers
+    switch (r.messageType & 0x0F) {
+    case MB_OKCANCEL:
+        box->setDefaultButton(add("OK", QMessageBox::AcceptRole, IDOK));
+        box->setEscapeButton(add("キャンセル", QMessageBox::RejectRole, IDCANCEL));
+        closed = IDCANCEL;
+        break;
+    case MB_YESNO:
+        box->setDefaultButton(add("はい(&Y)", QMessageBox::YesRole, IDYES));
+        add("いいえ(&N)", QMessageBox::NoRole, IDNO);
+        closed = IDNO;
+        break;
+    default: box->setEscapeButton(add("OK", QMessageBox::AcceptRole, IDOK)); break;
+    }
+    int id = r.id;
+    QObject::connect(box, &QDialog::finished, box, [box, id, codes, closed](int) {
+        HostDialogAnswer answer{};
+        auto it = codes.find(box->clickedButton());
+        answer.accepted = TRUE;
+        answer.button = it == codes.end() ? closed : it->second;
+        Finish(id, answer);
+    });
+    return box;
+}
+
+}  // namespace
+
+BOOL QtStartDialog(const HostDialogRequest* request) {
+    if (!request || open.count(request->id)) return FALSE;
+    QWidget* parent = QtDialogParent(request->owner);
+    QDialog* dialog = nullptr;
+    switch (request->kind) {
+    case HOST_DIALOG_OPEN:
+    case HOST_DIALOG_SAVE: dialog = FileDialog(*request, parent); break;
+    case HOST_DIALOG_COLOR: dialog = ColorDialog(*request, parent); break;
+    case HOST_DIALOG_MESSAGE: dialog = AskMessage(*request, parent); break;
+    }
+    if (!dialog) return FALSE;
+    // Modality is the runtime's: it has disabled the owner, and Qt must not block more.
+    dialog->setModal(false);
+    dialog->setWindowModality(Qt::NonModal);
+    open[request->id] = dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return TRUE;
+}
+
+void QtCancelDialog(int id) {
+    auto it = open.find(id);
+    if (it == open.end()) return;
+    QPointer<QDialog> dialog = it->second;
+    open.erase(it);
+    if (!dialog) return;
+    QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+    dialog->hide();
+    dialog->deleteLater();
+}

@@ -1,0 +1,15 @@
+// The Qt 6 host: fills the host table with real top-level windows, input, menus, system
+// dialogs, the system clipboard and file drops. Decides no editor behaviour; owns no Win32 state.
+#pragma once
+
+#include "platform/host/host.h"
+
+class QWidget;
+
+// The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
+const HostTable* QtHostTable();
+
+// For tests and tools: the top-level widget showing a window, and the widget showing its
+// client area; null for windows the host does not show.
+QWidget* QtHostTopLevel(HWND window);
+QWidget* QtHostClientWidget(HWND window);

@@ -1,0 +1,115 @@
+// Shared parts of the Qt host: the widgets that show one runtime window and the helpers each
+// file of the host uses. Only the Qt host includes this.
+#pragma once
+
+#include "platform/host/host.h"
+#include "platform/win32.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class QMenuBar;
+class QMenu;
+
+class HostClientView;
+
+// One top-level window of the runtime: an optional menu bar above a client view.
+class HostTopLevel : public QWidget {
+    Q_OBJECT
+public:
+    HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget);
+
+    HWND hwnd;                  // null once the runtime destroyed the window
+    HostWindowKind kind;
+    DWORD style;
+    HMENU menu = nullptr;
+    QMenuBar* menuBar = nullptr;
+    HostClientView* client = nullptr;
+    QImage pixels;              // what was presented, in client coordinates
+    RECT pushedFrame{};         // what the runtime was last told, to push only changes
+    RECT pushedClient{};
+    bool geometryKnown = false;
+    bool pushedMinimized = false;
+
+    int menuBarHeight() const;
+    void layoutChildren();
+    void setClientSize(int width, int height);
+    void rebuildMenuBar();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The client area: shows the presented pixels at 1:1 and turns pointer and key events into
+// pushes at screen coordinates, whichever widget Qt's implicit grab delivers them to.
+class HostClientView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostClientView(HostTopLevel* top);
+    HostTopLevel* top;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// windows.cpp
+HostTopLevel* QtFindWindow(HWND window);
+void QtForEachWindow(void (*visit)(HostTopLevel* top));
+// Compares every window's real geometry, state and activation with what the runtime was told,
+// and pushes what changed.
+void QtSyncWindows();
+// The widget a system dialog of this owner is parented to (null for none).
+QWidget* QtDialogParent(HWND owner);
+
+// events.cpp: counts pushes so waitEvents knows that something reached the runtime.
+void QtNotePush();
+
+// input.cpp
+UINT QtModifiers(Qt::KeyboardModifiers modifiers);
+void QtPushMouse(QMouseEvent* event, bool press, bool release);
+void QtPushKey(QKeyEvent* event, bool down);
+
+// cursor.cpp
+void QtApplyCursor(HostClientView* view);
+
+// Host table entries, each defined in the file of its service.
+BOOL QtCreateWindow(const HostWindowDesc* desc);
+void QtDestroyWindow(HWND window);
+void QtShowWindow(HWND window, HostShow how, BOOL activate);
+void QtSetGeometry(HWND window, const RECT* frame, const RECT* client);
+void QtSetTitle(HWND window, const char* title);
+void QtEnableWindow(HWND window, BOOL enable);
+void QtActivateWindow(HWND window);
+void QtSetMenuBar(HWND window, HMENU menu);
+void QtMenuBarChanged(HWND window);
+void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count);
+void QtSetCursor(const HostCursor* cursor);
+void QtFrameMetrics(HostFrameMetrics* out);
+void QtScreenRect(RECT* out);
+void QtTextMetrics(HostTextMetrics* out);
+void QtMeasureText(const char* text, int length, UINT flags, SIZE* out);
+void QtDrawText(const HostSurface* surface, const RECT* clip, const RECT* box, const char* text, int length,
+                COLORREF color, UINT flags);
+BOOL QtWaitEvents();
+void QtPollEvents();
+void QtWake();
+BOOL QtStartDialog(const HostDialogRequest* request);
+void QtCancelDialog(int id);
+BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
+void QtClipboardClear();
+BOOL QtClipboardHasImage();
+size_t QtClipboardGetDib(BYTE* buffer, size_t capacity);

@@ -1,0 +1,83 @@
+// The text service: a Japanese Gothic face at a fixed pixel size stands in for the font the
+// dialog templates name; its metrics give the dialog base units the way Windows takes them.
+#include "platform/host/qt/qt_internal.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+// The face installed with the project's packages; others only when it is missing.
+constexpr int kDialogFontPixels = 12;
+
+const QFont& DialogFont() {
+    static QFont font = [] {
+        QFont f;
+        f.setFamilies({QStringLiteral("VL Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+        f.setPixelSize(kDialogFontPixels);
+        f.setStyleStrategy(QFont::NoSubpixelAntialias);
+        f.setHintingPreference(QFont::PreferFullHinting);
+        return f;
+    }();
+    return font;
+}
+
+QString TextOf(const char* text, int length) {
+    if (!text) return QString();
+    return QString::fromUtf8(text, length < 0 ? static_cast<int>(std::strlen(text)) : length);
+}
+
+int QtFlags(UINT flags) {
+    int out = Qt::TextSingleLine;
+    if (flags & HOST_TEXT_MNEMONIC) out |= Qt::TextShowMnemonic;
+    if (flags & HOST_TEXT_CENTER) out |= Qt::AlignHCenter;
+    else if (flags & HOST_TEXT_RIGHT) out |= Qt::AlignRight;
+    else out |= Qt::AlignLeft;
+    out |= (flags & HOST_TEXT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    return out;
+}
+
+}  // namespace
+
+void QtTextMetrics(HostTextMetrics* out) {
+    QFontMetrics metrics(DialogFont());
+    // Windows rounds the mean width of the 52 Latin letters: (width / 26 + 1) / 2.
+    int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    out->averageCharWidth = (letters / 26 + 1) / 2;
+    out->height = metrics.height();
+    out->ascent = metrics.ascent();
+}
+
+void QtMeasureText(const char* text, int length, UINT flags, SIZE* out) {
+    QFontMetrics metrics(DialogFont());
+    QString s = TextOf(text, length);
+    int qtFlags = Qt::TextSingleLine | ((flags & HOST_TEXT_MNEMONIC) ? Qt::TextShowMnemonic : 0);
+    int width = s.isEmpty() ? 0 : metrics.size(qtFlags, s).width();
+    *out = SIZE{width, metrics.height()};
+}
+
+void QtDrawText(const HostSurface* surface, const RECT* clip, const RECT* box, const char* text, int length,
+                COLORREF color, UINT flags) {
+    if (!surface || !surface->pixels || !clip || !box || surface->width <= 0 || surface->height <= 0) return;
+    QString s = TextOf(text, length);
+    if (s.isEmpty()) return;
+    QRect bounds(0, 0, surface->width, surface->height);
+    QRect area = QRect(QPoint(clip->left, clip->top), QPoint(clip->right - 1, clip->bottom - 1)) & bounds;
+    if (area.isEmpty()) return;
+    QImage target(reinterpret_cast<uchar*>(surface->pixels), surface->width, surface->height, surface->strideBytes,
+                  QImage::Format_RGB32);
+    QPainter painter(&target);
+    painter.setClipRect(area);
+    painter.setFont(DialogFont());
+    painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    painter.drawText(QRect(QPoint(box->left, box->top), QPoint(box->right - 1, box->bottom - 1)), QtFlags(flags), s);
+    painter.end();
+    // The surface keeps its unused byte at zero, as the runtime's own drawing does.
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) row[x] &= 0x00FFFFFFu;
+    }
+}

@@ -1,0 +1,371 @@
+// Top-level windows: creation, placement, visibility, presentation of the runtime's pixels,
+// file drops, and pushing the window manager's geometry and activation into the runtime.
+#include "platform/host/qt/qt_internal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<HWND, HostTopLevel*> windows;   // every window the runtime created and not yet destroyed
+HWND pushedActive = nullptr;             // the active window the runtime was last told about
+
+RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+Qt::WindowFlags FlagsFor(const HostWindowDesc& desc) {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
+    switch (desc.kind) {
+    case HOST_WINDOW_MAIN:
+        flags |= Qt::Window;
+        if (desc.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint;
+        if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+        if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+        break;
+    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
+    case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
+    }
+    return flags;
+}
+
+// A window the program owns that is not one of the runtime's (a system dialog) maps to none.
+HWND WindowOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* top = qobject_cast<HostTopLevel*>(w)) return top->hwnd;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
+    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style) {
+    setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    client = new HostClientView(this);
+    setFocusProxy(client);
+    if (desc.exStyle & WS_EX_ACCEPTFILES) setAcceptDrops(true);
+    if (desc.menu) {
+        menu = desc.menu;
+        rebuildMenuBar();
+    }
+    move(desc.frame.left, desc.frame.top);
+    setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
+}
+
+int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
+
+void HostTopLevel::layoutChildren() {
+    int bar = menuBarHeight();
+    if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
+    client->setGeometry(0, bar, width(), std::max(0, height() - bar));
+}
+
+void HostTopLevel::setClientSize(int width, int height) {
+    QSize size(std::max(width, 1), std::max(height, 0) + menuBarHeight());
+    if (style & WS_THICKFRAME) {
+        setMinimumSize(1, menuBarHeight());
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+    layoutChildren();
+}
+
+void HostTopLevel::closeEvent(QCloseEvent* event) {
+    // The close box only asks; the program decides in its WM_CLOSE handling.
+    event->ignore();
+    if (hwnd) {
+        UserPushClose(hwnd);
+        QtNotePush();
+    }
+}
+
+void HostTopLevel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+static std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+void HostTopLevel::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void HostTopLevel::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void HostTopLevel::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty() || !hwnd) return;
+    std::vector<const char*> list;
+    for (const std::string& p : paths) list.push_back(p.c_str());
+    QPoint at = mapToGlobal(event->position().toPoint());
+    BOOL taken = UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()));
+    QtNotePush();
+    if (taken) event->acceptProposedAction();
+}
+
+bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
+    // Over the menu bar the program sees non-client moves, as over any part of its frame.
+    if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, false, false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    QtApplyCursor(this);
+}
+
+void HostClientView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    QRect image = top->pixels.rect();
+    for (const QRect& r : event->region()) {
+        QRect shown = r & image;
+        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        QRegion rest = QRegion(r) - QRegion(image);
+        for (const QRect& e : rest) painter.fillRect(e, palette().window());
+    }
+}
+
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, false, false); }
+void HostClientView::mousePressEvent(QMouseEvent* event) { QtPushMouse(event, true, false); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, false, true); }
+// Without CS_DBLCLKS a second click is an ordinary press.
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, true, false); }
+void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
+void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
+
+bool HostClientView::event(QEvent* event) {
+    // Tab and Shift+Tab belong to the program's dialog manager, not to Qt's focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+HostTopLevel* QtFindWindow(HWND window) {
+    auto it = windows.find(window);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void QtForEachWindow(void (*visit)(HostTopLevel* top)) {
+    for (auto& [hwnd, top] : windows) visit(top);
+}
+
+QWidget* QtDialogParent(HWND owner) { return QtFindWindow(owner); }
+
+QWidget* QtHostTopLevel(HWND window) { return QtFindWindow(window); }
+
+QWidget* QtHostClientWidget(HWND window) {
+    HostTopLevel* top = QtFindWindow(window);
+    return top ? top->client : nullptr;
+}
+
+BOOL QtCreateWindow(const HostWindowDesc* desc) {
+    if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
+    HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
+    auto* top = new HostTopLevel(*desc, owner);
+    windows[desc->window] = top;
+    return TRUE;
+}
+
+void QtDestroyWindow(HWND window) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top) return;
+    windows.erase(window);
+    if (pushedActive == window) pushedActive = nullptr;
+    top->hwnd = nullptr;
+    top->hide();
+    // Owned windows the runtime destroys on its own; keep them alive until it does.
+    for (QObject* child : top->children()) {
+        if (auto* owned = qobject_cast<HostTopLevel*>(child)) owned->setParent(nullptr, owned->windowFlags());
+    }
+    // Qt may be inside one of this window's handlers right now.
+    top->deleteLater();
+}
+
+void QtShowWindow(HWND window, HostShow how, BOOL activate) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top) return;
+    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    switch (how) {
+    case HOST_SHOW_HIDE: top->hide(); break;
+    case HOST_SHOW_NORMAL:
+        if (top->isMinimized() || top->isMaximized()) top->showNormal();
+        else top->show();
+        break;
+    case HOST_SHOW_MINIMIZED: top->showMinimized(); break;
+    case HOST_SHOW_MAXIMIZED: top->showMaximized(); break;
+    }
+    if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
+        top->raise();
+        top->activateWindow();
+    }
+}
+
+void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top || !frame || !client) return;
+    // The frame's corner is placed (Qt positions a top-level by its outer frame); the size
+    // that matters is the client area's, whatever frame the window manager draws around it.
+    top->pushedFrame = *frame;
+    top->pushedClient = *client;
+    top->geometryKnown = true;
+    if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
+    top->setClientSize(client->right - client->left, client->bottom - client->top);
+}
+
+void QtSetTitle(HWND window, const char* title) {
+    if (HostTopLevel* top = QtFindWindow(window)) top->setWindowTitle(QString::fromUtf8(title ? title : ""));
+}
+
+void QtEnableWindow(HWND window, BOOL enable) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top) return;
+    // Only this window's own widgets: its owned windows and dialogs stay usable.
+    top->client->setEnabled(enable);
+    if (top->menuBar) top->menuBar->setEnabled(enable);
+}
+
+void QtActivateWindow(HWND window) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top || !top->isVisible()) return;
+    top->raise();
+    top->activateWindow();
+}
+
+void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count) {
+    HostTopLevel* top = QtFindWindow(window);
+    if (!top || !surface || !surface->pixels || surface->width <= 0 || surface->height <= 0) return;
+    QImage& image = top->pixels;
+    if (image.width() != surface->width || image.height() != surface->height) {
+        QImage grown(surface->width, surface->height, QImage::Format_RGB32);
+        grown.fill(top->client->palette().window().color());
+        QPainter copy(&grown);
+        copy.drawImage(0, 0, image);
+        copy.end();
+        image = std::move(grown);
+    }
+    QRect bounds(0, 0, surface->width, surface->height);
+    const auto* base = reinterpret_cast<const uint8_t*>(surface->pixels);
+    for (int i = 0; i < count; ++i) {
+        QRect r = QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * surface->strideBytes) + r.left();
+            auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
+            for (int x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
+        }
+        top->client->update(r);
+    }
+}
+
+void QtFrameMetrics(HostFrameMetrics* out) {
+    // Estimates for windows not shown yet; the real extents of each shown window are pushed.
+    // Without a window manager a frame has no decorations at all.
+    static int menuBar = [] {
+        QMenuBar probe;
+        probe.addMenu(QStringLiteral("ファイル(&F)"));
+        return probe.sizeHint().height();
+    }();
+    bool decorated = QGuiApplication::platformName() != QLatin1String("offscreen");
+    *out = HostFrameMetrics{};
+    out->sizingFrame = decorated ? 1 : 0;
+    out->fixedFrame = decorated ? 1 : 0;
+    out->border = decorated ? 1 : 0;
+    out->caption = decorated ? 20 : 0;
+    out->toolCaption = decorated ? 20 : 0;
+    out->menuBar = menuBar;
+    // A shown window tells what this window manager really draws.
+    for (auto& [hwnd, top] : windows) {
+        if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
+        QRect f = top->frameGeometry(), g = top->geometry();
+        int side = g.x() - f.x();
+        int caption = g.y() - f.y() - side;
+        if (top->kind == HOST_WINDOW_TOOL) {
+            out->toolCaption = caption;
+        } else {
+            out->caption = caption;
+            out->sizingFrame = out->fixedFrame = out->border = side;
+        }
+    }
+}
+
+void QtScreenRect(RECT* out) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    *out = screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+}
+
+static void SyncWindow(HostTopLevel* top) {
+    if (!top->hwnd) return;
+    bool minimized = top->isMinimized();
+    if (minimized != top->pushedMinimized) {
+        top->pushedMinimized = minimized;
+        UserPushMinimized(top->hwnd, minimized);
+        QtNotePush();
+    }
+    if (!top->isVisible() || minimized) return;
+    RECT frame = ToRect(top->frameGeometry());
+    QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
+    RECT client = ToRect(QRect(origin, top->client->size()));
+    if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
+    top->pushedFrame = frame;
+    top->pushedClient = client;
+    top->geometryKnown = true;
+    UserPushFrameChanged(top->hwnd, &frame, &client);
+    QtNotePush();
+}
+
+void QtSyncWindows() {
+    std::vector<HostTopLevel*> list;
+    for (auto& [hwnd, top] : windows) list.push_back(top);
+    for (HostTopLevel* top : list) {
+        if (QtFindWindow(top->hwnd) == top) SyncWindow(top);
+    }
+    QWidget* active = QApplication::activeWindow();
+    HWND now = active ? WindowOfWidget(active) : nullptr;
+    // A system dialog of ours keeps the program active; its owner stays what it was.
+    if (active && !now) return;
+    if (now != pushedActive) {
+        pushedActive = now;
+        UserPushActivate(now);
+        QtNotePush();
+    }
+}
