@@ -139,3 +139,21 @@ struct LiveCounts {
         }
     }
 };
+
+// Flips the stored bits of pixel (x, y) of a copy of a canvas's rows (bottom-up or top-down).
+inline void FlipStoredPixel(std::vector<BYTE>& bytes, int bpp, int stride, int height, bool topDown, int x, int y) {
+    int row = topDown ? y : height - 1 - y;
+    BYTE* p = bytes.data() + static_cast<size_t>(row) * stride;
+    if (bpp >= 8) {
+        for (int k = 0; k < bpp / 8; ++k) p[x * bpp / 8 + k] ^= 0xFF;
+    } else {
+        int bit = x * bpp;
+        p[bit / 8] ^= static_cast<BYTE>(((1 << bpp) - 1) << (8 - bpp - bit % 8));
+    }
+}
+
+// Deterministic pseudo-random colors, so fixtures differ pixel to pixel.
+inline COLORREF NoiseColor(int i) {
+    uint32_t v = static_cast<uint32_t>(i) * 2654435761u;
+    return (v ^ (v >> 13)) & 0xFFFFFFu;
+}

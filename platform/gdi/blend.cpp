@@ -1,0 +1,77 @@
+// AlphaBlend with a constant source alpha and TransparentBlt with a key color.
+#include "platform/gdi/blit.h"
+
+namespace {
+
+// (v * a + w * (255 - a)) / 255 for 8-bit v, w: x / 255 as (x + 1 + (x >> 8)) >> 8, exact for
+// every x up to 255 * 255, and cheap for the compiler to vectorise.
+inline uint8_t Mix(uint32_t v, uint32_t w, uint32_t a) {
+    uint32_t x = v * a + w * (255u - a);
+    return static_cast<uint8_t>((x + 1u + (x >> 8)) >> 8);
+}
+
+void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a) {
+    for (size_t i = 0; i < n; ++i) dst[i] = Mix(src[i], dst[i], a);
+}
+
+bool SameByteLayout(const PixelFormat& d, const PixelFormat& s) {
+    return (d.kind == PK_BGR24 && s.kind == PK_BGR24) || (d.kind == PK_XRGB32 && s.kind == PK_XRGB32);
+}
+
+}  // namespace
+
+BOOL AlphaBlend(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend) {
+    DeviceContext* dst = LookupDC(dstHandle);
+    DeviceContext* src = LookupDC(srcHandle);
+    // Per-pixel source alpha is not drawn by this layer; the editor blends with a constant.
+    if (!dst || !src || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0) return FALSE;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+    uint32_t a = blend.SourceConstantAlpha;
+    const PixelFormat& df = *dst->target.format;
+    if (w == sw && h == sh && SameByteLayout(df, *src->target.format)) {
+        BlitBox b;
+        if (!ClipBlock(*dst, x, y, w, h, *src, sx, sy, &b)) return TRUE;
+        size_t bytes = static_cast<size_t>(df.bpp / 8);
+        for (int j = 0; j < b.h; ++j) {
+            MixBytes(dst->target.Row(b.dy + j) + b.dx * bytes, src->target.Row(b.sy + j) + b.sx * bytes,
+                     static_cast<size_t>(b.w) * bytes, a);
+        }
+        return TRUE;
+    }
+    ForEachMappedRow(*dst, x, y, w, h, *src, sx, sy, sw, sh,
+                     [a](const PixelTarget& t, int tx, int ty, int n, const uint32_t* colors) {
+                         uint32_t* under = ScratchRow(2, n);
+                         uint8_t* row = t.Row(ty);
+                         DecodeRow(*t.format, row, tx, n, under);
+                         for (int i = 0; i < n; ++i) {
+                             uint32_t s = colors[i], d = under[i];
+                             under[i] = (static_cast<uint32_t>(Mix(s >> 16 & 0xFF, d >> 16 & 0xFF, a)) << 16) |
+                                        (static_cast<uint32_t>(Mix(s >> 8 & 0xFF, d >> 8 & 0xFF, a)) << 8) |
+                                        Mix(s & 0xFF, d & 0xFF, a);
+                         }
+                         EncodeRow(*t.format, under, row, tx, n);
+                     });
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, UINT key) {
+    DeviceContext* dst = LookupDC(dstHandle);
+    DeviceContext* src = LookupDC(srcHandle);
+    if (!dst || !src) return FALSE;
+    uint32_t keyColor = XrgbFromColor(key);
+    // Source pixels of the key color are left out; the runs between them are converted at once.
+    return ForEachMappedRow(*dst, x, y, w, h, *src, sx, sy, sw, sh,
+                            [keyColor](const PixelTarget& t, int tx, int ty, int n, const uint32_t* colors) {
+                                uint8_t* row = t.Row(ty);
+                                int i = 0;
+                                while (i < n) {
+                                    while (i < n && colors[i] == keyColor) ++i;
+                                    int start = i;
+                                    while (i < n && colors[i] != keyColor) ++i;
+                                    if (i > start) EncodeRow(*t.format, colors + start, row, tx + start, i - start);
+                                }
+                            })
+               ? TRUE
+               : FALSE;
+}
