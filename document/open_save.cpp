@@ -2,6 +2,7 @@
 #include "document/open_save.h"
 #include "app/app.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,16 @@ OPENFILENAMEA FileDialogRecord(char* buffer, DWORD flags)
     return ofn;
 }
 
+// A dialog that ended without a path because the chosen one does not fit the buffer says so;
+// any other end is a cancel.
+void ReportDialogPathTooLong(MessageId id)
+{
+    if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
+    char limit[16];
+    std::snprintf(limit, sizeof limit, "%d", MAX_PATH - 1);
+    ShowMessage(mainWindow, id, limit);
+}
+
 }  // namespace
 
 void ReportLoadFailure(const char* path, BmpStatus status)
@@ -36,7 +47,11 @@ void ChooseAndOpenFile()
 {
     char buffer[MAX_PATH] = "";
     OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY);
-    if (GetOpenFileNameA(&ofn)) ReportLoadFailure(buffer, LoadBitmapFile(buffer));
+    if (!GetOpenFileNameA(&ofn)) {
+        ReportDialogPathTooLong(MSG_OPEN_DIALOG_PATH_TOO_LONG);
+        return;
+    }
+    ReportLoadFailure(buffer, LoadBitmapFile(buffer));
 }
 
 void ChooseAndSaveFile()
@@ -45,7 +60,10 @@ void ChooseAndSaveFile()
     std::memcpy(buffer, currentFileName, sizeof buffer);
     buffer[MAX_PATH - 1] = '\0';
     OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    if (!GetSaveFileNameA(&ofn)) return;
+    if (!GetSaveFileNameA(&ofn)) {
+        ReportDialogPathTooLong(MSG_SAVE_DIALOG_PATH_TOO_LONG);
+        return;
+    }
     BmpStatus status = SaveBitmapFile(buffer);
     if (status != BMP_OK) ShowMessage(mainWindow, MessageForSave(status), buffer);
 }

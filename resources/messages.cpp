@@ -35,6 +35,8 @@ const MessageText messageTable[MSG_COUNT] = {
     {OPEN_CAPTION, "ファイル名「%s」が長すぎるため開けません。", MB_ICONERROR},
     // MSG_LOAD_FAILED
     {OPEN_CAPTION, "ファイル「%s」を開けませんでした。", MB_ICONERROR},
+    // MSG_OPEN_DIALOG_PATH_TOO_LONG
+    {OPEN_CAPTION, "選んだファイルのパスが長すぎるため開けません。パスは %s バイトまでです。", MB_ICONERROR},
     // MSG_SAVE_NO_IMAGE
     {SAVE_CAPTION, "保存する画像がありません。", MB_ICONERROR},
     // MSG_SAVE_CREATE
@@ -51,6 +53,8 @@ const MessageText messageTable[MSG_COUNT] = {
     {SAVE_CAPTION, "ファイル「%s」を保存するためのメモリーが足りません。", MB_ICONERROR},
     // MSG_SAVE_FAILED
     {SAVE_CAPTION, "ファイル「%s」を保存できませんでした。", MB_ICONERROR},
+    // MSG_SAVE_DIALOG_PATH_TOO_LONG
+    {SAVE_CAPTION, "選んだファイルのパスが長すぎるため保存できません。パスは %s バイトまでです。", MB_ICONERROR},
     // MSG_NEW_EMPTY_SIZE
     {NEW_CAPTION, "幅と高さには 1 以上の数を入れてください。", MB_ICONWARNING},
     // MSG_NEW_NO_MEMORY

@@ -488,11 +488,11 @@ POINT Scenario::ScreenPoint(HWND window, int x, int y) const
     return HeadlessClientPoint(window, x, y);
 }
 
-POINT Scenario::CaptionPoint(int x) const
+POINT Scenario::CaptionPoint(int clientX) const
 {
     RECT frame;
     GetWindowRect(Main(), &frame);
-    return POINT{frame.left + x, frame.top + HEADLESS_SIZING_FRAME + HEADLESS_CAPTION / 2};
+    return POINT{ScreenPoint(Main(), clientX, 0).x, frame.top + HEADLESS_SIZING_FRAME + HEADLESS_CAPTION / 2};
 }
 
 bool Scenario::Drop(const std::vector<std::string>& paths)

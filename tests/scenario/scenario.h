@@ -122,8 +122,8 @@ public:
     Scenario& PressAt(POINT screen, int button = HOST_BUTTON_LEFT);
     Scenario& ReleaseAt(POINT screen, int button = HOST_BUTTON_LEFT);
     POINT ScreenPoint(HWND window, int x, int y) const;
-    // A screen point on the main window's caption, x pixels from the frame's left edge.
-    POINT CaptionPoint(int x = 200) const;
+    // A screen point on the main window's caption, above column clientX of the client area.
+    POINT CaptionPoint(int clientX = 100) const;
 
     // Drops files on the main window's client area; false when nothing accepted them.
     bool Drop(const std::vector<std::string>& paths);

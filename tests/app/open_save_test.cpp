@@ -1,0 +1,265 @@
+// File > Open and Save As, dropped files and the command-line file, with what each failure tells.
+#include "tests/scenario/scenario.h"
+
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "document/bmp_file.h"
+#include "document/slots.h"
+#include "toolwindows/toolwindows.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const COLORREF RED = 0x000000FF;
+const COLORREF GREEN = 0x0000FF00;
+const COLORREF BLUE = 0x00FF0000;
+
+uint32_t LE32(const std::vector<BYTE>& bytes, size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | ((uint32_t)bytes[at + 3] << 24);
+}
+
+// The document a failed load must leave alone: an 8 x 6 picture with an undo state.
+std::string StartWithEditedPicture(Scenario& s)
+{
+    std::string path = s.WriteFile("current.bmp", MakeBmp24(8, 6, GREEN));
+    s.AnswerFile(path).Start().Menu(IDM_FILE_OPEN);
+    primaryColor = 0;
+    s.Drag(0, 5, 0, 5);
+    return path;
+}
+
+void ExpectPictureKept(Scenario& s, const std::string& path)
+{
+    ASSERT_TRUE(s.HasCanvas());
+    EXPECT_EQ(canvas.width, 8);
+    EXPECT_EQ(canvas.height, 6);
+    EXPECT_EQ(s.Pixel(3, 3), GREEN);
+    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_EQ(std::string(currentFileName), path);
+    RECT whole = {0, 0, 8, 6};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+}
+
+void ExpectLoadMessage(Scenario& s, const std::string& path, const char* reason)
+{
+    const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->owner, s.Main());
+    EXPECT_EQ(message->title, "開く");
+    EXPECT_EQ(message->messageType & 0xF0u, (UINT)MB_ICONERROR);
+    std::string name = path.size() > 200 ? path.substr(0, 100) : path;
+    EXPECT_NE(message->text.find("「" + name), std::string::npos) << message->text;
+    EXPECT_NE(message->text.find(reason), std::string::npos) << message->text;
+}
+
+}  // namespace
+
+TEST(OpenFile, TheDialogAsksForBitmapsAndTheFileBecomesTheWholeSelection)
+{
+    Scenario s;
+    std::string path = s.WriteFile("red.bmp", MakeBmp24(20, 10, RED));
+    s.Start();
+    selection = {1, 1, 2, 2};
+    s.AnswerFile(path).Menu(IDM_FILE_OPEN);
+    const HeadlessDialogRecord* asked = s.LastDialog(HOST_DIALOG_OPEN);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->owner, s.Main());
+    ASSERT_EQ(asked->filters.size(), 2u);
+    EXPECT_EQ(asked->filters[0], std::make_pair(std::string("ビットマップ (*.bmp)"), std::string("*.bmp")));
+    EXPECT_EQ(asked->filters[1], std::make_pair(std::string("すべてのファイル (*.*)"), std::string("*.*")));
+    EXPECT_EQ(asked->filterIndex, 1);
+    EXPECT_EQ(asked->defaultExtension, "bmp");
+    EXPECT_EQ(asked->fileFlags, (DWORD)OFN_HIDEREADONLY);
+    EXPECT_EQ(asked->initialPath, "");
+    ASSERT_TRUE(s.HasCanvas());
+    EXPECT_EQ(canvas.width, 20);
+    EXPECT_EQ(s.Pixel(19, 9), RED);
+    EXPECT_EQ(s.ScreenPixel(19, 9), RED);
+    RECT whole = {0, 0, 20, 10};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+    EXPECT_EQ(std::string(currentFileName), path);
+}
+
+TEST(OpenFile, CancelStillResetsTheSelectionAndRepaintsWithErase)
+{
+    Scenario s;
+    s.Start().NewImage(24, 16);
+    selection = {2, 2, 5, 5};
+    HeadlessResetCounters();
+    s.AnswerCancel().Menu(IDM_FILE_OPEN);
+    RECT whole = {0, 0, 24, 16};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+    EXPECT_GT(HeadlessGetCounters().presents, 0);
+    // The erase paints the class background beyond the canvas.
+    EXPECT_EQ(s.ScreenPixel(100, 100), GetSysColor(COLOR_MENU));
+    EXPECT_EQ(canvas.width, 24);
+}
+
+// A file that cannot be loaded leaves the picture, its undo state and its name, and says why.
+TEST(OpenFile, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhichAndWhy)
+{
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;   // empty: no such file is written
+        const char* reason;
+    } cases[] = {
+        {"missing.bmp", {}, "開けません"},
+        {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "ビットマップ (*.bmp) ファイルではありません"},
+        {"folder", {}, "開けません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        std::string current = StartWithEditedPicture(s);
+        std::string path = c.bytes.empty() ? s.TempPath(c.name) : s.WriteFile(c.name, c.bytes);
+        if (std::string(c.name) == "folder") mkdir(path.c_str(), 0700);
+        s.AnswerFile(path).AnswerMessage(IDOK).Menu(IDM_FILE_OPEN);
+        ExpectLoadMessage(s, path, c.reason);
+        ExpectPictureKept(s, current);
+    }
+}
+
+TEST(SaveFile, ANewImageSavesAs24BitsAndTheNextSaveAsProposesTheEarlierName)
+{
+    Scenario s;
+    std::string first = s.WriteFile("first.bmp", MakeBmp24(256, 256, BLUE));
+    s.Start().NewImage(256, 256);
+    std::string fresh = s.TempPath("fresh.bmp");
+    s.AnswerFile(fresh).Menu(IDM_FILE_SAVE_AS);
+    const HeadlessDialogRecord* asked = s.LastDialog(HOST_DIALOG_SAVE);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->initialPath, "new.bmp");
+    EXPECT_EQ(asked->fileFlags, (DWORD)(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    EXPECT_EQ(asked->defaultExtension, "bmp");
+    EXPECT_EQ(asked->filters.size(), 2u);
+    std::vector<BYTE> bytes = Scenario::ReadFile(fresh);
+    ASSERT_EQ(bytes.size(), 14u + 40u + 768u * 256u);
+    EXPECT_EQ(LE32(bytes, 10), 54u);
+    EXPECT_EQ(LE32(bytes, 14 + 20), 768u * 256u);
+    EXPECT_EQ(bytes[54], 255);
+
+    s.AnswerFile(first).Menu(IDM_FILE_OPEN);
+    s.AnswerFile(s.TempPath("second.bmp")).Menu(IDM_FILE_SAVE_AS);
+    EXPECT_EQ(std::string(currentFileName), first);
+    s.AnswerCancel().Menu(IDM_FILE_SAVE_AS);
+    EXPECT_EQ(s.LastDialog(HOST_DIALOG_SAVE)->initialPath, first);
+    EXPECT_EQ(Scenario::ReadFile(s.TempPath("second.bmp")), Scenario::ReadFile(first));
+}
+
+TEST(SaveFile, ReplacingAFileAsksFirst)
+{
+    Scenario s;
+    std::string target = s.WriteFile("old.bmp", MakeBmp24(3, 3, RED));
+    std::vector<BYTE> old = Scenario::ReadFile(target);
+    s.Start().NewImage(5, 5);
+    s.AnswerFile(target).AnswerMessage(IDNO).Menu(IDM_FILE_SAVE_AS);
+    EXPECT_EQ(Scenario::ReadFile(target), old);
+    s.AnswerFile(target).AnswerMessage(IDYES).Menu(IDM_FILE_SAVE_AS);
+    EXPECT_EQ(Scenario::ReadFile(target).size(), 14u + 40u + 16u * 5u);
+}
+
+// A save that fails says so in Japanese and leaves what was on disk.
+TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
+{
+    Scenario s;
+    s.Start().NewImage(6, 4);
+    std::string folder = s.TempPath("a-folder");
+    mkdir(folder.c_str(), 0700);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {s.TempPath("no-such-folder/x.bmp"), "作れません"},
+        {folder, "作れません"},
+        {std::string(5000, 'a') + ".bmp", "長すぎる"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        int before = s.CountDialogs(HOST_DIALOG_MESSAGE);
+        s.AnswerFile(c.path).AnswerMessage(IDOK).Menu(IDM_FILE_SAVE_AS);
+        ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), before + 1);
+        const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
+        EXPECT_EQ(message->title, "名前を付けて保存");
+        EXPECT_EQ(message->owner, s.Main());
+        EXPECT_NE(message->text.find(c.reason), std::string::npos) << message->text;
+        EXPECT_STREQ(currentFileName, "new.bmp");
+    }
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the folder is left as it was";
+}
+
+TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
+{
+    Scenario s;
+    std::string a = s.WriteFile("a.bmp", MakeBmp24(9, 5, RED));
+    std::string b = s.WriteFile("b.bmp", MakeBmp24(7, 3, GREEN));
+    std::string c = s.WriteFile("c.bmp", MakeBmp24(4, 4, BLUE));
+    s.Start().NewImage(30, 30);
+    selection = {1, 1, 3, 3};
+    ASSERT_TRUE(s.Drop({a, b, c}));
+    EXPECT_EQ(canvas.width, 9);
+    EXPECT_EQ(s.Pixel(0, 0), RED);
+    EXPECT_EQ(std::string(currentFileName), a);
+    RECT whole = {0, 0, 9, 5};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+    EXPECT_EQ(s.ScreenPixel(8, 4), RED);
+    EXPECT_EQ(s.ScreenPixel(20, 20), GetSysColor(COLOR_MENU)) << "the old picture is erased";
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+}
+
+TEST(DropFiles, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhy)
+{
+    Scenario s;
+    std::string current = StartWithEditedPicture(s);
+    std::string bad = s.WriteFile("bad.bmp", {'B', 'M', 0, 0});
+    s.AnswerMessage(IDOK);
+    ASSERT_TRUE(s.Drop({bad}));
+    ExpectLoadMessage(s, bad, "ビットマップ");
+    ExpectPictureKept(s, current);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+}
+
+TEST(CommandLine, OnlyTheFirstArgumentIsLoadedAndSelected)
+{
+    Scenario s;
+    std::string a = s.WriteFile("a b.bmp", MakeBmp24(11, 4, BLUE));
+    std::string b = s.WriteFile("b.bmp", MakeBmp24(3, 3, RED));
+    s.Start({a, b});
+    ASSERT_TRUE(s.HasCanvas());
+    EXPECT_EQ(canvas.width, 11);
+    EXPECT_EQ(std::string(currentFileName), a);
+    RECT whole = {0, 0, 11, 4};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+    EXPECT_EQ(s.ScreenPixel(10, 3), BLUE) << "the first paint shows the picture";
+    EXPECT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), 0);
+}
+
+// The editor starts with no picture and explains, over its shown and painted main window.
+TEST(CommandLine, AFileThatCannotBeLoadedIsExplainedAfterTheWindowShows)
+{
+    struct Case {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"missing.bmp", "開けません"},
+        {std::string(5000, 'x'), "長すぎる"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 40));
+        Scenario s;
+        std::string path = c.name.size() > 100 ? c.name : s.TempPath(c.name);
+        s.AnswerMessage(IDOK).Start({path});
+        ASSERT_TRUE(s.Running());
+        EXPECT_FALSE(s.HasCanvas());
+        ExpectLoadMessage(s, path, c.reason);
+        EXPECT_TRUE(HeadlessWindowShown(s.Main()));
+        EXPECT_TRUE(IsWindowVisible(toolboxWindow));
+        EXPECT_FALSE(s.MenuEnabledWhenOpened(IDM_FILE_SAVE_AS));
+    }
+}
