@@ -565,6 +565,8 @@ HWND SetActiveWindow(HWND hwnd);
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetCapture();
+// Negative (high bit set) while the key is held, as of the latest input.
+SHORT GetKeyState(int virtualKey);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 BOOL IsChild(HWND parent, HWND hwnd);
@@ -573,7 +575,12 @@ DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
 #define GW_OWNER 4
+#define GW_CHILD 5
 
 // Messages and painting.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT first, UINT last);

@@ -1,0 +1,212 @@
+// The window runtime's own state: classes, windows, the queue, focus and activation, shared by
+// the files of platform/user. Reaches the screen only through the host table.
+#pragma once
+
+#include "platform/host/host.h"
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Default geometry of CW_USEDEFAULT for an overlapped window: the frame at (64, 64) of the work
+// area, 1024 x 768, cut to the work area less 64 pixels on each side. Owned and pop-up windows
+// given CW_USEDEFAULT sit at the work area's origin with a zero size.
+#define USER_DEFAULT_X 64
+#define USER_DEFAULT_Y 64
+#define USER_DEFAULT_WIDTH 1024
+#define USER_DEFAULT_HEIGHT 768
+
+// Handle values carry their kind in the top bits and count up, so a handle is never reused and
+// a handle of one kind never names an object of another.
+enum HandleTag : uintptr_t { TAG_WINDOW = 1, TAG_MENU = 2, TAG_GLOBAL = 3, TAG_CURSOR = 4, TAG_DROP = 5 };
+uintptr_t NewHandleValue(HandleTag tag);
+bool HandleHasTag(const void* handle, HandleTag tag);
+void CountObject(UserObjectKind kind, int delta);
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    bool builtIn = false;   // the dialog class and the standard controls survive a reset
+};
+
+// A dialog box's own data, kept with its window.
+struct DialogData {
+    DLGPROC proc = nullptr;
+    LPARAM param = 0;
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    int defaultId = IDOK;
+    LONG_PTR messageResult = 0;   // DWLP_MSGRESULT
+};
+
+struct Window {
+    HWND handle = nullptr;
+    bool alive = true;
+    bool destroying = false;
+    const WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    HWND parent = nullptr;            // child windows
+    HWND owner = nullptr;             // top-level windows
+    std::vector<HWND> children;       // z order, topmost first (template order for dialogs)
+    int id = 0;
+    HMENU menu = nullptr;             // menu bar of a top-level window
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    // Geometry. Top-level: frame and client in screen coordinates. Child: rect in the parent's
+    // client coordinates; a child's client area is its whole rectangle.
+    RECT frame{0, 0, 0, 0};
+    RECT client{0, 0, 0, 0};
+    RECT insets{0, 0, 0, 0};          // client edges inside the frame (left, top, right, bottom)
+    bool minimized = false;
+    bool shownOnce = false;
+    // Painting: the update region is kept as its bounding rectangle.
+    bool hasUpdate = false;
+    bool erasePending = false;
+    RECT update{0, 0, 0, 0};
+    // Top-level windows: the surface of the client area, and host state.
+    std::vector<uint32_t> surface;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    bool hostWindow = false;
+    HWND savedFocus = nullptr;
+    std::unique_ptr<DialogData> dialog;
+};
+
+struct QueuedMessage {
+    MSG msg;
+    int hit = HTNOWHERE;       // pointer messages: the hit-test code for WM_SETCURSOR
+    bool menuCommand = false;  // WM_COMMAND from a menu: pending paints go first
+};
+
+struct RuntimeState {
+    const HostTable* host = nullptr;
+    std::map<std::string, std::unique_ptr<WindowClass>> classes;   // keyed by lower-case name
+    std::map<HWND, std::unique_ptr<Window>> windows;               // dead windows stay, marked
+    std::vector<HWND> zOrder;                                      // top-level, topmost first
+    std::deque<QueuedMessage> queue;
+    bool quitPending = false;
+    int quitCode = 0;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    POINT cursorPos{0, 0};
+    UINT buttons = 0;          // MK_LBUTTON, MK_RBUTTON held, as pushed
+    DWORD eventSerial = 0;     // MSG.time of queued input
+    std::map<DWORD, UINT> keyCharacters;   // WM_KEYDOWN serial -> character for TranslateMessage
+    std::map<DWORD, UINT> keyModifiers;    // WM_KEYDOWN serial -> HOST_MOD_* held with it
+    UINT modifiers = 0;                    // HOST_MOD_* of the latest input
+    bool controlsRegistered = false;
+};
+
+RuntimeState& Runtime();
+const HostTable& Host();
+// Registers the built-in classes once; every entry point that needs a class calls it.
+void EnsureRuntimeStarted();
+
+Window* LookupWindow(HWND hwnd);          // null for unknown or destroyed windows
+Window* TopLevelOf(Window* w);
+HWND TopLevelHandle(HWND hwnd);
+bool IsTopLevel(const Window* w);
+bool IsVisibleOnScreen(const Window* w);  // it and every ancestor visible, top-level not minimised
+// Offset of a window's client origin inside its top-level client area.
+POINT SurfaceOffset(const Window* w);
+POINT ClientOriginOnScreen(const Window* w);
+RECT ClientRectOf(const Window* w);       // (0, 0, width, height)
+void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
+void SendSizeAndMove(Window* w);
+void ResizeSurface(Window* w);
+
+// Messages.
+LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQueued(const QueuedMessage& entry);
+void DiscardMessagesFor(HWND hwnd);
+// Paints every visible window with an update region, at once (menu loop behaviour).
+void PaintAllPending();
+void InvalidateWindow(Window* w, const RECT* rect, bool erase);
+
+// The modifiers held when a key message was pushed (HOST_MOD_*).
+UINT KeyModifiersOf(const MSG* msg);
+
+// Activation and focus.
+void ActivateWindow(HWND hwnd, bool fromHost, bool byClick);
+void BringToFront(HWND hwnd);
+void FocusAfterActivation(Window* top);
+
+// Pointer hit testing: the window under a screen point and the hit code, or null.
+HWND WindowAtPoint(POINT screen, int* hit);
+
+// Dialog support used by the window code.
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+#define USER_DIALOG_CLASS "#32770"
+// Runs the program's messages until done() holds; a modal dialog's keys go through
+// IsDialogMessageA when dialog is set. False when WM_QUIT ended it (the quit is posted again).
+template <typename Done>
+bool RunModalLoop(HWND dialog, Done done) {
+    while (!done()) {
+        MSG msg;
+        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+// Menus: releases a menu bar with its window.
+void DestroyMenuTree(HMENU menu);
+bool MenuItemEnabledByCommand(HMENU menu, UINT command);
+
+// Cursors: the shared system cursors.
+HCURSOR SystemCursor(HostCursorShape shape);
+
+// DCs that the runtime handed out on window surfaces.
+struct WindowDC {
+    HWND hwnd;
+    HWND top;
+    POINT origin;  // surface pixels of the window's client (0, 0)
+    RECT clip;     // surface pixels
+};
+HDC MakeWindowDC(Window* w, const RECT* clientClip);
+const WindowDC* LookupWindowDC(HDC dc);
+void ForgetWindowDC(HDC dc);
+void PresentSurfaceRect(Window* top, RECT surfaceRect);
+
+// Packed DIBs: checks a header against the bytes that hold it and makes a DIB section from it.
+struct PackedDibInfo {
+    int width;
+    int height;       // rows, positive
+    bool topDown;
+    int bpp;
+    DWORD compression;
+    size_t infoSize;  // header, masks and colors
+    size_t stride;
+    size_t imageBytes;
+    int colorCount;
+};
+bool ReadPackedDib(const BYTE* dib, size_t size, PackedDibInfo* out);
+HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size);
+// A 24-bit bottom-up packed DIB of a bitmap's pixels; empty when it cannot be read.
+std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap);
+
+// Clipboard and global memory shared pieces.
+void ClipboardReset();
+bool GlobalOwnedByClipboard(HGLOBAL memory);
+void FreeDrop(HDROP drop);
+void DropsReset();
+void CursorsReset();
