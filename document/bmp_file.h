@@ -22,6 +22,10 @@ enum BmpStatus {
     BMP_STATUS_COUNT
 };
 
+// A short English text for a status, for logs and command-line tools; the user interface has
+// its own Japanese messages.
+const char* BmpStatusText(BmpStatus status);
+
 extern char currentFileName[MAX_PATH];   // the name Save As proposes
 
 BmpStatus LoadBitmapFile(const char* path);

@@ -32,6 +32,9 @@ extern BYTE* canvasSnapshot;    // byte copy of canvas.bits under a marquee or f
 // A slot is present when both its info block and its pixels are set.
 bool SlotPresent(const DibImage& slot);
 
+// Frees a record that is not one of the slots (one being built) and leaves it empty.
+void ReleaseDibImage(DibImage* slot);
+
 void ReleaseSnapshot();
 void ReleaseCanvas();
 void ReleaseFloating();

@@ -1,0 +1,53 @@
+// The validated description of a BMP info block, and the steps that turn it into an image record.
+// Internal to the BMP reader; touches no slot, no file, no window.
+#pragma once
+
+#include "platform/win32.h"
+#include "document/bmp_file.h"
+
+// Largest picture the editor takes from a file or the clipboard, in pixels and in row bytes.
+// Every later copy (undo, snapshot, window surface) costs the same again, so the limit stays
+// far below what the address space allows.
+constexpr uint64_t BMP_MAX_PIXELS = uint64_t(1) << 28;
+constexpr uint64_t BMP_MAX_IMAGE_BYTES = uint64_t(1) << 30;
+
+// Header sizes with a known layout: the old 12-byte form, the 40-byte form and its extensions.
+constexpr uint32_t BMP_CORE_HEADER = 12;
+constexpr uint32_t BMP_INFO_HEADER = 40;
+constexpr uint32_t BMP_V5_HEADER = 124;
+constexpr uint32_t BMP_FILE_HEADER = 14;
+// The most a file holds before its pixel offset that the reader needs: both headers, masks
+// and a full color table.
+constexpr uint32_t BMP_MAX_PREFIX = BMP_FILE_HEADER + BMP_V5_HEADER + 12 + 256 * 4;
+
+struct BmpLayout {
+    BITMAPINFOHEADER header;   // the normalised 40-byte header the slot keeps
+    DWORD masks[3];            // red, green, blue; meaningful when header says BI_BITFIELDS
+    RGBQUAD colors[256];
+    uint32_t colorCount;
+    uint32_t sourceCompression; // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4 as the source has it
+    bool topDown;               // the source stores its top row first
+    int32_t stride;
+    uint64_t imageBytes;        // stride x height of the normalised rows
+    uint64_t pixelOffset;       // where the source's rows start, counted from its info header
+};
+
+// Checks an info block against the known layouts and fills `layout`. `available` bytes of the
+// block are at `info`. For a file `pixelOffset` is where its rows start (from bfOffBits); for a
+// packed block (`packed`) the rows follow the color table and the offset is computed.
+BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t pixelOffset, BmpLayout* layout);
+
+// Builds the info block and the DIB section of `layout` into the empty record `image`; on
+// failure `image` stays empty.
+BmpStatus CreateLayoutImage(const BmpLayout& layout, DibImage* image);
+
+// Completes rows of which `bytesRead` bytes were copied to `bits` in the source's order: sets
+// the rest to the fill value and turns top-down rows bottom-up.
+void FinishRawRows(const BmpLayout& layout, BYTE* bits, uint64_t bytesRead);
+
+// Decodes RLE8 or RLE4 data of `size` bytes into the bottom-up rows at `bits`; pixels the data
+// does not reach keep the fill value. Never reads or writes outside either buffer.
+void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE* bits);
+
+// Rows or pixels a source does not provide get this byte: color index 0, or black.
+constexpr BYTE BMP_FILL_BYTE = 0;

@@ -1,0 +1,116 @@
+// Loading a .bmp file into the canvas slot, and a packed DIB into a fresh record.
+#include "document/bmp_file.h"
+#include "document/bmp_layout.h"
+
+#include <cstdlib>
+#include <cstring>
+
+char currentFileName[MAX_PATH];
+
+namespace {
+
+bool ReadExactly(HANDLE file, void* buffer, uint64_t count)
+{
+    DWORD read = 0;
+    return ReadFile(file, buffer, static_cast<DWORD>(count), &read, nullptr) && read == count;
+}
+
+bool SeekTo(HANDLE file, uint64_t offset)
+{
+    LONG high = static_cast<LONG>(offset >> 32);
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    return !(low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
+}
+
+// Reads the file's rows into the fresh record `image`; its pixels are always fully set.
+BmpStatus ReadFileRows(HANDLE file, uint64_t fileSize, uint64_t offBits, const BmpLayout& layout, DibImage* image)
+{
+    const uint64_t available = fileSize > offBits ? fileSize - offBits : 0;
+    if (available > 0 && !SeekTo(file, offBits)) return BMP_ERR_READ;
+    if (layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4) {
+        // Compressed data never needs more than the limit; anything past it is not pixels.
+        const uint64_t size = available < BMP_MAX_IMAGE_BYTES ? available : BMP_MAX_IMAGE_BYTES;
+        BYTE* data = static_cast<BYTE*>(std::malloc(size ? size : 1));
+        if (!data) return BMP_ERR_NO_MEMORY;
+        if (!ReadExactly(file, data, size)) {
+            std::free(data);
+            return BMP_ERR_READ;
+        }
+        DecodeRleRows(layout, data, size, image->bits);
+        std::free(data);
+        return BMP_OK;
+    }
+    // The rows go straight into the section with one read; a short file leaves the tail.
+    const uint64_t count = available < layout.imageBytes ? available : layout.imageBytes;
+    if (count > 0 && !ReadExactly(file, image->bits, count)) return BMP_ERR_READ;
+    FinishRawRows(layout, image->bits, count);
+    return BMP_OK;
+}
+
+BmpStatus ReadBitmapFile(HANDLE file, DibImage* image)
+{
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return BMP_ERR_READ;
+    const uint64_t fileSize = static_cast<uint64_t>(high) << 32 | low;
+
+    BYTE prefix[BMP_MAX_PREFIX];
+    const uint64_t prefixSize = fileSize < BMP_MAX_PREFIX ? fileSize : BMP_MAX_PREFIX;
+    if (!ReadExactly(file, prefix, prefixSize)) return BMP_ERR_READ;
+    if (prefixSize < BMP_FILE_HEADER || prefix[0] != 'B' || prefix[1] != 'M') return BMP_ERR_NOT_BMP;
+    const uint64_t offBits = static_cast<uint64_t>(prefix[10]) | static_cast<uint64_t>(prefix[11]) << 8 |
+                             static_cast<uint64_t>(prefix[12]) << 16 | static_cast<uint64_t>(prefix[13]) << 24;
+    if (offBits < BMP_FILE_HEADER) return BMP_ERR_HEADER;
+
+    BmpLayout layout;
+    BmpStatus status = ParseBmpInfo(prefix + BMP_FILE_HEADER, prefixSize - BMP_FILE_HEADER, false,
+                                    offBits - BMP_FILE_HEADER, &layout);
+    if (status != BMP_OK) return status;
+    status = CreateLayoutImage(layout, image);
+    if (status != BMP_OK) return status;
+    status = ReadFileRows(file, fileSize, offBits, layout, image);
+    if (status != BMP_OK) ReleaseDibImage(image);
+    return status;
+}
+
+}  // namespace
+
+BmpStatus LoadBitmapFile(const char* path)
+{
+    if (std::strlen(path) >= sizeof currentFileName) return BMP_ERR_PATH_TOO_LONG;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return BMP_ERR_OPEN;
+    DibImage image{};
+    const BmpStatus status = ReadBitmapFile(file, &image);
+    CloseHandle(file);
+    if (status != BMP_OK) return status;
+
+    // Only a complete new picture replaces the document.
+    ReleaseAllImages();
+    canvas = image;
+    std::memcpy(currentFileName, path, std::strlen(path) + 1);
+    return BMP_OK;
+}
+
+BmpStatus ReadPackedDib(const BYTE* block, size_t size, DibImage* slot)
+{
+    BmpLayout layout;
+    BmpStatus status = ParseBmpInfo(block, size, true, 0, &layout);
+    if (status != BMP_OK) return status;
+    DibImage image{};
+    status = CreateLayoutImage(layout, &image);
+    if (status != BMP_OK) return status;
+    const uint64_t available = size > layout.pixelOffset ? size - layout.pixelOffset : 0;
+    const BYTE* rows = block + layout.pixelOffset;
+    if (layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4) {
+        DecodeRleRows(layout, rows, available, image.bits);
+    } else {
+        const uint64_t count = available < layout.imageBytes ? available : layout.imageBytes;
+        if (count > 0) std::memcpy(image.bits, rows, count);
+        FinishRawRows(layout, image.bits, count);
+    }
+    *slot = image;
+    return BMP_OK;
+}

@@ -1,0 +1,22 @@
+// Texts of the load and save statuses for logs and command-line tools.
+#include "document/bmp_file.h"
+
+const char* BmpStatusText(BmpStatus status)
+{
+    switch (status) {
+    case BMP_OK: return "ok";
+    case BMP_ERR_OPEN: return "the file cannot be opened";
+    case BMP_ERR_READ: return "reading the file failed";
+    case BMP_ERR_NOT_BMP: return "not a BMP file, or too short for its headers";
+    case BMP_ERR_HEADER: return "the header's sizes, planes or offsets make no sense";
+    case BMP_ERR_UNSUPPORTED: return "a bit depth or compression that is not supported";
+    case BMP_ERR_TOO_LARGE: return "the picture is larger than the editor's limit";
+    case BMP_ERR_NO_MEMORY: return "not enough memory for the picture";
+    case BMP_ERR_PATH_TOO_LONG: return "the path is too long";
+    case BMP_ERR_NO_IMAGE: return "there is no picture to save";
+    case BMP_ERR_CREATE: return "the file cannot be created";
+    case BMP_ERR_WRITE: return "writing the file failed; the old file is kept";
+    case BMP_STATUS_COUNT: break;
+    }
+    return "unknown status";
+}

@@ -1,0 +1,66 @@
+// The image slots and the operations that free them.
+#include "document/slots.h"
+#include "clipboard/floating.h"
+
+#include <cstdlib>
+
+DibImage canvas;
+DibImage floating;
+DibImage undoImage;
+CopyBuffer copyBuffer;
+BYTE* canvasSnapshot;
+
+bool SlotPresent(const DibImage& slot)
+{
+    return slot.info != nullptr && slot.bits != nullptr;
+}
+
+void ReleaseDibImage(DibImage* slot)
+{
+    if (slot->info) std::free(slot->info);
+    // The section owns the pixel memory; deleting a null handle is a harmless no-op.
+    DeleteObject(slot->hBitmap);
+    *slot = DibImage{};
+}
+
+void ReleaseSnapshot()
+{
+    if (canvasSnapshot) {
+        std::free(canvasSnapshot);
+        canvasSnapshot = nullptr;
+    }
+}
+
+void ReleaseCanvas()
+{
+    ReleaseDibImage(&canvas);
+}
+
+void ReleaseFloating()
+{
+    ReleaseDibImage(&floating);
+    SetRectEmpty(&handleRect);
+    skewOffset = POINT{0, 0};
+    skewActive = false;
+}
+
+void ReleaseUndo()
+{
+    ReleaseDibImage(&undoImage);
+}
+
+void ReleaseCopyBuffer()
+{
+    if (copyBuffer.info) std::free(copyBuffer.info);
+    if (copyBuffer.bits) std::free(copyBuffer.bits);
+    copyBuffer = CopyBuffer{};
+}
+
+void ReleaseAllImages()
+{
+    ReleaseSnapshot();
+    ReleaseCanvas();
+    ReleaseFloating();
+    ReleaseUndo();
+    ReleaseCopyBuffer();
+}
