@@ -2,7 +2,6 @@
 // scripted dialogs and actions, and an in-memory system clipboard.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_state.h"
-#include "platform/user/entry.h"
 #include "platform/user/runtime.h"
 
 #include <cstdio>
@@ -323,8 +322,4 @@ void HeadlessStart() {
         if (const char* env = std::getenv("TAVROLIN_HEADLESS_DUMP")) h.dumpFolder = env;
     UserSetHost(&kHeadlessTable);
     UserResetForHost();
-}
-
-int HeadlessRunWinMain(int argc, char** argv, HINSTANCE instance) {
-    return RunWinMain(argc, argv, &kHeadlessTable, instance);
 }
