@@ -1,0 +1,85 @@
+// When memory runs out, a slot is either complete or empty and the document is kept.
+#include "document_fixture.h"
+
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
+// Caps the address space at what is in use now plus `extra` bytes, for the object's lifetime.
+class AddressLimit {
+public:
+    explicit AddressLimit(uint64_t extra)
+    {
+        uint64_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        getrlimit(RLIMIT_AS, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = pages * uint64_t(sysconf(_SC_PAGESIZE)) + extra;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_;
+};
+
+class OutOfMemory : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        if (!kAddressLimitWorks) GTEST_SKIP() << "the sanitizer reserves the address space it needs up front";
+    }
+};
+
+TEST_F(OutOfMemory, LoadKeepsTheDocumentWhenThePixelsCannotBeHad)
+{
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 7)), "kept.bmp"), BMP_OK);
+    SaveUndo();
+    const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
+    // A header-only file of 16384 x 16384 at 32 bits asks for a full gigabyte.
+    WriteAll(Path("big.bmp"), BmpFile(InfoHeader({.width = 16384, .height = 16384, .bpp = 32}), {}));
+    BmpStatus status;
+    {
+        AddressLimit limit(64 << 20);
+        status = LoadBitmapFile(Path("big.bmp").c_str());
+    }
+    EXPECT_EQ(status, BMP_ERR_NO_MEMORY);
+    EXPECT_EQ(CanvasBits(), Bytes(4, 7));
+    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_STREQ(currentFileName, Path("kept.bmp").c_str());
+    EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
+}
+
+TEST_F(OutOfMemory, SaveUndoLeavesNoHalfState)
+{
+    // 4096 x 4096 at 32 bits: 64 MiB that the copy cannot get.
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 4096, .height = 4096, .bpp = 32}), {1, 2, 3})), BMP_OK);
+    const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
+    {
+        AddressLimit limit(16 << 20);
+        SaveUndo();
+    }
+    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_EQ(undoImage.info, nullptr);
+    EXPECT_EQ(undoImage.hBitmap, nullptr);
+    EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
+    EXPECT_TRUE(SlotPresent(canvas));
+    EXPECT_EQ(canvas.bits[0], 1);
+}
+
+}  // namespace
