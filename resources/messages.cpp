@@ -45,7 +45,8 @@ const MessageText messageTable[MSG_COUNT] = {
      MB_ICONERROR},
     // MSG_SAVE_WRITE
     {SAVE_CAPTION,
-     "ファイル「%s」に書き込めませんでした。ディスクがいっぱいかもしれません。\n元のファイルはそのまま残っています。",
+     "ファイル「%s」に書き込めませんでした。ディスクがいっぱいか、同じ名前のフォルダーがあるのかもしれません。\n"
+     "元のファイルはそのまま残っています。",
      MB_ICONERROR},
     // MSG_SAVE_PATH_TOO_LONG
     {SAVE_CAPTION, "ファイル名「%s」が長すぎるため保存できません。", MB_ICONERROR},

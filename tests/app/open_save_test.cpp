@@ -157,7 +157,9 @@ TEST(SaveFile, ReplacingAFileAsksFirst)
     std::string target = s.WriteFile("old.bmp", MakeBmp24(3, 3, RED));
     std::vector<BYTE> old = Scenario::ReadFile(target);
     s.Start().NewImage(5, 5);
-    s.AnswerFile(target).AnswerMessage(IDNO).Menu(IDM_FILE_SAVE_AS);
+    // Declining brings the file dialog back, as on the desktop; cancelling it then saves nothing.
+    s.AnswerFile(target).AnswerMessage(IDNO).AnswerCancel().Menu(IDM_FILE_SAVE_AS);
+    EXPECT_EQ(s.CountDialogs(HOST_DIALOG_SAVE), 2);
     EXPECT_EQ(Scenario::ReadFile(target), old);
     s.AnswerFile(target).AnswerMessage(IDYES).Menu(IDM_FILE_SAVE_AS);
     EXPECT_EQ(Scenario::ReadFile(target).size(), 14u + 40u + 16u * 5u);
@@ -168,21 +170,24 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
 {
     Scenario s;
     s.Start().NewImage(6, 4);
-    std::string folder = s.TempPath("a-folder");
+    std::string folder = s.TempPath("folder.bmp");
     mkdir(folder.c_str(), 0700);
     struct Case {
         std::string path;
+        bool exists;   // the runtime first asks whether to replace it
         const char* reason;
     } cases[] = {
-        {s.TempPath("no-such-folder/x.bmp"), "作れません"},
-        {folder, "作れません"},
-        {std::string(5000, 'a') + ".bmp", "長すぎる"},
+        {s.TempPath("no-such-folder/x.bmp"), false, "作れません"},
+        {folder, true, "書き込めませんでした"},
+        {std::string(5000, 'a') + ".bmp", false, "長すぎる"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.substr(0, 80));
         int before = s.CountDialogs(HOST_DIALOG_MESSAGE);
-        s.AnswerFile(c.path).AnswerMessage(IDOK).Menu(IDM_FILE_SAVE_AS);
-        ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), before + 1);
+        s.AnswerFile(c.path);
+        if (c.exists) s.AnswerMessage(IDYES);
+        s.AnswerMessage(IDOK).Menu(IDM_FILE_SAVE_AS);
+        ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), before + 1 + c.exists);
         const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
         EXPECT_EQ(message->title, "名前を付けて保存");
         EXPECT_EQ(message->owner, s.Main());

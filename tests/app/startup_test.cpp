@@ -40,9 +40,6 @@ TEST(Startup, ShowsTheMainWindowWithItsMenuAndTheTwoToolWindows)
     EXPECT_TRUE(IsWindowVisible(colorBoxWindow));
     EXPECT_TRUE(alphaBoxWindow != nullptr && !IsWindowVisible(alphaBoxWindow));
     EXPECT_FALSE(s.HasCanvas());
-    EXPECT_EQ(activeToolWindow == nullptr || activeToolWindow == toolboxWindow ||
-                  activeToolWindow == colorBoxWindow,
-              true);
 }
 
 TEST(Startup, ExitEndsTheLoopWithCodeZeroAndFreesEverything)

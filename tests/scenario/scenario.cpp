@@ -17,15 +17,14 @@
 
 namespace {
 
+// The layer's start-up reaches the editor's WinMain only from a library linked before the
+// editor's; naming it here makes the linker take the editor's entry routine.
+[[gnu::used]] int (*const editorEntryRoutine)(HINSTANCE, HINSTANCE, LPSTR, int) = WinMain;
+
 // A step that takes longer than this is an editor that will not come back.
 const auto EDITOR_TURN_LIMIT = std::chrono::seconds(60);
 // The longest pointer step of Drag, so that tools see intermediate points.
 const int DRAG_STEP = 8;
-
-COLORREF ScreenToColorRef(COLORREF rgb)
-{
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
 
 // Where a command sits on the main menu bar, or false.
 bool FindMenuItem(HMENU bar, UINT command, int* barPosition, HMENU* popup, int* position)
@@ -523,7 +522,7 @@ COLORREF Scenario::Pixel(int x, int y) const
 
 COLORREF Scenario::ScreenPixel(int x, int y, HWND window) const
 {
-    return ScreenToColorRef(HeadlessScreenPixel(window ? window : Main(), x, y));
+    return HeadlessScreenPixel(window ? window : Main(), x, y);
 }
 
 std::string Scenario::TempPath(const std::string& name)

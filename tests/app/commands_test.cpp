@@ -1,0 +1,108 @@
+// The Edit and View commands reach their modules, and Undo and Paste show their result at once.
+#include "tests/scenario/scenario.h"
+
+#include "app/app.h"
+#include "canvas/canvas.h"
+#include "clipboard/floating.h"
+#include "document/slots.h"
+#include "toolwindows/toolwindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const COLORREF BLACK = 0x00000000;
+const COLORREF WHITE = 0x00FFFFFF;
+const COLORREF RED = 0x000000FF;
+
+}  // namespace
+
+TEST(Commands, UndoShowsTheRestoredPictureWithoutWaitingForThePointer)
+{
+    Scenario s;
+    s.Start().NewImage(20, 20);
+    SelectTool(TOOL_PENCIL);
+    primaryColor = BLACK;
+    s.Drag(2, 5, 15, 5);
+    ASSERT_EQ(s.ScreenPixel(8, 5), BLACK);
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(s.Pixel(8, 5), WHITE);
+    EXPECT_EQ(s.ScreenPixel(8, 5), WHITE);
+}
+
+TEST(Commands, CopyAfterNewCopiesTheWholeImage)
+{
+    Scenario s;
+    s.Start().NewImage(10, 3);
+    s.Menu(IDM_EDIT_COPY);
+    std::vector<BYTE> dib = HeadlessClipboardDib();
+    ASSERT_GE(dib.size(), 40u);
+    EXPECT_EQ(dib.size(), 40u + 32u * 3u);
+    int32_t width, height;
+    std::memcpy(&width, &dib[4], 4);
+    std::memcpy(&height, &dib[8], 4);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(height, 3);
+    RECT whole = {0, 0, 10, 3};
+    EXPECT_TRUE(EqualRect(&selection, &whole));
+}
+
+TEST(Commands, PasteShowsTheFloatingPictureAtOnce)
+{
+    Scenario s;
+    s.Start().NewImage(20, 20);
+    std::vector<BYTE> file = MakeBmp24(4, 4, RED);
+    HeadlessSetForeignClipboard(std::vector<BYTE>(file.begin() + 14, file.end()));
+    s.Menu(IDM_EDIT_PASTE);
+    EXPECT_TRUE(pasteMode);
+    EXPECT_EQ(s.ScreenPixel(1, 1), RED);
+}
+
+TEST(Commands, TheViewCommandsToggleTheirWindowsAndInitialLayoutRestoresThem)
+{
+    Scenario s;
+    s.Start();
+    struct Case {
+        UINT command;
+        HWND window;
+    } cases[] = {
+        {IDM_VIEW_TOOLBOX, toolboxWindow},
+        {IDM_VIEW_COLOR_BOX, colorBoxWindow},
+        {IDM_VIEW_ALPHA_BOX, alphaBoxWindow},
+    };
+    for (const Case& c : cases) {
+        bool visible = IsWindowVisible(c.window) != 0;
+        s.Menu(c.command);
+        EXPECT_NE(IsWindowVisible(c.window) != 0, visible) << c.command;
+    }
+    s.Menu(IDM_VIEW_INITIAL_LAYOUT);
+    EXPECT_TRUE(IsWindowVisible(toolboxWindow));
+    EXPECT_TRUE(IsWindowVisible(colorBoxWindow));
+    EXPECT_FALSE(IsWindowVisible(alphaBoxWindow));
+}
+
+// The loop offers keys to the active tool window's dialog handling, and only to it.
+TEST(Commands, ArrowKeysReachTheTransparencySliderOnlyWhileItsBoxIsActive)
+{
+    Scenario s;
+    s.Start().NewImage(20, 20);
+    s.Menu(IDM_VIEW_ALPHA_BOX);
+    ASSERT_TRUE(IsWindowVisible(alphaBoxWindow));
+    HWND slider = GetDlgItem(alphaBoxWindow, IDC_ALPHA_SLIDER);
+    RECT box;
+    GetWindowRect(slider, &box);
+    POINT middle = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    LRESULT start = SendMessageA(slider, TBM_GETPOS, 0, 0);
+    s.PressAt(middle).ReleaseAt(middle);
+    ASSERT_EQ(activeToolWindow, alphaBoxWindow);
+    LRESULT clicked = SendMessageA(slider, TBM_GETPOS, 0, 0);
+    s.Key(VK_DOWN);
+    EXPECT_NE(SendMessageA(slider, TBM_GETPOS, 0, 0), clicked) << "started at " << start;
+    s.Click(5, 5);
+    EXPECT_NE(activeToolWindow, alphaBoxWindow);
+    LRESULT before = SendMessageA(slider, TBM_GETPOS, 0, 0);
+    s.Key(VK_DOWN);
+    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), before);
+}
