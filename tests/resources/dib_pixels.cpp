@@ -3,6 +3,13 @@
 
 #include <cstring>
 
+const RES_ENTRY* FindEntry(WORD type, WORD id) {
+    for (int i = 0; i < moduleResources.count; i++)
+        if (moduleResources.entries[i].type == type && moduleResources.entries[i].id == id)
+            return &moduleResources.entries[i];
+    return nullptr;
+}
+
 DibView ViewDib(const BYTE* dib, DWORD size) {
     DibView view{};
     if (!dib || size < sizeof(BITMAPINFOHEADER)) return view;

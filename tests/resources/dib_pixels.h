@@ -1,10 +1,13 @@
-// Reading pixels out of the packed DIBs of the resource set, for the tests and the sheet tool.
-// Read-only views; nothing here belongs to the program.
+// Finding entries of the resource set and reading pixels out of its packed DIBs, for the tests
+// and the sheet tool. Read-only views; nothing here belongs to the program.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/win32.h"
+
+// The entry of that type and number, scanning the set as the window runtime does; null when absent.
+const RES_ENTRY* FindEntry(WORD type, WORD id);
 
 struct DibView {
     bool valid;
