@@ -17,7 +17,12 @@ uint32_t Read32(const BYTE* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// 16- and 64-byte headers are the second OS/2 form, whose fields mean other things; refused.
+// The second OS/2 form: its fields and compression numbers mean other things.
+bool Os2V2HeaderSize(uint32_t size)
+{
+    return size == 16 || size == 64;
+}
+
 bool KnownHeaderSize(uint32_t size)
 {
     return size == BMP_CORE_HEADER || size == BMP_INFO_HEADER || size == 52 || size == 56 || size == 108 ||
@@ -46,6 +51,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
 {
     if (available < 4) return BMP_ERR_NOT_BMP;
     const uint32_t size = Read32(info);
+    if (Os2V2HeaderSize(size)) return BMP_ERR_UNSUPPORTED;
     if (!KnownHeaderSize(size)) return BMP_ERR_HEADER;
     if (available < size) return BMP_ERR_NOT_BMP;
 
