@@ -58,7 +58,7 @@ inline Info MakeInfo(int width, int height, int bpp, DWORD compression = BI_RGB,
 
 // A gray ramp with pure black first and white last, so that black and white are exact.
 inline Info MakeFormatInfo(const Format& f, int width, int height) {
-    Info info = MakeInfo(width, height, f.bpp, f.compression, f.colors == (1 << f.bpp) ? 0 : f.colors);
+    Info info = MakeInfo(width, height, f.bpp, f.compression, f.bpp <= 8 && f.colors == (1 << f.bpp) ? 0 : f.colors);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
     if (f.compression == BI_BITFIELDS) {
         std::memcpy(info.extra, f.masks, sizeof f.masks);
