@@ -83,26 +83,26 @@ TEST(Commands, TheViewCommandsToggleTheirWindowsAndInitialLayoutRestoresThem)
     EXPECT_FALSE(IsWindowVisible(alphaBoxWindow));
 }
 
-// The loop offers keys to the active tool window's dialog handling, and only to it.
-TEST(Commands, ArrowKeysReachTheTransparencySliderOnlyWhileItsBoxIsActive)
+// The loop offers keys to the active tool window's dialog handling: Tab moves between its
+// controls while it is active, and reaches the main window (which ignores it) otherwise.
+TEST(Commands, TabMovesBetweenTheTransparencyBoxControlsOnlyWhileItIsActive)
 {
     Scenario s;
     s.Start().NewImage(20, 20);
     s.Menu(IDM_VIEW_ALPHA_BOX);
     ASSERT_TRUE(IsWindowVisible(alphaBoxWindow));
     HWND slider = GetDlgItem(alphaBoxWindow, IDC_ALPHA_SLIDER);
-    RECT box;
-    GetWindowRect(slider, &box);
-    POINT middle = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-    LRESULT start = SendMessageA(slider, TBM_GETPOS, 0, 0);
-    s.PressAt(middle).ReleaseAt(middle);
+    HWND check = GetDlgItem(alphaBoxWindow, IDC_TRANSPARENT_CHECK);
+    s.ClickIn(alphaBoxWindow, 1, 1);
     ASSERT_EQ(activeToolWindow, alphaBoxWindow);
-    LRESULT clicked = SendMessageA(slider, TBM_GETPOS, 0, 0);
-    s.Key(VK_DOWN);
-    EXPECT_NE(SendMessageA(slider, TBM_GETPOS, 0, 0), clicked) << "started at " << start;
+    SetFocus(slider);
+    s.Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), check);
+    s.Key(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), slider);
     s.Click(5, 5);
     EXPECT_NE(activeToolWindow, alphaBoxWindow);
-    LRESULT before = SendMessageA(slider, TBM_GETPOS, 0, 0);
-    s.Key(VK_DOWN);
-    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), before);
+    HWND focus = GetFocus();
+    s.Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), focus);
 }

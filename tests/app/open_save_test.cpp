@@ -268,3 +268,23 @@ TEST(CommandLine, AFileThatCannotBeLoadedIsExplainedAfterTheWindowShows)
         EXPECT_FALSE(s.MenuEnabledWhenOpened(IDM_FILE_SAVE_AS));
     }
 }
+
+// With no answer scripted, the host reports the message box the moment it starts: that is when
+// the main window must already be on the screen and painted.
+TEST(CommandLine, TheFailureMessageWaitsForTheShownAndPaintedMainWindow)
+{
+    Scenario s;
+    bool reported = false;
+    bool shown = false;
+    long presents = 0;
+    HeadlessSetFailureHandler([&](const std::string& message) {
+        if (message.find("開けません") == std::string::npos) ADD_FAILURE() << message;
+        reported = true;
+        shown = mainWindow && HeadlessWindowShown(mainWindow);
+        presents = HeadlessGetCounters().presents;
+    });
+    s.Start({s.TempPath("missing.bmp")});
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(shown);
+    EXPECT_GT(presents, 0);
+}

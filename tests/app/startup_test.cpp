@@ -42,27 +42,32 @@ TEST(Startup, ShowsTheMainWindowWithItsMenuAndTheTwoToolWindows)
     EXPECT_FALSE(s.HasCanvas());
 }
 
+// Stock and system brushes live as long as the process and the clipboard keeps what was copied,
+// so a first run is the baseline: a second run doing the same must end with the same objects.
 TEST(Startup, ExitEndsTheLoopWithCodeZeroAndFreesEverything)
 {
+    auto run = [](Scenario& s) {
+        s.Start().NewImage(64, 48);
+        ASSERT_TRUE(s.HasCanvas());
+        s.Drag(5, 5, 30, 20).Menu(IDM_EDIT_UNDO).Drag(1, 1, 9, 9).Menu(IDM_EDIT_COPY);
+        s.Exit();
+        EXPECT_FALSE(s.Running());
+        EXPECT_EQ(s.ExitCode(), 0);
+        EXPECT_TRUE(AllSlotsEmpty());
+        EXPECT_FALSE(IsWindow(mainWindow));
+        EXPECT_FALSE(IsWindow(toolboxWindow));
+    };
+    ObjectCounts baseline;
+    {
+        Scenario s;
+        run(s);
+        baseline = CountLiveObjects();
+    }
+    EXPECT_EQ(baseline.user[USER_KIND_WINDOW], 0);
     Scenario s;
-    ObjectCounts before = CountLiveObjects();
-    s.Start().NewImage(64, 48);
-    ASSERT_TRUE(s.HasCanvas());
-    s.Drag(5, 5, 30, 20);
-    s.Exit();
-    EXPECT_FALSE(s.Running());
-    EXPECT_EQ(s.ExitCode(), 0);
-    EXPECT_TRUE(AllSlotsEmpty());
-    EXPECT_FALSE(IsWindow(mainWindow));
-    EXPECT_FALSE(IsWindow(toolboxWindow));
+    run(s);
     ObjectCounts after = CountLiveObjects();
-    EXPECT_EQ(after.gdi[GDI_KIND_BITMAP], before.gdi[GDI_KIND_BITMAP]) << DescribeCounts(after);
-    EXPECT_EQ(after.gdi[GDI_KIND_DC], before.gdi[GDI_KIND_DC]) << DescribeCounts(after);
-    EXPECT_EQ(after.gdi[GDI_KIND_PEN], before.gdi[GDI_KIND_PEN]) << DescribeCounts(after);
-    EXPECT_EQ(after.gdi[GDI_KIND_BRUSH], before.gdi[GDI_KIND_BRUSH]) << DescribeCounts(after);
-    EXPECT_EQ(after.user[USER_KIND_WINDOW], before.user[USER_KIND_WINDOW]) << DescribeCounts(after);
-    EXPECT_EQ(after.user[USER_KIND_MENU], before.user[USER_KIND_MENU]) << DescribeCounts(after);
-    EXPECT_EQ(after.user[USER_KIND_GLOBAL], before.user[USER_KIND_GLOBAL]) << DescribeCounts(after);
+    EXPECT_TRUE(after == baseline) << "after: " << DescribeCounts(after) << "\nbaseline: " << DescribeCounts(baseline);
 }
 
 TEST(Startup, TheCloseBoxEndsWithoutAskingToSave)
