@@ -6,7 +6,11 @@
 
 namespace {
 
-QCursor shown(Qt::ArrowCursor);   // the cursor every client area shows now
+// The cursor every client area shows now; made on first use, once Qt is running.
+QCursor& Shown() {
+    static QCursor cursor(Qt::ArrowCursor);
+    return cursor;
+}
 unsigned shownSerial = 0;          // 0: none given yet, or hidden
 
 // X11 cursors cannot invert the screen beneath them, so inverting pixels are drawn black with
@@ -47,17 +51,17 @@ void Apply(HostTopLevel* top) { QtApplyCursor(top->client); }
 
 }  // namespace
 
-void QtApplyCursor(HostClientView* view) { view->setCursor(shown); }
+void QtApplyCursor(HostClientView* view) { view->setCursor(Shown()); }
 
 void QtSetCursor(const HostCursor* cursor) {
     if (!cursor) {
-        if (shownSerial == 0 && shown.shape() == Qt::BlankCursor) return;
-        shown = QCursor(Qt::BlankCursor);
+        if (shownSerial == 0 && Shown().shape() == Qt::BlankCursor) return;
+        Shown() = QCursor(Qt::BlankCursor);
         shownSerial = 0;
     } else {
         if (cursor->serial != 0 && cursor->serial == shownSerial) return;
         bool image = cursor->shape == HOST_CURSOR_IMAGE && cursor->width > 0 && cursor->height > 0 && cursor->argb;
-        shown = image ? FromImage(*cursor) : FromShape(cursor->shape);
+        Shown() = image ? FromImage(*cursor) : FromShape(cursor->shape);
         shownSerial = cursor->serial;
     }
     QtForEachWindow(Apply);
