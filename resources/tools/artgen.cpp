@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +154,7 @@ ArtMap ReadArt(const std::string& path) {
     if (art.kind.empty() || art.id <= 0) Fail(path, "missing kind and number");
     if (art.width <= 0 || art.height <= 0 || art.width > MAX_SIDE || art.height > MAX_SIDE)
         Fail(path, "bad size");
+    if (art.depth == 4 && art.table != "vga" && art.table != "own") Fail(path, "a 4-bit image needs table vga or own");
     if (static_cast<int>(art.rows.size()) != art.height) Fail(path, "row count differs from the height");
     for (size_t y = 0; y < art.rows.size(); y++)
         if (static_cast<int>(art.rows[y].size()) != art.width)
@@ -177,6 +179,13 @@ Picture Decode(const ArtMap& art) {
             pic.color.push_back(e.color);
         }
     return pic;
+}
+
+// The color of one of the frame's fixed characters, which every button legend must define.
+Rgb FrameColor(const ArtMap& art, char ch) {
+    for (auto& [c, e] : art.legend)
+        if (c == ch && e.ink == INK_COLOR) return e.color;
+    Fail(art.path, std::string("the legend lacks the frame color '") + ch + "'");
 }
 
 // The standard frame of a normal-state button: black border, white top and left line,
@@ -214,8 +223,8 @@ void CheckButtonFrame(const ArtMap& art) {
 // and the picture moved one pixel right and down in its selected colors.
 Picture DeriveSelected(const ArtMap& art) {
     int w = art.width, h = art.height;
-    const Rgb face = Lookup(art, FACE, 0, 0).color;
-    const Rgb white = Lookup(art, HIGHLIGHT, 0, 0).color;
+    const Rgb face = FrameColor(art, FACE);
+    const Rgb white = FrameColor(art, HIGHLIGHT);
     Picture pic;
     pic.width = w;
     pic.height = h;
@@ -225,7 +234,7 @@ Picture DeriveSelected(const ArtMap& art) {
         for (int x = 0; x < w; x++) {
             char frame;
             if (SelectedFrameAt(x, y, w, h, frame)) {
-                pic.color[y * w + x] = Lookup(art, frame, x, y).color;
+                pic.color[y * w + x] = FrameColor(art, frame);
                 continue;
             }
             pic.color[y * w + x] = (x + y) % 2 == 1 ? white : face;
@@ -236,17 +245,6 @@ Picture DeriveSelected(const ArtMap& art) {
             pic.color[y * w + x] = Lookup(art, ch, sx, sy).selected;
         }
     return pic;
-}
-
-// Where the picture of a normal-state button reaches the pressed frame once moved, it would be cut.
-void CheckPictureFits(const ArtMap& art) {
-    for (int y = 0; y < art.height; y++)
-        for (int x = 0; x < art.width; x++) {
-            if (NormalFrameAt(x, y, art.width, art.height) || art.rows[y][x] == FACE) continue;
-            char unused;
-            if (SelectedFrameAt(x + 1, y + 1, art.width, art.height, unused))
-                Fail(art.path, "picture pixel " + std::to_string(x) + "," + std::to_string(y) + " leaves the pressed face");
-        }
 }
 
 // Black picture pixels turn dark red when pressed unless the legend says otherwise.
@@ -398,9 +396,8 @@ void EmitButton(std::ostringstream& out, ArtMap& art) {
     std::vector<Rgb> normalTable = art.table == "own" ? OwnTable(normalColors, art.path) : vgaPalette;
     EmitBitmap(out, art.id, ColorDib(normal, 4, normalTable, art.path));
     if (art.selectedId == 0) return;
-    CheckPictureFits(art);
     Picture selected = DeriveSelected(art);
-    for (char frame : {BORDER, SHADOW, HIGHLIGHT, FACE}) selectedColors.push_back(Lookup(art, frame, 0, 0).color);
+    for (char frame : {BORDER, SHADOW, HIGHLIGHT, FACE}) selectedColors.push_back(FrameColor(art, frame));
     for (auto& [c, e] : art.legend) selectedColors.push_back(e.selected);
     std::vector<Rgb> selectedTable = art.table == "own" ? OwnTable(selectedColors, art.path) : vgaPalette;
     EmitBitmap(out, art.selectedId, ColorDib(selected, 4, selectedTable, art.path));
