@@ -250,6 +250,7 @@ BOOL StartDialog(const HostDialogRequest* request) {
     HeadlessAnswer answer = h.answers.front();
     h.answers.pop_front();
     bool fileKind = request->kind == HOST_DIALOG_OPEN || request->kind == HOST_DIALOG_SAVE;
+    if (answer.kind == HEADLESS_ANSWER_STAY_OPEN) return TRUE;
     bool fits = answer.kind == HEADLESS_ANSWER_CANCEL || (answer.kind == HEADLESS_ANSWER_FILE && fileKind) ||
                 (answer.kind == HEADLESS_ANSWER_COLOR && request->kind == HOST_DIALOG_COLOR) ||
                 (answer.kind == HEADLESS_ANSWER_MESSAGE && request->kind == HOST_DIALOG_MESSAGE);

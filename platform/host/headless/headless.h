@@ -85,6 +85,9 @@ void HeadlessAnswerCancel();                                            // any d
 void HeadlessAnswerColor(COLORREF color);                               // color chooser: OK
 void HeadlessAnswerColorWithCustom(COLORREF color, const COLORREF custom[16]);
 void HeadlessAnswerMessage(int button);                                 // message box: IDOK, IDYES, ...
+// The next dialog stays open, answering nothing, until the program closes it (its owner goes,
+// or WM_QUIT ends its loop); queued actions run meanwhile.
+void HeadlessAnswerStayOpen();
 // What was asked, in order.
 struct HeadlessDialogRecord {
     HostDialogKind kind;

@@ -172,6 +172,8 @@ void HeadlessAnswerMessage(int button) {
     Headless().answers.push_back(a);
 }
 
+void HeadlessAnswerStayOpen() { Headless().answers.push_back(HeadlessAnswer{HEADLESS_ANSWER_STAY_OPEN}); }
+
 const std::vector<HeadlessDialogRecord>& HeadlessDialogsAsked() { return Headless().asked; }
 
 void HeadlessRunUntilIdle() {

@@ -24,7 +24,13 @@ struct HeadlessWindow {
     int screenHeight = 0;
 };
 
-enum HeadlessAnswerKind { HEADLESS_ANSWER_FILE, HEADLESS_ANSWER_CANCEL, HEADLESS_ANSWER_COLOR, HEADLESS_ANSWER_MESSAGE };
+enum HeadlessAnswerKind {
+    HEADLESS_ANSWER_FILE,
+    HEADLESS_ANSWER_CANCEL,
+    HEADLESS_ANSWER_COLOR,
+    HEADLESS_ANSWER_MESSAGE,
+    HEADLESS_ANSWER_STAY_OPEN,
+};
 
 struct HeadlessAnswer {
     HeadlessAnswerKind kind;

@@ -1,0 +1,159 @@
+// The clipboard's two formats, each made from the other, ownership of handed-over data, and the
+// system clipboard behind it; global memory blocks.
+#include "fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using Clipboard = UserTest;
+
+// A 2 x 1 24-bit packed DIB: blue, then red.
+std::vector<BYTE> TinyDib() {
+    std::vector<BYTE> dib(40 + 8, 0);
+    BITMAPINFOHEADER h{40, 2, 1, 1, 24, BI_RGB, 8, 0, 0, 0, 0};
+    std::memcpy(dib.data(), &h, 40);
+    BYTE pixels[8] = {255, 0, 0, 0, 0, 255, 0, 0};
+    std::memcpy(dib.data() + 40, pixels, 8);
+    return dib;
+}
+
+HGLOBAL BlockOf(const std::vector<BYTE>& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+UINT Priority() {
+    UINT formats[] = {CF_DIB, CF_BITMAP};
+    return static_cast<UINT>(GetPriorityClipboardFormat(formats, 2));
+}
+
+TEST_F(Clipboard, DibPutAfterOpenWithNoOwnerIsAlsoOfferedAsBitmap) {
+    EXPECT_EQ(Priority(), 0u);  // empty
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    HGLOBAL block = BlockOf(TinyDib());
+    EXPECT_EQ(SetClipboardData(CF_DIB, block), block);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(Priority(), (UINT)CF_DIB);
+    EXPECT_EQ(HeadlessClipboardDib(), TinyDib());  // other programs see the copy
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP bm{};
+    ASSERT_EQ(GetObjectA(bitmap, 24, &bm), 24);
+    EXPECT_EQ(bm.bmWidth, 2);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(GetClipboardData(CF_DIB), block);
+    CloseClipboard();
+}
+
+TEST_F(Clipboard, BitmapPutIsAlsoOfferedAsDib) {
+    std::vector<BYTE> dib = TinyDib();
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    std::memcpy(bits, dib.data() + 40, 8);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, bitmap);
+    CloseClipboard();
+    EXPECT_EQ(Priority(), (UINT)CF_DIB);
+    OpenClipboard(nullptr);
+    HGLOBAL block = GetClipboardData(CF_DIB);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(GlobalSize(block), 48u);
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(block));
+    EXPECT_EQ(std::vector<BYTE>(p + 40, p + 46), (std::vector<BYTE>{255, 0, 0, 0, 0, 255}));
+    GlobalUnlock(block);
+    CloseClipboard();
+}
+
+TEST_F(Clipboard, HandedOverDataBelongsToTheClipboard) {
+    int bitmapsBefore = GdiLiveObjectCount(GDI_KIND_BITMAP);
+    std::vector<BYTE> dib = TinyDib();
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGLOBAL block = BlockOf(dib);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, bitmap);
+    SetClipboardData(CF_DIB, block);
+    CloseClipboard();
+    EXPECT_EQ(GlobalFree(block), block);  // the program may no longer free it
+    EXPECT_EQ(GlobalSize(block), 48u);
+    OpenClipboard(nullptr);
+    EmptyClipboard();  // the next copy frees the data of the last one
+    CloseClipboard();
+    EXPECT_EQ(GlobalSize(block), 0u);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+    EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmapsBefore);
+    EXPECT_EQ(Priority(), 0u);
+    EXPECT_TRUE(HeadlessClipboardDib().empty());
+}
+
+TEST_F(Clipboard, AnotherProgramsImageIsOfferedInBothFormats) {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, BlockOf(TinyDib()));
+    CloseClipboard();
+    std::vector<BYTE> foreign = TinyDib();
+    foreign[40] = 7;
+    HeadlessSetForeignClipboard(foreign);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);  // our old copy is gone
+    EXPECT_EQ(Priority(), (UINT)CF_DIB);
+    OpenClipboard(nullptr);
+    HGLOBAL block = GetClipboardData(CF_DIB);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<const BYTE*>(GlobalLock(block))[40], 7);
+    GlobalUnlock(block);
+    EXPECT_NE(GetClipboardData(CF_BITMAP), nullptr);
+    CloseClipboard();
+    HeadlessClearForeignClipboard();
+    EXPECT_EQ(Priority(), 0u);
+    OpenClipboard(nullptr);
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+    CloseClipboard();
+}
+
+TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen) {
+    OpenClipboard(nullptr);
+    EXPECT_FALSE(OpenClipboard(nullptr));  // already open
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, BlockOf(TinyDib()));
+    CloseClipboard();
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+    EXPECT_EQ(SetClipboardData(CF_DIB, BlockOf(TinyDib())), nullptr);
+    EXPECT_FALSE(CloseClipboard());
+}
+
+// A foreign DIB whose header claims more pixels than its bytes hold makes no bitmap.
+TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap) {
+    std::vector<BYTE> dib = TinyDib();
+    dib.resize(44);
+    HeadlessSetForeignClipboard(dib);
+    OpenClipboard(nullptr);
+    EXPECT_NE(GetClipboardData(CF_DIB), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+    CloseClipboard();
+}
+
+TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 10);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart + 1);
+    EXPECT_EQ(GlobalSize(block), 10u);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(block));
+    EXPECT_EQ(p[9], 0);
+    EXPECT_FALSE(GlobalUnlock(block));  // no lock left
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalLock(block), nullptr);
+    EXPECT_EQ(GlobalFree(block), block);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+}
+
+}  // namespace
