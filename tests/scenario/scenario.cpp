@@ -120,6 +120,12 @@ Scenario::~Scenario()
     if (Running()) Exit();
     if (editor_.joinable()) editor_.join();
     Drain();
+    // The clipboard outlives the program, as on the desktop; emptying it here frees what the
+    // scenario copied, so the leak check sees only the program's own blocks.
+    if (OpenClipboard(NULL)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     HeadlessFinish();
     if (!tempDir_.empty()) {
         std::error_code ignored;
