@@ -127,7 +127,9 @@ TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen) {
     SetClipboardData(CF_DIB, BlockOf(TinyDib()));
     CloseClipboard();
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
-    EXPECT_EQ(SetClipboardData(CF_DIB, BlockOf(TinyDib())), nullptr);
+    HGLOBAL refused = BlockOf(TinyDib());
+    EXPECT_EQ(SetClipboardData(CF_DIB, refused), nullptr);
+    EXPECT_EQ(GlobalFree(refused), nullptr);  // refused data stays the program's
     EXPECT_FALSE(CloseClipboard());
 }
 
