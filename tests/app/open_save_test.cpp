@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "canvas/canvas.h"
+#include "clipboard/floating.h"
 #include "document/bmp_file.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
@@ -287,4 +288,27 @@ TEST(CommandLine, TheFailureMessageWaitsForTheShownAndPaintedMainWindow)
     ASSERT_TRUE(reported);
     EXPECT_TRUE(shown);
     EXPECT_GT(presents, 0);
+}
+
+// A drop replaces the whole old document, the floating picture with it; paste mode itself ends
+// only with the next press on the client area.
+TEST(DropFiles, ADropWhileAPictureFloatsDiscardsItAndPasteModeWaitsForThePress)
+{
+    Scenario s;
+    std::string dropped = s.WriteFile("dropped.bmp", MakeBmp24(12, 12, GREEN));
+    s.Start().NewImage(30, 30);
+    std::vector<BYTE> file = MakeBmp24(4, 4, RED);
+    HeadlessSetForeignClipboard(std::vector<BYTE>(file.begin() + 14, file.end()));
+    s.Menu(IDM_EDIT_PASTE);
+    ASSERT_TRUE(pasteMode);
+    ASSERT_TRUE(SlotPresent(floating));
+    ASSERT_TRUE(s.Drop({dropped}));
+    EXPECT_FALSE(SlotPresent(floating));
+    EXPECT_EQ(s.Pixel(1, 1), GREEN);
+    EXPECT_EQ(s.ScreenPixel(1, 1), GREEN);
+    EXPECT_TRUE(pasteMode);
+    EXPECT_TRUE(IsWindowVisible(alphaBoxWindow));
+    s.Click(6, 6);
+    EXPECT_FALSE(pasteMode);
+    EXPECT_FALSE(IsWindowVisible(alphaBoxWindow));
 }
