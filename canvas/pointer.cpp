@@ -65,8 +65,12 @@ void OnCanvasButtonDown(LPARAM lParam)
             InvalidateRect(mainWindow, &canvas.bounds, FALSE);
         }
     }
-    if (toolPaintSuppressed)
+    // The rubber band of a gesture from before New was in the canvas that New replaced; left
+    // set, the next paint would erase it into the new picture.
+    if (toolPaintSuppressed) {
         toolPaintSuppressed = false;
+        rubberEnd = {-1, -1};
+    }
 }
 
 void OnCanvasPointerMove(bool down, int x, int y)

@@ -137,6 +137,31 @@ inline PointSet Outline(int x0, int y0, int x1, int y1)
     return out;
 }
 
+inline PointSet operator-(const PointSet& a, const PointSet& b)
+{
+    PointSet out;
+    for (const auto& p : a)
+        if (!b.count(p))
+            out.insert(p);
+    return out;
+}
+
+inline PointSet operator|(const PointSet& a, const PointSet& b)
+{
+    PointSet out = a;
+    out.insert(b.begin(), b.end());
+    return out;
+}
+
+inline PointSet operator&(const PointSet& a, const PointSet& b)
+{
+    PointSet out;
+    for (const auto& p : a)
+        if (b.count(p))
+            out.insert(p);
+    return out;
+}
+
 inline std::string Describe(const PointSet& points)
 {
     std::string s;
