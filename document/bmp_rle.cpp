@@ -16,18 +16,44 @@ struct RlePen {
     uint64_t y;
 };
 
-void PutPixel(RlePen& pen, BYTE value)
+// How many of the next `count` pixels land inside the current row.
+unsigned PixelsInRow(const RlePen& pen, unsigned count)
 {
-    if (pen.x < pen.width && pen.y < pen.height) {
-        BYTE* row = pen.bits + pen.y * pen.stride;
-        if (pen.nibbles) {
-            BYTE& b = row[pen.x / 2];
-            b = (pen.x & 1) ? BYTE((b & 0xF0) | (value & 0x0F)) : BYTE((b & 0x0F) | (value << 4));
-        } else {
-            row[pen.x] = value;
-        }
+    if (pen.y >= pen.height || pen.x >= pen.width) return 0;
+    const uint64_t room = pen.width - pen.x;
+    return room < count ? static_cast<unsigned>(room) : count;
+}
+
+void PutNibble(BYTE* row, uint64_t x, BYTE value)
+{
+    BYTE& b = row[x / 2];
+    b = (x & 1) ? BYTE((b & 0xF0) | (value & 0x0F)) : BYTE((b & 0x0F) | (value << 4));
+}
+
+// An encoded run: one byte repeated, or in RLE4 its two nibbles alternating.
+void PutRun(RlePen& pen, unsigned count, BYTE value)
+{
+    const unsigned inside = PixelsInRow(pen, count);
+    BYTE* row = pen.bits + pen.y * pen.stride;
+    if (pen.nibbles) {
+        for (unsigned i = 0; i < inside; i++) PutNibble(row, pen.x + i, (i & 1) ? value & 0x0F : value >> 4);
+    } else if (inside) {
+        std::memset(row + pen.x, value, inside);
     }
-    pen.x++;
+    pen.x += count;
+}
+
+// An absolute run: `count` pixels given one by one.
+void PutLiteral(RlePen& pen, unsigned count, const BYTE* data)
+{
+    const unsigned inside = PixelsInRow(pen, count);
+    BYTE* row = pen.bits + pen.y * pen.stride;
+    if (pen.nibbles) {
+        for (unsigned i = 0; i < inside; i++) PutNibble(row, pen.x + i, (i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4);
+    } else if (inside) {
+        std::memcpy(row + pen.x, data, inside);
+    }
+    pen.x += count;
 }
 
 }  // namespace
@@ -43,10 +69,7 @@ void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE*
         const BYTE value = data[at + 1];
         at += 2;
         if (count > 0) {
-            // An encoded run: one byte repeated, or in RLE4 two nibbles alternating.
-            for (unsigned i = 0; i < count && pen.x < pen.width; i++) {
-                PutPixel(pen, pen.nibbles ? BYTE((i & 1) ? value & 0x0F : value >> 4) : value);
-            }
+            PutRun(pen, count, value);
             continue;
         }
         if (value == 0) {  // end of line
@@ -64,10 +87,7 @@ void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE*
             const size_t bytes = pen.nibbles ? (value + 1u) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t(1);
             if (at + bytes > size) return;
-            for (unsigned i = 0; i < value; i++) {
-                const BYTE b = data[at + (pen.nibbles ? i / 2 : i)];
-                PutPixel(pen, pen.nibbles ? BYTE((i & 1) ? b & 0x0F : b >> 4) : b);
-            }
+            PutLiteral(pen, value, data + at);
             at += padded;
         }
     }
