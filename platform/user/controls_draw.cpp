@@ -87,10 +87,13 @@ RECT ControlRect(HWND hwnd)
     return r;
 }
 
+// A brush of its own for each fill, so that painting a control leaves no GDI object behind.
 void ControlFill(HDC dc, const RECT& rect, int colorIndex)
 {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-    FillRect(dc, &rect, GetSysColorBrush(colorIndex));
+    HBRUSH brush = CreateSolidBrush(GetSysColor(colorIndex));
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
 }
 
 void ControlBevel(HDC dc, const RECT& rect, int topLeft, int bottomRight)

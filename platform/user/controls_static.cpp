@@ -31,21 +31,24 @@ const ShapeKind* ShapeOf(DWORD style)
 }
 
 // The parent may choose the background through WM_CTLCOLORSTATIC; the dialog face otherwise.
-HBRUSH BackgroundBrush(HWND hwnd, HDC dc)
+void FillBackground(HWND hwnd, HDC dc, const RECT& r)
 {
     HWND parent = GetParent(hwnd);
     if (parent) {
         LRESULT answer = SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
         HGDIOBJ brush = reinterpret_cast<HGDIOBJ>(answer);
-        if (brush && GetObjectType(brush) == OBJ_BRUSH) return static_cast<HBRUSH>(brush);
+        if (brush && GetObjectType(brush) == OBJ_BRUSH) {
+            FillRect(dc, &r, static_cast<HBRUSH>(brush));
+            return;
+        }
     }
-    return GetSysColorBrush(COLOR_BTNFACE);
+    ControlFill(dc, r, COLOR_BTNFACE);
 }
 
 void PaintText(HDC dc, HWND hwnd, const StaticState* s, DWORD style)
 {
     RECT r = ControlRect(hwnd);
-    FillRect(dc, &r, BackgroundBrush(hwnd, dc));
+    FillBackground(hwnd, dc, r);
     UINT format = DT_SINGLELINE | DT_TOP;
     DWORD type = style & SS_TYPEMASK;
     if (type == SS_CENTER) format |= DT_CENTER;

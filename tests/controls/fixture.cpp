@@ -62,10 +62,14 @@ void ControlsTest::SetUp()
                              nullptr, nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
     Run();
+    for (int k = 0; k < GDI_KIND_COUNT; ++k) gdiAtStart[k] = GdiLiveObjectCount(static_cast<GdiObjectKind>(k));
 }
 
 void ControlsTest::TearDown()
 {
+    // Painting and destroying controls leaves no GDI object behind.
+    for (int k = 0; k < GDI_KIND_COUNT; ++k)
+        EXPECT_EQ(GdiLiveObjectCount(static_cast<GdiObjectKind>(k)), gdiAtStart[k]) << "GDI objects of kind " << k;
     if (IsWindow(parent)) DestroyWindow(parent);
     Run();
     noticeLog = nullptr;

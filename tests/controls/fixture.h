@@ -44,6 +44,7 @@ protected:
     std::vector<Notice> Notices(UINT message) const;
 
     HWND parent = nullptr;
+    int gdiAtStart[GDI_KIND_COUNT] = {};
     std::vector<Notice> notices;
     std::vector<std::string> failures;
 };
