@@ -57,6 +57,23 @@ TEST(Pointer, AReleaseOverTheCaptionEndsTheDragAtTheConvertedPoint)
     EXPECT_EQ(s.Pixel(80, 50), WHITE);
 }
 
+// The fill acts at the release only inside the canvas: the converted caption point lies above
+// it, whereas the raw screen point would fall inside a canvas this large.
+TEST(Pointer, AFillReleasedOverTheCaptionFillsNothing)
+{
+    Scenario s;
+    s.Start().NewImage(600, 400);
+    SelectTool(TOOL_FILL);
+    primaryColor = BLACK;
+    POINT caption = s.CaptionPoint(50);
+    ASSERT_LT(caption.x, 600);
+    ASSERT_LT(caption.y, 400);
+    s.Move(50, 40).Press(50, 40).Move(50, 10).ReleaseAt(caption);
+    EXPECT_FALSE(buttonDown);
+    EXPECT_EQ(s.Pixel(50, 40), WHITE);
+    EXPECT_EQ(s.Pixel(300, 300), WHITE);
+}
+
 TEST(Pointer, ALeavingSelectToolRestoresTheSnapshotAndResetsTheSelection)
 {
     Scenario s;
