@@ -81,42 +81,43 @@ void DrawContent(HDC dc, HWND hwnd, const ButtonState* s, RECT box, UINT format)
     DrawControlText(dc, s->text, box, format | DT_SINGLELINE, COLOR_BTNTEXT, enabled);
 }
 
+// The face and content first, then the edges over them, so that an image larger than the face
+// is cut off at the edges instead of covering them.
 void PaintPushLike(HDC dc, HWND hwnd, const ButtonState* s)
 {
     RECT r = ControlRect(hwnd);
     bool isDefault = ButtonType(hwnd) == BS_DEFPUSHBUTTON;
-    bool checked = IsCheckBox(hwnd) && s->check == BST_CHECKED;
-    ControlFill(dc, r, COLOR_BTNFACE);
-    RECT edge = r;
-    if (isDefault) {
-        ControlFrame(dc, edge, COLOR_WINDOWFRAME);
-        InflateRect(&edge, -1, -1);
-    }
-    int shift = 0;
-    if (s->pushed) {
-        // Held down: the classic look flattens the button to a shadow frame.
-        if (!isDefault) {
-            ControlFrame(dc, edge, COLOR_WINDOWFRAME);
-            InflateRect(&edge, -1, -1);
-        }
-        ControlFrame(dc, edge, COLOR_BTNSHADOW);
-        shift = 1;
-    } else if (checked) {
-        ControlSunkenEdge(dc, edge);
-        RECT face = edge;
-        InflateRect(&face, -2, -2);
-        ControlCheckedFace(dc, face);
-        shift = 1;
+    bool checked = IsCheckBox(hwnd) && s->check == BST_CHECKED && !s->pushed;
+    if (checked) {
+        ControlCheckedFace(dc, r);
     } else {
-        ControlRaisedEdge(dc, edge);
+        ControlFill(dc, r, COLOR_BTNFACE);
     }
+    // Held down or checked, the content sits one pixel down and to the right.
+    int shift = s->pushed || checked ? 1 : 0;
     RECT box = r;
     InflateRect(&box, -3, -3);
     OffsetRect(&box, shift, shift);
     DrawContent(dc, hwnd, s, box, DT_CENTER | DT_VCENTER);
+
+    RECT edge = r;
+    if (isDefault || s->pushed) {
+        ControlFrame(dc, edge, COLOR_WINDOWFRAME);
+        InflateRect(&edge, -1, -1);
+    }
+    if (s->pushed) {
+        // Held down: the classic look flattens the button to a shadow frame.
+        ControlFrame(dc, edge, COLOR_BTNSHADOW);
+        InflateRect(&edge, -1, -1);
+        ControlFrame(dc, edge, COLOR_BTNFACE);
+    } else if (checked) {
+        ControlSunkenEdge(dc, edge);
+    } else {
+        ControlRaisedEdge(dc, edge);
+    }
     if (s->focused) {
         RECT focus = r;
-        InflateRect(&focus, -4, -4);
+        InflateRect(&focus, isDefault ? -4 : -3, isDefault ? -4 : -3);
         DrawFocusRect(dc, &focus);
     }
 }
