@@ -53,8 +53,7 @@ TEST(Commands, PasteShowsTheFloatingPictureAtOnce)
 {
     Scenario s;
     s.Start().NewImage(20, 20);
-    std::vector<BYTE> file = MakeBmp24(4, 4, RED);
-    HeadlessSetForeignClipboard(std::vector<BYTE>(file.begin() + 14, file.end()));
+    HeadlessSetForeignClipboard(PackedDibOf(MakeBmp24(4, 4, RED)));
     s.Menu(IDM_EDIT_PASTE);
     EXPECT_TRUE(pasteMode);
     EXPECT_EQ(s.ScreenPixel(1, 1), RED);

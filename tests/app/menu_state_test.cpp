@@ -6,16 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<BYTE> PackedDib(int width, int height)
-{
-    std::vector<BYTE> file = MakeBmp24(width, height, 0x000000FF);
-    return std::vector<BYTE>(file.begin() + 14, file.end());
-}
-
-}  // namespace
-
 TEST(MenuState, WithoutAPictureSaveAsUndoAndCopyAreGrayed)
 {
     Scenario s;
@@ -33,7 +23,7 @@ TEST(MenuState, PasteFollowsWhetherTheClipboardHoldsABitmap)
 {
     Scenario s;
     s.Start();
-    HeadlessSetForeignClipboard(PackedDib(4, 4));
+    HeadlessSetForeignClipboard(PackedDibOf(MakeBmp24(4, 4, 0x000000FF)));
     EXPECT_TRUE(s.MenuEnabledWhenOpened(IDM_EDIT_PASTE));
     HeadlessClearForeignClipboard();
     EXPECT_FALSE(s.MenuEnabledWhenOpened(IDM_EDIT_PASTE));

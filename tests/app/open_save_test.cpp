@@ -297,8 +297,7 @@ TEST(DropFiles, ADropWhileAPictureFloatsDiscardsItAndPasteModeWaitsForThePress)
     Scenario s;
     std::string dropped = s.WriteFile("dropped.bmp", MakeBmp24(12, 12, GREEN));
     s.Start().NewImage(30, 30);
-    std::vector<BYTE> file = MakeBmp24(4, 4, RED);
-    HeadlessSetForeignClipboard(std::vector<BYTE>(file.begin() + 14, file.end()));
+    HeadlessSetForeignClipboard(PackedDibOf(MakeBmp24(4, 4, RED)));
     s.Menu(IDM_EDIT_PASTE);
     ASSERT_TRUE(pasteMode);
     ASSERT_TRUE(SlotPresent(floating));

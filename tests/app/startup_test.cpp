@@ -100,3 +100,11 @@ TEST(Startup, AFailedClassRegistrationEndsWithCodeZeroBeforeAnyWindow)
         EXPECT_EQ(UserLiveObjectCount(USER_KIND_WINDOW), windowsBefore);
     }
 }
+
+// A scenario that ends while the Image size dialog is open still ends the program cleanly.
+TEST(Startup, AScenarioMayEndWithTheModalDialogOpen)
+{
+    Scenario s;
+    s.Start().NewImage(8, 8).Menu(IDM_FILE_NEW);
+    ASSERT_NE(s.ActiveDialog(), s.Main());
+}

@@ -84,6 +84,12 @@ std::string DescribeCounts(const ObjectCounts& counts)
     return text;
 }
 
+std::vector<BYTE> PackedDibOf(const std::vector<BYTE>& bmpFile)
+{
+    if (bmpFile.size() < 14) return {};
+    return std::vector<BYTE>(bmpFile.begin() + 14, bmpFile.end());
+}
+
 std::vector<BYTE> MakeBmp24(int width, int height, COLORREF color)
 {
     size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
@@ -117,9 +123,20 @@ Scenario::Scenario()
 
 Scenario::~Scenario()
 {
-    if (Running()) Exit();
+    // A scenario may end with a modal dialog open; then the main window takes no menu command,
+    // and a quit message ends the nested loops and the program's own.
+    if (Running() && IsWindowEnabled(Main())) Menu(IDM_FILE_EXIT);
+    if (Running()) {
+        PostQuitMessage(0);
+        Resume();
+    }
     if (editor_.joinable()) editor_.join();
     Drain();
+    // What a program ended by a quit message leaves behind, so the leak check sees real leaks only.
+    if (IsWindow(mainWindow)) {
+        ReleaseAllImages();
+        DestroyWindow(mainWindow);
+    }
     // The clipboard outlives the program, as on the desktop; emptying it here frees what the
     // scenario copied, so the leak check sees only the program's own blocks.
     if (OpenClipboard(NULL)) {

@@ -23,9 +23,11 @@
 // grayed item chosen, or an editor that does not come back within a minute is a test failure.
 //
 // Each scenario starts from a clean window runtime (HeadlessStart). The editor's own globals are
-// those of the process: CTest runs every test in a process of its own, so a scenario sees the
-// editor as it is at program start. The destructor ends a still-running editor with File > Exit
-// and checks that every scripted answer was used.
+// those of the process (read and set them through the modules' headers: canvas, currentTool,
+// pasteMode, ...): CTest runs every test in a process of its own, so a scenario sees the editor as
+// it is at program start. The destructor ends a still-running editor with File > Exit (or, while
+// a modal dialog is open, with a quit message), empties the clipboard and checks that every
+// scripted answer was used.
 #pragma once
 
 #include "platform/host/headless/headless.h"
@@ -50,6 +52,9 @@ std::string DescribeCounts(const ObjectCounts& counts);
 
 // A .bmp file of a 24-bit image filled with one color (COLORREF), as bytes.
 std::vector<BYTE> MakeBmp24(int width, int height, COLORREF color);
+// The packed DIB inside a .bmp file (the file without its 14-byte header), as the clipboard
+// carries it: HeadlessSetForeignClipboard(PackedDibOf(MakeBmp24(4, 4, red))).
+std::vector<BYTE> PackedDibOf(const std::vector<BYTE>& bmpFile);
 
 class Scenario {
 public:
