@@ -233,3 +233,30 @@ TEST_F(EditTest, AnEditDestroyedByItsChangeNotificationIsLeftAlone)
     Type("12");
     EXPECT_FALSE(IsWindow(edit));
 }
+
+TEST_F(EditTest, TabbingIntoAFieldSelectsItsWholeTextSoTypingReplacesIt)
+{
+    HWND width = Make("edit", "256", kNumberStyle, 10, 10, 60, 21, 1000);
+    HWND height = Make("edit", "256", kNumberStyle, 10, 40, 60, 21, 1001);
+    SetFocus(width);
+    Key(VK_END);
+    // Keys go through the dialog manager here, as the program's loop hands them over.
+    auto dialogKey = [this](UINT key, UINT character) {
+        UserPushKey(key, TRUE, character, 0);
+        UserPushKey(key, FALSE, 0, 0);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(parent, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        Run();
+    };
+    dialogKey(VK_TAB, '\t');
+    ASSERT_EQ(GetFocus(), height);
+    EXPECT_EQ(Selection(height), std::make_pair(DWORD(0), DWORD(3)));
+    dialogKey('7', '7');
+    EXPECT_EQ(Text(height), "7");
+    EXPECT_EQ(Text(width), "256") << "the tab itself typed nothing";
+}
