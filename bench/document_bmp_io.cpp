@@ -43,7 +43,8 @@ struct Files {
         file[26] = 1;
         file[28] = 24;
         for (size_t i = 54; i < file.size(); i++) file[i] = uint8_t(i * 131 >> 3);
-        std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         size = file.size();
         std::ifstream warm(in, std::ios::binary);
         std::vector<char> sink(size);

@@ -49,7 +49,9 @@ void PutLiteral(RlePen& pen, unsigned count, const BYTE* data)
     const unsigned inside = PixelsInRow(pen, count);
     BYTE* row = pen.bits + pen.y * pen.stride;
     if (pen.nibbles) {
-        for (unsigned i = 0; i < inside; i++) PutNibble(row, pen.x + i, (i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4);
+        for (unsigned i = 0; i < inside; i++) {
+            PutNibble(row, pen.x + i, (i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4);
+        }
     } else if (inside) {
         std::memcpy(row + pen.x, data, inside);
     }
@@ -61,7 +63,7 @@ void PutLiteral(RlePen& pen, unsigned count, const BYTE* data)
 void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE* bits)
 {
     std::memset(bits, BMP_FILL_BYTE, layout.imageBytes);
-    RlePen pen{bits,  static_cast<uint64_t>(layout.stride), static_cast<uint64_t>(layout.header.biWidth),
+    RlePen pen{bits, static_cast<uint64_t>(layout.stride), static_cast<uint64_t>(layout.header.biWidth),
                static_cast<uint64_t>(layout.header.biHeight), layout.sourceCompression == BI_RLE4, 0, 0};
     size_t at = 0;
     while (at + 2 <= size && pen.y < pen.height) {

@@ -49,5 +49,5 @@ void Undo()
         }
         if (canvasSnapshot) std::memcpy(canvasSnapshot, canvas.bits, canvas.bitsSize);
     }
-    SetRect(&selection, 0, 0, canvas.width, canvas.height);
+    ResetSelection();
 }

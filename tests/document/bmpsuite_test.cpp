@@ -95,10 +95,12 @@ Expected ReadPlainLayout(const Bytes& f)
     if (compression == BI_BITFIELDS) e.infoAfterHeader.assign(f.begin() + 54, f.begin() + 66);
     if (bpp <= 8) {
         const size_t start = 14 + size;
-        const uint32_t count = core ? std::min<uint32_t>(1u << bpp, (off - start) / 3) : (clrUsed ? clrUsed : 1u << bpp);
+        const uint32_t full = 1u << bpp;
+        const uint32_t count = core ? std::min<uint32_t>(full, (off - start) / 3) : (clrUsed ? clrUsed : full);
         for (uint32_t i = 0; i < count; i++) {
             const size_t at = start + i * (core ? 3 : 4);
-            e.infoAfterHeader.insert(e.infoAfterHeader.end(), {f[at], f[at + 1], f[at + 2], core ? uint8_t(0) : f[at + 3]});
+            const uint8_t reserved = core ? 0 : f[at + 3];
+            e.infoAfterHeader.insert(e.infoAfterHeader.end(), {f[at], f[at + 1], f[at + 2], reserved});
         }
     }
     const size_t stride = ((width * bpp + 31) / 32) * 4;
