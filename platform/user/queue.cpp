@@ -24,7 +24,7 @@ Window* FindPaintIn(Window* w) {
 }
 
 Window* FindPaintCandidate() {
-    std::vector<HWND> order = Runtime().zOrder;
+    const std::vector<HWND>& order = Runtime().zOrder;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Window* top = LookupWindow(*it);
         if (!top || !top->hostWindow || top->minimized) continue;
