@@ -105,3 +105,45 @@ TEST(Commands, TabMovesBetweenTheTransparencyBoxControlsOnlyWhileItIsActive)
     s.Key(VK_TAB);
     EXPECT_EQ(GetFocus(), focus);
 }
+
+// The selection's marquee lives in the canvas pixels; every command that reads or replaces the
+// canvas takes it out first, so it never reaches a file, the clipboard or the undo state.
+TEST(Commands, CommandsTakeTheMarqueeOutOfTheCanvasFirst)
+{
+    struct Case {
+        const char* name;
+        UINT command;
+    } cases[] = {
+        {"Open, cancelled", IDM_FILE_OPEN},
+        {"New, cancelled", IDM_FILE_NEW},
+        {"Save As", IDM_FILE_SAVE_AS},
+        {"Copy", IDM_EDIT_COPY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        s.Start().NewImage(24, 24);
+        SelectTool(TOOL_SELECT);
+        s.Drag(4, 4, 16, 16);
+        bool marked = false;
+        for (int x = 4; x <= 16; ++x) marked = marked || s.Pixel(x, 4) != WHITE;
+        ASSERT_TRUE(marked) << "the marquee shows in the canvas";
+        std::string saved = s.TempPath("saved.bmp");
+        if (c.command == IDM_FILE_OPEN) s.AnswerCancel();
+        if (c.command == IDM_FILE_SAVE_AS) s.AnswerFile(saved);
+        s.Menu(c.command);
+        if (c.command == IDM_FILE_NEW) s.ClickControl(IDCANCEL);
+        for (int x = 4; x <= 16; ++x) ASSERT_EQ(s.Pixel(x, 4), WHITE) << x;
+        if (c.command == IDM_FILE_SAVE_AS) {
+            std::vector<BYTE> file = Scenario::ReadFile(saved);
+            ASSERT_EQ(file.size(), 54u + 72u * 24u);
+            for (size_t i = 54; i < file.size(); ++i) ASSERT_EQ(file[i], 255) << i;
+        }
+        if (c.command == IDM_EDIT_COPY) {
+            // The dragged rectangle is what Copy copies: 12 x 12 pixels.
+            std::vector<BYTE> dib = HeadlessClipboardDib();
+            ASSERT_EQ(dib.size(), 40u + 36u * 12u);
+            for (size_t i = 40; i < dib.size(); ++i) ASSERT_EQ(dib[i], 255) << i;
+        }
+    }
+}

@@ -32,7 +32,9 @@ TEST(MenuState, PasteFollowsWhetherTheClipboardHoldsABitmap)
 TEST(MenuState, AfterNewSaveAsAndCopyOfTheWholeImageAreEnabledAndUndoWaitsForAChange)
 {
     Scenario s;
-    s.Start().NewImage(30, 20);
+    s.Start().NewImage(10, 10).Drag(1, 1, 8, 8);
+    ASSERT_TRUE(s.MenuEnabledWhenOpened(IDM_EDIT_UNDO));
+    s.NewImage(30, 20);
     EXPECT_TRUE(s.MenuEnabledWhenOpened(IDM_FILE_SAVE_AS));
     EXPECT_TRUE(s.MenuEnabledWhenOpened(IDM_EDIT_COPY));
     EXPECT_FALSE(s.MenuEnabled(IDM_EDIT_UNDO)) << "New frees the undo state";
