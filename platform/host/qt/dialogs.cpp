@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -176,7 +177,7 @@ BOOL QtStartDialog(const HostDialogRequest* request) {
     dialog->setWindowModality(Qt::NonModal);
     open[request->id] = dialog;
     dialog->show();
-    dialog->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) dialog->raise();
     dialog->activateWindow();
     return TRUE;
 }

@@ -53,6 +53,11 @@ HWND WindowOfWidget(QWidget* widget) {
     return nullptr;
 }
 
+// Brings a window to the front where the platform has a front at all.
+void Raise(QWidget* top) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+}
+
 }  // namespace
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
@@ -235,7 +240,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate) {
     case HOST_SHOW_MAXIMIZED: top->showMaximized(); break;
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
-        top->raise();
+        Raise(top);
         top->activateWindow();
     }
 }
@@ -267,7 +272,7 @@ void QtEnableWindow(HWND window, BOOL enable) {
 void QtActivateWindow(HWND window) {
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !top->isVisible()) return;
-    top->raise();
+    Raise(top);
     top->activateWindow();
 }
 

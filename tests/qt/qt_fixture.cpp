@@ -1,0 +1,230 @@
+// The display of a test run, the shared loop and the test window class.
+#include "qt_fixture.h"
+
+#include "platform/host/host.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
+const HINSTANCE testInstance = reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources));
+
+namespace {
+
+TestScreen display = TestScreen::Offscreen;
+int xvfbPid = 0;
+int windowManagerPid = 0;
+
+using Clock = std::chrono::steady_clock;
+
+int Spawn(const std::vector<std::string>& argv, int outFd) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Called before any window exists, so it may block.
+bool WindowManagerReady() {
+    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+}
+
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto it = handlers.find(message);
+    if (it != handlers.end()) {
+        LRESULT r = it->second(hwnd, wParam, lParam);
+        if (r != PASS_ON) return r;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TestScreen TestDisplay() { return display; }
+bool OnX11() { return display == TestScreen::Xvfb || display == TestScreen::XvfbWithWindowManager; }
+
+bool HaveProgram(const char* name) {
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+void StartTestDisplay() {
+    const char* mode = std::getenv("TAVROLIN_TEST_X11");
+    if (!mode || !*mode) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        display = TestScreen::Offscreen;
+        return;
+    }
+    bool withWm = std::string(mode) == "openbox";
+    if (!HaveProgram("Xvfb") || (withWm && !HaveProgram("openbox"))) {
+        display = TestScreen::Missing;
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
+    }
+    // Xvfb picks a free display and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfbPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, -1);
+    close(fds[1]);
+    char number[32] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (xvfbPid <= 0 || n <= 0) {
+        display = TestScreen::Missing;
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
+    }
+    std::string name = ":" + std::string(number, number + n);
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    display = TestScreen::Xvfb;
+    if (withWm) {
+        windowManagerPid = Spawn({"openbox", "--sm-disable"}, -1);
+        auto until = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < until && !WindowManagerReady()) usleep(50000);
+        display = TestScreen::XvfbWithWindowManager;
+    }
+}
+
+void StopTestDisplay() {
+    for (int* pid : {&windowManagerPid, &xvfbPid}) {
+        if (*pid > 0) {
+            kill(*pid, SIGTERM);
+            waitpid(*pid, nullptr, 0);
+            *pid = 0;
+        }
+    }
+}
+
+void Pump(int ms, HWND dialog) {
+    PumpUntil([] { return false; }, ms, dialog);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog) {
+    auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (dialog && IsDialogMessageA(dialog, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done()) return true;
+        if (Clock::now() >= until) return false;
+        QThread::msleep(2);
+    }
+}
+
+int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, -1); }
+
+void StopProgram(int pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output) {
+    int fds[2] = {-1, -1};
+    if (output && pipe2(fds, O_CLOEXEC) != 0) return -1;
+    int pid = Spawn(argv, output ? fds[1] : -1);
+    if (output) close(fds[1]);
+    if (pid <= 0) {
+        if (output) close(fds[0]);
+        return -1;
+    }
+    if (output) fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    bool ended = false;
+    auto drain = [&] {
+        char buffer[4096];
+        ssize_t n;
+        while (output && (n = read(fds[0], buffer, sizeof buffer)) > 0) output->append(buffer, n);
+    };
+    // The loop keeps running: the program may be talking to us through the X server.
+    PumpUntil([&] {
+        drain();
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        return ended;
+    }, timeoutMs);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    drain();
+    if (output) close(fds[0]);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QImage GrabScreen(int x, int y, int width, int height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, x, y, width, height).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GrabClient(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    if (OnX11()) return GrabScreen(origin.x, origin.y, client.right, client.bottom);
+    QWidget* widget = QtHostClientWidget(window);
+    return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+void QtHostTest::SetUp() {
+    if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb (or openbox) is not installed: scripts/deps.sh test";
+    UserResetForHost();
+    UserSetHost(QtHostTable());
+    handlers.clear();
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = TestWindowProc;
+    wc.hInstance = testInstance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "QtTestClass";
+    RegisterClassExA(&wc);
+}
+
+void QtHostTest::TearDown() {
+    for (HWND w : made) {
+        if (IsWindow(w)) DestroyWindow(w);
+    }
+    made.clear();
+    handlers.clear();
+    Pump(20);
+}
+
+HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner, DWORD style, HMENU menu) {
+    if (style == 0) style = WS_OVERLAPPEDWINDOW;
+    RECT r{x, y, x + w, y + h};
+    AdjustWindowRectEx(&r, style, menu != nullptr, exStyle);
+    HWND hwnd = CreateWindowExA(exStyle, "QtTestClass", "テスト", style | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, owner, menu, testInstance, nullptr);
+    made.push_back(hwnd);
+    return hwnd;
+}

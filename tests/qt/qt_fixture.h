@@ -1,0 +1,62 @@
+// Shared set-up of the Qt host tests: the display each run uses (offscreen, or an Xvfb of its
+// own with or without a window manager), a loop that runs Qt and the runtime together, and
+// external programs run without blocking that loop.
+#pragma once
+
+#include "platform/host/qt/qt_host.h"
+#include "platform/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// How this run shows its windows, chosen by TAVROLIN_TEST_X11 (unset, "bare" or "openbox").
+enum class TestScreen { Offscreen, Xvfb, XvfbWithWindowManager, Missing };
+TestScreen TestDisplay();
+bool OnX11();
+// Starts what TestDisplay asks for before the QApplication exists; stops it at exit.
+void StartTestDisplay();
+void StopTestDisplay();
+
+// Runs Qt's events and the runtime's messages (through IsDialogMessageA for dialog, when set)
+// for ms milliseconds, or until done returns true; false when it timed out.
+void Pump(int ms, HWND dialog = nullptr);
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000, HWND dialog = nullptr);
+// Runs a program to its end while the loop keeps running (another program may be waiting on
+// our clipboard or our drop); returns its exit code, or -1 when it could not start.
+int RunProgram(const std::vector<std::string>& argv, int timeoutMs = 20000, std::string* output = nullptr);
+// Starts a program that keeps running (xclip serving a selection); returns its pid.
+int StartProgram(const std::vector<std::string>& argv);
+void StopProgram(int pid);
+bool HaveProgram(const char* name);
+
+// The screen as the X server holds it (QScreen::grabWindow of the root), in screen pixels.
+QImage GrabScreen(int x, int y, int width, int height);
+// What a window shows: on X11 the screen under its client area; offscreen the client widget.
+QImage GrabClient(HWND window);
+
+// A plain window class whose procedure each test extends per message.
+extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
+#define PASS_ON (-2)
+extern const HINSTANCE testInstance;   // the editor's resource set
+
+class QtHostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // An overlapped window of the test class; the client area at (x, y), w x h.
+    HWND MakeWindow(int x, int y, int w, int h, DWORD exStyle = 0, HWND owner = nullptr, DWORD style = 0,
+                    HMENU menu = nullptr);
+    std::vector<HWND> made;
+};
+
+// Skips a test that needs a real X server.
+#define REQUIRE_X11()                                                                   \
+    do {                                                                                \
+        if (!OnX11()) GTEST_SKIP() << "needs an X server (Xvfb); this run is offscreen"; \
+    } while (0)

@@ -1,0 +1,160 @@
+// Real windows: pixels at the client origin, exact geometry and docking, owned tool windows,
+// and the menu bar asking the program for its states before a pop-up shows.
+#include "qt_fixture.h"
+
+#include "resources/resource_ids.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Paints the client blue with a red top-left and a green bottom-right pixel.
+void PaintMarkers(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &r, blue);
+    DeleteObject(blue);
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(dc, r.right - 1, r.bottom - 1, RGB(0, 255, 0));
+    EndPaint(hwnd, &ps);
+}
+
+RECT Frame(QWidget* w) {
+    QRect f = w->frameGeometry();
+    return RECT{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
+}
+
+}  // namespace
+
+using WindowsTest = QtHostTest;
+
+TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin) {
+    handlers[WM_PAINT] = [](HWND h, WPARAM, LPARAM) { PaintMarkers(h); return LRESULT(0); };
+    HWND w = MakeWindow(200, 150, 120, 80);
+    QImage shot;
+    bool shown = PumpUntil([&] {
+        shot = GrabClient(w);
+        return shot.width() == 120 && shot.pixel(0, 0) == Rgb(RGB(255, 0, 0));
+    });
+    ASSERT_TRUE(shown) << "the client area never showed the painted pixels";
+    EXPECT_EQ(shot.pixel(1, 1), Rgb(RGB(0, 0, 255)));
+    EXPECT_EQ(shot.pixel(119, 79), Rgb(RGB(0, 255, 0)));
+    // The runtime's geometry is the real one.
+    QWidget* client = QtHostClientWidget(w);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    QPoint real = client->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(origin.x, real.x());
+    EXPECT_EQ(origin.y, real.y());
+    RECT frame, qtFrame = Frame(QtHostTopLevel(w));
+    GetWindowRect(w, &frame);
+    EXPECT_EQ(frame.left, qtFrame.left);
+    EXPECT_EQ(frame.top, qtFrame.top);
+    EXPECT_EQ(frame.right, qtFrame.right);
+    EXPECT_EQ(frame.bottom, qtFrame.bottom);
+}
+
+TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks) {
+    HWND main = MakeWindow(100, 120, 300, 200);
+    HWND tool = MakeWindow(700, 120, 60, 150, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
+    Pump(300);
+    QWidget* mainTop = QtHostTopLevel(main);
+    QWidget* toolTop = QtHostTopLevel(tool);
+    ASSERT_TRUE(mainTop && toolTop);
+    EXPECT_TRUE(toolTop->windowFlags() & Qt::Tool);
+    ASSERT_TRUE(toolTop->windowHandle());
+    EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "the tool window is owned";
+
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
+        ASSERT_NE(toolTop->frameGeometry(), toolTop->geometry()) << "the window manager draws a frame";
+    }
+    RECT m, t, tc;
+    GetWindowRect(main, &m);
+    GetWindowRect(tool, &t);
+    GetClientRect(tool, &tc);
+    MoveWindow(tool, m.right, m.top, t.right - t.left, t.bottom - t.top, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return Frame(toolTop).left == Frame(mainTop).right; }, 3000))
+        << "main frame ends at " << Frame(mainTop).right << ", tool frame starts at " << Frame(toolTop).left;
+    Pump(200);
+    EXPECT_EQ(Frame(toolTop).left, Frame(mainTop).right);
+    EXPECT_EQ(Frame(toolTop).top, Frame(mainTop).top);
+    RECT moved, movedClient;
+    GetWindowRect(tool, &moved);
+    GetClientRect(tool, &movedClient);
+    EXPECT_EQ(moved.left, Frame(mainTop).right) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(movedClient.right, tc.right) << "the client keeps its size";
+    EXPECT_EQ(movedClient.bottom, tc.bottom);
+
+    int closes = 0;
+    handlers[WM_CLOSE] = [&](HWND h, WPARAM, LPARAM) {
+        if (h == tool) ++closes;
+        return LRESULT(0);
+    };
+    toolTop->close();
+    Pump(100);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(IsWindow(tool));
+    EXPECT_TRUE(toolTop->isVisible()) << "the program did not hide it, so it stays";
+}
+
+TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup) {
+    HMENU menu = LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+    ASSERT_TRUE(menu);
+    std::vector<int> opened;
+    std::vector<bool> visibleWhenAsked;
+    std::vector<UINT> commands;
+    int paints = 0, paintsAtInit = -1;
+    QMenu* edit = nullptr;
+    handlers[WM_INITMENUPOPUP] = [&](HWND h, WPARAM wParam, LPARAM lParam) {
+        opened.push_back(LOWORD(lParam));
+        visibleWhenAsked.push_back(edit && edit->isVisible());
+        HMENU popup = reinterpret_cast<HMENU>(wParam);
+        EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+        CheckMenuItem(popup, 2, MF_BYPOSITION | MF_CHECKED);
+        paintsAtInit = paints;
+        InvalidateRect(h, nullptr, FALSE);
+        return LRESULT(0);
+    };
+    handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM) {
+        ++paints;
+        PaintMarkers(h);
+        return LRESULT(0);
+    };
+    handlers[WM_COMMAND] = [&](HWND, WPARAM wParam, LPARAM) {
+        commands.push_back(LOWORD(wParam));
+        return LRESULT(0);
+    };
+    HWND w = MakeWindow(150, 150, 320, 200, 0, nullptr, 0, menu);
+    Pump(200);
+    auto* bar = QtHostTopLevel(w)->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    ASSERT_GE(bar->actions().size(), 3);
+    EXPECT_EQ(bar->actions()[1]->text(), QString::fromUtf8("編集(E)"));
+    edit = bar->actions()[1]->menu();
+    ASSERT_TRUE(edit);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+    ASSERT_TRUE(PumpUntil([&] { return edit->isVisible(); }, 3000)) << "the Edit pop-up did not open";
+    ASSERT_EQ(opened, std::vector<int>{1});
+    EXPECT_FALSE(visibleWhenAsked[0]) << "WM_INITMENUPOPUP comes before the pop-up shows";
+    EXPECT_GT(paints, paintsAtInit) << "what the handler invalidated is painted while the pop-up opens";
+    QList<QAction*> items = edit->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_FALSE(items[0]->isEnabled()) << "Undo was grayed";
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_TRUE(items[2]->isChecked()) << "Copy was checked";
+    EXPECT_TRUE(items[3]->isEnabled());
+
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(items[3]).center());
+    ASSERT_TRUE(PumpUntil([&] { return !commands.empty(); }, 3000));
+    EXPECT_EQ(commands, std::vector<UINT>{IDM_EDIT_PASTE});
+    EXPECT_FALSE(edit->isVisible());
+}
