@@ -186,6 +186,35 @@ TEST_F(Dialogs, ItemHelpersReachTheControls) {
     DestroyWindow(size);
 }
 
+// Arrows move the focus within a group unless the control keeps them (WM_GETDLGCODE).
+TEST_F(Dialogs, ArrowsMoveWithinTheGroupOrGoToAControlThatWantsThem) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpszClassName = "ArrowTaker";
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_GETDLGCODE) return DLGC_WANTARROWS;
+        if (message == WM_KEYDOWN) record.commands.push_back(static_cast<int>(wParam));
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    };
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_ARROW_DIALOG), main, TestDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    std::vector<int> order{GetDlgCtrlID(GetFocus())};
+    for (UINT key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT}) {
+        HeadlessKey(key);
+        PumpModeless(dialog);
+        order.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    EXPECT_EQ(order, (std::vector<int>{10, 11, 12, 10, 12}));
+    SetFocus(GetDlgItem(dialog, 13));
+    HeadlessKey(VK_DOWN);
+    PumpModeless(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 13);
+    EXPECT_EQ(record.commands, (std::vector<int>{VK_DOWN}));
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, BlackFrameLetsAReleaseReachTheDialog) {
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_BOX_DIALOG), main, TestDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);

@@ -34,6 +34,14 @@ const RES_DLGITEM boxItems[] = {
 const RES_DIALOG boxDialog = {TRUE, 0x84C800C0, WS_EX_TOOLWINDOW, 0, 0, 25, 113, "透明", 9, 400, 0, 1, "ＭＳ Ｐゴシック",
                               boxItems, 2};
 
+const RES_DLGITEM arrowItems[] = {
+    {10, "button", "A", WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 0, 20, 10},
+    {11, "button", "B", WS_CHILD | WS_VISIBLE, 0, 20, 0, 20, 10},
+    {12, "button", "C", WS_CHILD | WS_VISIBLE, 0, 40, 0, 20, 10},
+    {13, "ArrowTaker", "", WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 20, 60, 10},
+};
+const RES_DIALOG arrowDialog = {TRUE, 0x84C800C0, 0, 0, 0, 60, 40, "arrows", 9, 400, 0, 1, "ＭＳ Ｐゴシック", arrowItems, 4};
+
 // 3 x 2 pixels, 4 bits: bottom row 0 1 2, top row 3 4 5.
 const BYTE bitmapDib[] = {
     40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -62,6 +70,7 @@ const RES_ICONIMAGE cursor = {cursorColor, sizeof(cursorColor), cursorMask, size
 
 const RES_ENTRY entries[] = {
     {RT_MENU, TEST_MENU, &menu},     {RT_DIALOG, TEST_SIZE_DIALOG, &sizeDialog}, {RT_DIALOG, TEST_BOX_DIALOG, &boxDialog},
+    {RT_DIALOG, TEST_ARROW_DIALOG, &arrowDialog},
     {RT_BITMAP, TEST_BITMAP, &bitmap}, {RT_CURSOR, TEST_CURSOR, &cursor},       {RT_ICON, TEST_ICON, &cursor},
 };
 
