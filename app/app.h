@@ -17,14 +17,8 @@ extern HWND colorBoxWindow;        // the color box dialog
 extern HWND alphaBoxWindow;        // the transparency box dialog
 extern RECT selection;             // the rectangle Copy copies
 
-extern const char* const MAIN_WINDOW_CLASS;
-extern const char* const MAIN_WINDOW_TITLE;
-
 // selection = the whole canvas.
 void ResetSelection();
-// Registers "ToolboxClass", "ToolBtnClass" and "TavrolinClass" in this order; false at the
-// first one refused.
-bool RegisterWindowClasses();
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs one command of the menu; false for a number that is not one of the editor's.
 bool RunMainCommand(UINT command);

@@ -3,10 +3,10 @@
 #include "resources/resource_ids.h"
 #include "toolwindows/toolwindows.h"
 
+namespace {
+
 const char* const MAIN_WINDOW_CLASS = "TavrolinClass";
 const char* const MAIN_WINDOW_TITLE = "Tavrolin";
-
-namespace {
 
 bool RegisterOneClass(const char* name, WNDPROC procedure, HICON icon, HBRUSH background)
 {
@@ -22,8 +22,7 @@ bool RegisterOneClass(const char* name, WNDPROC procedure, HICON icon, HBRUSH ba
     return LOWORD(RegisterClassExA(&wc)) != 0;
 }
 
-}  // namespace
-
+// The three classes in this order; false at the first one refused.
 bool RegisterWindowClasses()
 {
     // Class brushes given as a system color index plus one, as the classic API allows.
@@ -32,6 +31,8 @@ bool RegisterWindowClasses()
            RegisterOneClass(MAIN_WINDOW_CLASS, MainWindowProc, LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_APP)),
                             (HBRUSH)(UINT_PTR)(COLOR_MENU + 1));
 }
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {

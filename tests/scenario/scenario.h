@@ -20,7 +20,8 @@
 //
 // System dialogs (file, color, message box) are answered from a script that must be given before
 // the step that opens them: s.AnswerFile(path).Menu(IDM_FILE_OPEN). A dialog without an answer, a
-// grayed item chosen, or an editor that does not come back within a minute is a test failure.
+// grayed item chosen is a test failure; an editor that does not come back within a minute stops
+// the test program with a message.
 //
 // Each scenario starts from a clean window runtime (HeadlessStart). The editor's own globals are
 // those of the process (read and set them through the modules' headers: canvas, currentTool,
