@@ -133,10 +133,30 @@ void ControlCheckedFace(HDC dc, const RECT& rect)
     }
 }
 
+namespace {
+
+// How much of a text fits the width, cut after a whole character. The host draws text unclipped,
+// and a control must not draw over its neighbours.
+int FittingLength(HDC dc, const std::string& text, int width, UINT format)
+{
+    int length = static_cast<int>(text.size());
+    while (length > 0) {
+        RECT r{0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), length, &r, DT_CALCRECT | DT_SINGLELINE | (format & DT_NOPREFIX));
+        if (r.right - r.left <= width) break;
+        do {
+            --length;
+        } while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80);
+    }
+    return length;
+}
+
+}  // namespace
+
 void DrawControlText(HDC dc, const std::string& text, RECT rect, UINT format, int colorIndex, bool enabled)
 {
-    if (text.empty()) return;
-    int length = static_cast<int>(text.size());
+    int length = FittingLength(dc, text, rect.right - rect.left, format);
+    if (length == 0) return;
     if (enabled) {
         UserDrawText(dc, text.c_str(), length, &rect, format, GetSysColor(colorIndex));
         return;

@@ -65,3 +65,12 @@ TEST_F(StaticTest, TextIsSetByMessageAndDrawnAligned)
         DestroyWindow(text);
     }
 }
+
+// Text wider than the control stops at its edge instead of running over its neighbours.
+TEST_F(StaticTest, TextWiderThanTheControlIsCutAfterTheLastWholeCharacter)
+{
+    HWND text = Make("static", "12345", SS_LEFT, 40, 40, 20, 12, 1005);
+    EXPECT_EQ(ColumnsWith(text, 0, 12, kBlack), (std::vector<int>{0, 1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 15}));
+    for (int x = 60; x < 80; ++x) EXPECT_NE(HeadlessScreenPixel(parent, x, 44), kBlack) << x;
+    EXPECT_EQ(Text(text), "12345") << "the text itself stays whole";
+}
