@@ -46,6 +46,7 @@ void ExpectPictureKept(Scenario& s, const std::string& path)
     EXPECT_TRUE(EqualRect(&selection, &whole));
 }
 
+// An empty path: the message cannot name the file (the dialog gave none back).
 void ExpectLoadMessage(Scenario& s, const std::string& path, const char* reason)
 {
     const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
@@ -54,7 +55,7 @@ void ExpectLoadMessage(Scenario& s, const std::string& path, const char* reason)
     EXPECT_EQ(message->title, "開く");
     EXPECT_EQ(message->messageType & 0xF0u, (UINT)MB_ICONERROR);
     std::string name = path.size() > 200 ? path.substr(0, 100) : path;
-    EXPECT_NE(message->text.find("「" + name), std::string::npos) << message->text;
+    if (!path.empty()) EXPECT_NE(message->text.find("「" + name), std::string::npos) << message->text;
     EXPECT_NE(message->text.find(reason), std::string::npos) << message->text;
 }
 
@@ -104,23 +105,28 @@ TEST(OpenFile, CancelStillResetsTheSelectionAndRepaintsWithErase)
 // A file that cannot be loaded leaves the picture, its undo state and its name, and says why.
 TEST(OpenFile, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhichAndWhy)
 {
+    const std::string tooLong = "/" + std::string(5000, 'a') + ".bmp";
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<BYTE> bytes;   // empty: no such file is written
         const char* reason;
     } cases[] = {
         {"missing.bmp", {}, "開けません"},
         {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "ビットマップ (*.bmp) ファイルではありません"},
-        {"folder", {}, "開けません"},
+        {"truncated.bmp", {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, "ビットマップ"},
+        {"folder.bmp", {}, "開けません"},
+        {tooLong, {}, "長すぎる"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.substr(0, 40));
         Scenario s;
         std::string current = StartWithEditedPicture(s);
-        std::string path = c.bytes.empty() ? s.TempPath(c.name) : s.WriteFile(c.name, c.bytes);
-        if (std::string(c.name) == "folder") mkdir(path.c_str(), 0700);
+        std::string path = c.name == tooLong ? tooLong
+                           : c.bytes.empty() ? s.TempPath(c.name)
+                                             : s.WriteFile(c.name, c.bytes);
+        if (c.name == "folder.bmp") mkdir(path.c_str(), 0700);
         s.AnswerFile(path).AnswerMessage(IDOK).Menu(IDM_FILE_OPEN);
-        ExpectLoadMessage(s, path, c.reason);
+        ExpectLoadMessage(s, c.name == tooLong ? "" : path, c.reason);
         ExpectPictureKept(s, current);
     }
 }
@@ -221,14 +227,17 @@ TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
 
 TEST(DropFiles, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhy)
 {
-    Scenario s;
-    std::string current = StartWithEditedPicture(s);
-    std::string bad = s.WriteFile("bad.bmp", {'B', 'M', 0, 0});
-    s.AnswerMessage(IDOK);
-    ASSERT_TRUE(s.Drop({bad}));
-    ExpectLoadMessage(s, bad, "ビットマップ");
-    ExpectPictureKept(s, current);
-    EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+    for (bool tooLong : {false, true}) {
+        SCOPED_TRACE(tooLong ? "a path longer than the layer's limit" : "a short file");
+        Scenario s;
+        std::string current = StartWithEditedPicture(s);
+        std::string bad = tooLong ? "/" + std::string(5000, 'd') + ".bmp" : s.WriteFile("bad.bmp", {'B', 'M', 0, 0});
+        s.AnswerMessage(IDOK);
+        ASSERT_TRUE(s.Drop({bad}));
+        ExpectLoadMessage(s, bad, tooLong ? "長すぎる" : "ビットマップ");
+        ExpectPictureKept(s, current);
+        EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+    }
 }
 
 TEST(CommandLine, OnlyTheFirstArgumentIsLoadedAndSelected)
