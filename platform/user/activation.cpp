@@ -90,12 +90,32 @@ void ActivateWindow(HWND hwnd, bool fromHost, bool byClick) {
     FocusAfterActivation(LookupWindow(hwnd));
 }
 
+void ShowOwnedWindows(HWND owner, bool show) {
+    std::vector<HWND> owned;
+    for (HWND h : Runtime().zOrder) {
+        Window* o = LookupWindow(h);
+        if (o && o->owner == owner) owned.push_back(h);
+    }
+    for (HWND h : owned) {
+        Window* o = LookupWindow(h);
+        if (!o) continue;
+        if (!show && (o->style & WS_VISIBLE)) {
+            ShowWindow(h, SW_HIDE);
+            if (Window* again = LookupWindow(h)) again->hiddenWithOwner = true;
+        } else if (show && o->hiddenWithOwner) {
+            o->hiddenWithOwner = false;
+            ShowWindow(h, SW_SHOWNA);
+        }
+    }
+}
+
 BOOL ShowWindow(HWND hwnd, int command) {
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     bool top = IsTopLevel(w);
+    w->hiddenWithOwner = false;
     if (command == SW_HIDE) {
         if (!wasVisible) return FALSE;
         SendTo(hwnd, WM_SHOWWINDOW, FALSE, 0);
@@ -137,6 +157,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             w->shownOnce = true;
             if (!w->minimized) ResizeSurface(w);
             SendSizeAndMove(w);
+            if (wasMinimized != w->minimized) ShowOwnedWindows(hwnd, !w->minimized);
             w = LookupWindow(hwnd);
             if (!w) return wasVisible;
         }

@@ -10,6 +10,7 @@ struct Clipboard {
     bool open = false;
     bool changed = false;      // set or emptied since it was opened
     bool ours = false;         // the content is what this program put
+    bool foreignChange = false; // another program changed it while it was open here
     HGLOBAL dib = nullptr;     // owned by the clipboard, put or made from the other format
     HBITMAP bitmap = nullptr;
 };
@@ -61,6 +62,11 @@ void ClipboardReset() {
 }
 
 void UserPushClipboardChanged() {
+    // Data the program may hold locked stays until it closes the clipboard.
+    if (clip.open) {
+        clip.foreignChange = true;
+        return;
+    }
     FreeContent();
     clip.ours = false;
     clip.changed = false;
@@ -109,6 +115,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 BOOL CloseClipboard() {
     if (!clip.open) return FALSE;
     clip.open = false;
+    if (clip.foreignChange && !clip.changed) {
+        clip.foreignChange = false;
+        UserPushClipboardChanged();
+        return TRUE;
+    }
+    clip.foreignChange = false;
     if (!clip.changed) return TRUE;
     clip.changed = false;
     std::vector<BYTE> bytes;

@@ -89,6 +89,7 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
         PendingDialog answer;
         if (!RunSystemDialog(&request, &answer)) return FALSE;
         std::string path = answer.path;
+        if (path.empty()) return FALSE;
         std::string name = BaseName(path);
         if (!defExt.empty() && !name.empty() && name.find('.') == std::string::npos) path += "." + defExt;
         // A path that does not fit fails: cutting it would name another file.

@@ -120,6 +120,7 @@ void UserPushMinimized(HWND hwnd, BOOL minimized) {
     if (!w || !IsTopLevel(w) || w->minimized == (minimized != FALSE)) return;
     w->minimized = minimized != FALSE;
     SendSizeAndMove(w);
+    ShowOwnedWindows(hwnd, !minimized);
     w = LookupWindow(hwnd);
     if (!w) return;
     if (w->minimized) {

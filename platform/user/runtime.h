@@ -72,6 +72,7 @@ struct Window {
     RECT insets{0, 0, 0, 0};          // client edges inside the frame (left, top, right, bottom)
     bool minimized = false;
     bool shownOnce = false;
+    bool hiddenWithOwner = false;     // hidden because its owner was minimised
     // Painting: the update region is kept as its bounding rectangle.
     bool hasUpdate = false;
     bool erasePending = false;
@@ -127,6 +128,8 @@ POINT ClientOriginOnScreen(const Window* w);
 RECT ClientRectOf(const Window* w);       // (0, 0, width, height)
 void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
 void SendSizeAndMove(Window* w);
+// Owned windows go with their owner while it is minimised, and come back when it is restored.
+void ShowOwnedWindows(HWND owner, bool show);
 void ResizeSurface(Window* w);
 
 // Messages.

@@ -156,6 +156,8 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_STATICEDGE 0x00020000L
 
+// An overlapped window given CW_USEDEFAULT gets its frame at (64, 64) of the work area,
+// 1024 x 768 cut to the work area less 64 pixels on each side; other windows (0, 0) and no size.
 #define CW_USEDEFAULT ((int)0x80000000)
 
 // Dialog styles.

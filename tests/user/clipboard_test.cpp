@@ -133,6 +133,21 @@ TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen) {
     EXPECT_FALSE(CloseClipboard());
 }
 
+TEST_F(Clipboard, AnotherProgramsChangeWaitsUntilTheClipboardIsClosed) {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, BlockOf(TinyDib()));
+    CloseClipboard();
+    OpenClipboard(nullptr);
+    HGLOBAL block = GetClipboardData(CF_DIB);
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(block));
+    HeadlessSetForeignClipboard(std::vector<BYTE>(TinyDib().size(), 0));
+    EXPECT_EQ(p[0], 40);  // still readable while the program holds it open
+    GlobalUnlock(block);
+    CloseClipboard();
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+}
+
 // A foreign DIB whose header claims more pixels than its bytes hold makes no bitmap.
 TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap) {
     std::vector<BYTE> dib = TinyDib();

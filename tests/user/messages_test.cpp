@@ -170,6 +170,21 @@ TEST_F(Messages, SizeAndMoveOnCreationShowingAndMinimising) {
     EXPECT_EQ(sizes[0].lParam, MAKELPARAM(300, 200));
 }
 
+TEST_F(Messages, OwnedWindowsGoWithAMinimisedOwnerAndComeBack) {
+    HWND main = MakeWindow(100, 100, 300, 200);
+    HWND shown = MakeWindow(500, 100, 50, 50, WS_EX_TOOLWINDOW, main);
+    HWND hidden = MakeWindow(600, 100, 50, 50, WS_EX_TOOLWINDOW, main);
+    ShowWindow(hidden, SW_HIDE);
+    HeadlessMinimize(main);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    EXPECT_FALSE(HeadlessWindowShown(shown));
+    HeadlessRestore(main);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_TRUE(HeadlessWindowShown(shown));
+    EXPECT_FALSE(IsWindowVisible(hidden));  // what the program hid stays hidden
+    DestroyWindow(main);
+}
+
 TEST_F(Messages, WindowManagerMovesReachTheProgramAsMoveAndSize) {
     HWND w = MakeWindow(100, 120, 300, 200);
     RECT frame;
