@@ -1,6 +1,10 @@
 // AlphaBlend with a constant source alpha and TransparentBlt with a key color.
 #include "platform/gdi/blit.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // (v * a + w * (255 - a)) / 255 for 8-bit v, w: x / 255 as (x + 1 + (x >> 8)) >> 8, exact for
@@ -11,7 +15,24 @@ inline uint8_t Mix(uint32_t v, uint32_t w, uint32_t a) {
 }
 
 void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a) {
-    for (size_t i = 0; i < n; ++i) dst[i] = Mix(src[i], dst[i], a);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen channels at a time in 16-bit lanes; the sums stay below 65281, so nothing wraps.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(255 - a));
+    auto mix = [&](__m128i s, __m128i d) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, va), _mm_mullo_epi16(d, vb));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 16 <= n; i += 16) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = Mix(src[i], dst[i], a);
 }
 
 bool SameByteLayout(const PixelFormat& d, const PixelFormat& s) {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 size_t peakBytes = 0;
@@ -15,27 +19,58 @@ struct Segment {
     int y, x1, x2, dy;  // run x1..x2 of row y; scan row y + dy
 };
 
-// 24-bit rows compare and write three bytes per pixel; four pixels at a time where they can.
+// 24-bit rows compare and write three bytes per pixel, sixteen pixels (48 bytes, three vectors)
+// at a time where they can: the seed repeated over 48 bytes lines up with any 16 pixels.
 struct Bgr24Region {
-    uint8_t seed[12], fill[12];
+    uint8_t seed[48], fill[48];
     Bgr24Region(uint32_t seedRaw, uint32_t fillRaw) {
-        for (int i = 0; i < 4; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                seed[3 * i + k] = static_cast<uint8_t>(seedRaw >> (8 * k));
-                fill[3 * i + k] = static_cast<uint8_t>(fillRaw >> (8 * k));
-            }
+        for (int i = 0; i < 48; ++i) {
+            seed[i] = static_cast<uint8_t>(seedRaw >> (8 * (i % 3)));
+            fill[i] = static_cast<uint8_t>(fillRaw >> (8 * (i % 3)));
         }
     }
     bool Match(const uint8_t* row, int x) const { return std::memcmp(row + 3 * static_cast<ptrdiff_t>(x), seed, 3) == 0; }
+#if defined(__SSE2__)
+    // Bit 3j of the result is set when pixel j of the 16 at x matches the seed.
+    uint64_t Matches16(const uint8_t* row, int x) const {
+        const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
+        uint64_t m = 0;
+        for (int k = 0; k < 3; ++k) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            __m128i e = _mm_cmpeq_epi8(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + 16 * k)));
+            m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(e))) << (16 * k);
+        }
+        constexpr uint64_t FIRST_BYTES = 0x249249249249ull;
+        return m & (m >> 1) & (m >> 2) & FIRST_BYTES;
+    }
+#endif
     int ScanRight(const uint8_t* row, int x, int end) const {
-        while (x + 4 <= end && std::memcmp(row + 3 * static_cast<ptrdiff_t>(x), seed, 12) == 0) x += 4;
+#if defined(__SSE2__)
+        while (x + 16 <= end && Matches16(row, x) == 0x249249249249ull) x += 16;
+#endif
         while (x < end && Match(row, x)) ++x;
+        return x;
+    }
+    // The first pixel left of x, down to begin - 1, that is outside the region.
+    int ScanLeft(const uint8_t* row, int x, int begin) const {
+#if defined(__SSE2__)
+        while (x - 15 >= begin && Matches16(row, x - 15) == 0x249249249249ull) x -= 16;
+#endif
+        while (x >= begin && Match(row, x)) --x;
+        return x;
+    }
+    // Skips pixels outside the region, sixteen at a time while none of them belongs to it.
+    int SkipOthers(const uint8_t* row, int x, int end) const {
+#if defined(__SSE2__)
+        while (x + 16 <= end && Matches16(row, x) == 0) x += 16;
+#endif
+        while (x < end && !Match(row, x)) ++x;
         return x;
     }
     void Fill(uint8_t* row, int x0, int x1) const {
         uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x0);
         int n = x1 - x0;
-        for (; n >= 4; n -= 4, p += 12) std::memcpy(p, fill, 12);
+        for (; n >= 16; n -= 16, p += 48) std::memcpy(p, fill, 48);
         for (; n > 0; --n, p += 3) std::memcpy(p, fill, 3);
     }
 };
@@ -49,6 +84,14 @@ struct Xrgb32Region {
     }
     int ScanRight(const uint8_t* row, int x, int end) const {
         while (x < end && Match(row, x)) ++x;
+        return x;
+    }
+    int SkipOthers(const uint8_t* row, int x, int end) const {
+        while (x < end && !Match(row, x)) ++x;
+        return x;
+    }
+    int ScanLeft(const uint8_t* row, int x, int begin) const {
+        while (x >= begin && Match(row, x)) --x;
         return x;
     }
     void Fill(uint8_t* row, int x0, int x1) const {
@@ -67,6 +110,14 @@ struct AnyRegion {
     }
     int ScanRight(const uint8_t* row, int x, int end) const {
         while (x < end && Match(row, x)) ++x;
+        return x;
+    }
+    int SkipOthers(const uint8_t* row, int x, int end) const {
+        while (x < end && !Match(row, x)) ++x;
+        return x;
+    }
+    int ScanLeft(const uint8_t* row, int x, int begin) const {
+        while (x >= begin && Match(row, x)) --x;
         return x;
     }
     void Fill(uint8_t* row, int x0, int x1) const {
@@ -93,8 +144,7 @@ void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region
         stack.pop_back();
         int row = s.y + s.dy;
         uint8_t* p = t.Row(row);
-        int cx = s.x1;
-        while (cx >= clip.left && region.Match(p, cx)) --cx;
+        int cx = region.ScanLeft(p, s.x1, clip.left);
         int left;
         if (cx < s.x1) {
             region.Fill(p, cx + 1, s.x1 + 1);
@@ -102,8 +152,7 @@ void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region
             if (left < s.x1) push(row, left, s.x1 - 1, -s.dy);
             cx = s.x1 + 1;
         } else {
-            cx = s.x1 + 1;
-            while (cx <= s.x2 && !region.Match(p, cx)) ++cx;
+            cx = region.SkipOthers(p, s.x1 + 1, s.x2 + 1);
             if (cx > s.x2) continue;
             left = cx;
         }
@@ -113,8 +162,7 @@ void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region
             region.Fill(p, start, cx);
             push(row, left, cx - 1, s.dy);
             if (cx > s.x2 + 1) push(row, s.x2 + 1, cx - 1, -s.dy);
-            ++cx;
-            while (cx <= s.x2 && !region.Match(p, cx)) ++cx;
+            cx = region.SkipOthers(p, cx + 1, s.x2 + 1);
             if (cx > s.x2) break;
             left = cx;
         }

@@ -220,9 +220,20 @@ void DecodeRow(const PixelFormat& f, const uint8_t* row, int x, int n, uint32_t*
     switch (f.kind) {
     case PK_BGR24: {
         const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
-        for (int i = 0; i < n; ++i) {
-            out[i] = p[3 * i] | (static_cast<uint32_t>(p[3 * i + 1]) << 8) |
-                     (static_cast<uint32_t>(p[3 * i + 2]) << 16);
+        int i = 0;
+        // Four pixels are three little-endian words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
+        for (; i + 4 <= n; i += 4, p += 12) {
+            uint32_t w0, w1, w2;
+            std::memcpy(&w0, p, 4);
+            std::memcpy(&w1, p + 4, 4);
+            std::memcpy(&w2, p + 8, 4);
+            out[i] = w0 & 0xFFFFFFu;
+            out[i + 1] = (w0 >> 24) | ((w1 & 0xFFFFu) << 8);
+            out[i + 2] = (w1 >> 16) | ((w2 & 0xFFu) << 16);
+            out[i + 3] = w2 >> 8;
+        }
+        for (; i < n; ++i, p += 3) {
+            out[i] = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
         }
         return;
     }

@@ -81,7 +81,14 @@ void DrawRows(DeviceContext& d, DeviceContext& s, const Geometry& g, int64_t y0,
         int x0 = static_cast<int>(first), n = static_cast<int>(last - first + 1);
         Stepper<T> u(au + g.bu * first, g.bu, g.den), v(av + g.bv * first, g.bv, g.den);
         uint8_t* row = d.target.Row(static_cast<int>(Y));
-        if (copy24) {
+        // Unscaled and with a level top edge, a row reads one source row left to right: a plain copy.
+        bool straight = v.stepValue == 0 && v.stepRem == 0 && u.stepValue == 1 && u.stepRem == 0;
+        if (straight && (copy24 || copy32)) {
+            size_t bytes = static_cast<size_t>(df.bpp / 8);
+            std::memcpy(row + bytes * static_cast<size_t>(x0),
+                        s.target.Row(static_cast<int>(SY + v.value)) + bytes * static_cast<size_t>(SX + u.value),
+                        bytes * static_cast<size_t>(n));
+        } else if (copy24) {
             uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x0);
             for (int i = 0; i < n; ++i, p += 3) {
                 const uint8_t* q = s.target.Row(static_cast<int>(SY + v.value)) + 3 * static_cast<ptrdiff_t>(SX + u.value);

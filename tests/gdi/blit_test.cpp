@@ -247,3 +247,32 @@ TEST(GradientFill, RowsInterpolateFromTheFirstVertexRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitBlt, AWholeCanvasCopyGivesTheSamePixelsAsRowByRowCopies) {
+    // Copies of many megabytes take another path than small ones; both must agree, also at an
+    // odd destination column and from the formats the editor's canvas may have.
+    const int w = 1500, h = 1500;
+    for (const Format& f : {AllFormats()[0], AllFormats()[2], AllFormats()[5]}) {
+        SCOPED_TRACE(f.name);
+        Canvas src(f, w, h);
+        uint32_t v = 7;
+        for (size_t i = 0; i < static_cast<size_t>(src.stride) * h; ++i) {
+            v = v * 1103515245u + 12345u;
+            src.bits[i] = static_cast<BYTE>(v >> 16);
+        }
+        std::vector<uint32_t> whole(static_cast<size_t>(w + 1) * h, 0), rows(whole.size(), 0);
+        HDC a = GdiCreateSurfaceDC(whole.data(), w + 1, h, (w + 1) * 4, POINT{0, 0}, RECT{0, 0, w + 1, h});
+        HDC b = GdiCreateSurfaceDC(rows.data(), w + 1, h, (w + 1) * 4, POINT{0, 0}, RECT{0, 0, w + 1, h});
+        BitBlt(a, 1, 0, w, h, src.dc, 0, 0, SRCCOPY);
+        for (int y = 0; y < h; ++y) BitBlt(b, 1, y, w, 1, src.dc, 0, y, SRCCOPY);
+        EXPECT_TRUE(whole == rows);
+        EXPECT_EQ(GetPixel(src.dc, 0, 0), GetPixel(a, 1, 0));
+        EXPECT_EQ(GetPixel(src.dc, w - 1, h - 1), GetPixel(a, w, h - 1));
+        DeleteDC(a);
+        DeleteDC(b);
+    }
+}
+
+}  // namespace

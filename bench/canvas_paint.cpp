@@ -1,0 +1,150 @@
+// The paint after pointer movement with a 1920 x 1080 client over a 4096 x 4096 canvas: its cost
+// follows the client, not the canvas, and a burst of moves is followed by one paint.
+#include "bench/bench_ratio.h"
+#include "bench/canvas_common.h"
+#include "bench/gdi_common.h"
+#include "canvas/canvas.h"
+#include "toolwindows/toolwindows.h"
+
+namespace {
+
+constexpr int CLIENT_W = 1920, CLIENT_H = 1080, CANVAS = 4096;
+constexpr double PAINT_LIMIT = 1.3;
+constexpr double BURST_LIMIT = 1.3;
+constexpr int BURST = 100;
+
+// The editor with a pencil stroke in progress at (100, 100).
+void StartStroke()
+{
+    bench::SetClientSize(CLIENT_W, CLIENT_H);
+    bench::FillSlot24(&canvas, CANVAS, CANVAS);
+    ResetSelection();
+    SelectTool(TOOL_PENCIL);
+    primaryColor = RGB(0, 0, 0);
+    POINT p = bench::ClientPoint(100, 100);
+    HeadlessMove(p.x, p.y);
+    HeadlessPress(p.x, p.y);
+    HeadlessRunUntilIdle();
+}
+
+void EndStroke()
+{
+    POINT p = bench::ClientPoint(100, 100);
+    HeadlessRelease(p.x, p.y);
+    HeadlessRunUntilIdle();
+    ReleaseAllImages();
+}
+
+// The reference: a BitBlt of the client's pixels from the canvas itself to the window, so that
+// both read the same rows.
+struct ClientBlit {
+    HDC source = CreateCompatibleDC(NULL);
+    HDC window = GetDC(mainWindow);
+    ~ClientBlit()
+    {
+        ReleaseDC(mainWindow, window);
+        DeleteDC(source);
+    }
+    void operator()()
+    {
+        HGDIOBJ kept = SelectObject(source, canvas.hBitmap);
+        BitBlt(window, 0, 0, CLIENT_W, CLIENT_H, source, 0, 0, SRCCOPY);
+        SelectObject(source, kept);
+    }
+};
+
+// The move goes through the host and the main window's dispatch; the paint is the editor's
+// painter on a DC of the window's client, against a BitBlt of the client from a canvas-sized
+// section. The loop's own WM_PAINT is left out so that only the painter is timed.
+void BM_PaintAfterPencilMove(benchmark::State& state)
+{
+    StartStroke();
+    {
+        ClientBlit reference;
+        HDC window = GetDC(mainWindow);
+        int i = 0;
+        bench::RunRatio(
+            state,
+            [&] {
+                POINT p = bench::ClientPoint(100 + (i++ & 15), 100 + (i & 7));
+                HeadlessMove(p.x, p.y);
+                MSG msg;
+                while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_PAINT)
+                        ValidateRect(msg.hwnd, NULL);
+                    else
+                        DispatchMessageA(&msg);
+                }
+                PaintCanvas(window);
+            },
+            reference, PAINT_LIMIT);
+        ReleaseDC(mainWindow, window);
+    }
+    EndStroke();
+}
+
+// The same through the message loop: WM_PAINT, BeginPaint, the painter and EndPaint, whose
+// present copies the client to the host's screen. The reference adds that copy to the BitBlt.
+void BM_PaintCycleAfterPencilMove(benchmark::State& state)
+{
+    StartStroke();
+    {
+        ClientBlit blit;
+        bench::CopyReference present(static_cast<size_t>(CLIENT_W) * CLIENT_H * 4);
+        int i = 0;
+        HeadlessResetCounters();
+        bench::RunRatio(
+            state,
+            [&] {
+                POINT p = bench::ClientPoint(100 + (i++ & 15), 100 + (i & 7));
+                HeadlessMove(p.x, p.y);
+                HeadlessRunUntilIdle();
+            },
+            [&] {
+                blit();
+                present();
+            },
+            PAINT_LIMIT);
+        HeadlessCounters c = HeadlessGetCounters();
+        state.counters["pixels_per_paint"] = c.presents ? static_cast<double>(c.pixels) / c.presents : 0.0;
+    }
+    EndStroke();
+}
+
+// 100 moves pushed at once coalesce into one move and one paint; the ratio is against a single move.
+void BM_HundredMovesThenOnePaint(benchmark::State& state)
+{
+    StartStroke();
+    int i = 0;
+    auto moves = [&](int n) {
+        for (int k = 0; k < n; k++) {
+            POINT p = bench::ClientPoint(100 + (i++ & 63), 100 + (k & 31));
+            HeadlessMove(p.x, p.y);
+        }
+        HeadlessRunUntilIdle();
+    };
+    HeadlessResetCounters();
+    long presentsBefore = 0;
+    long iterations = 0;
+    bench::RunRatio(
+        state,
+        [&] {
+            presentsBefore = HeadlessGetCounters().presents;
+            moves(BURST);
+            iterations++;
+            state.counters["presents_per_burst"] = static_cast<double>(HeadlessGetCounters().presents - presentsBefore);
+        },
+        [&] { moves(1); }, BURST_LIMIT);
+    EndStroke();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PaintAfterPencilMove)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PaintCycleAfterPencilMove)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HundredMovesThenOnePaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return bench::RunInsideEditor([] { benchmark::RunSpecifiedBenchmarks(); });
+}
