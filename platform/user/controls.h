@@ -46,10 +46,6 @@ void RegisterControlClasses();
 #ifndef SS_NOPREFIX
 #define SS_NOPREFIX 0x00000080L
 #endif
-#ifndef GW_HWNDPREV
-#define GW_HWNDNEXT 2
-#define GW_HWNDPREV 3
-#endif
 
 // Default text limit of an edit, and the largest one EM_LIMITTEXT can set (wParam 0).
 #define EDIT_DEFAULT_LIMIT 30000

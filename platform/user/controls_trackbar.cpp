@@ -112,6 +112,36 @@ std::vector<int> Ticks(HWND hwnd, const TrackbarState* s)
     return ticks;
 }
 
+// The classic thumb for ticks on one side: a raised block whose end toward the ticks is a point.
+// Drawn one line across the channel at a time, so the same code serves both forms.
+void PaintPointedThumb(HDC dc, const TrackLayout& l, const TrackbarState* s)
+{
+    int center = CenterOf(l, s, s->position);
+    int half = TRACKBAR_THUMB_LENGTH / 2;
+    for (int along = center - half; along <= center + half; ++along) {
+        int offset = along - center;
+        int tip = l.thumbAcross1 - (offset < 0 ? -offset : offset);  // exclusive end of this line
+        bool first = along == center - half;
+        bool last = along == center + half;
+        if (first || last) {
+            // The straight ends: light along the top, dark and shadow along the bottom.
+            ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, tip), first ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
+            continue;
+        }
+        ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, tip), COLOR_BTNFACE);
+        ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, l.thumbAcross0 + 1), COLOR_BTNHIGHLIGHT);
+        if (along == center + half - 1) {
+            ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0 + 1, tip), COLOR_BTNSHADOW);
+        }
+        if (offset <= 0) {
+            ControlFill(dc, l.Make(along, along + 1, tip - 1, tip), COLOR_BTNHIGHLIGHT);
+        } else {
+            ControlFill(dc, l.Make(along, along + 1, tip - 1, tip), COLOR_3DDKSHADOW);
+            ControlFill(dc, l.Make(along, along + 1, tip - 2, tip - 1), COLOR_BTNSHADOW);
+        }
+    }
+}
+
 void PaintTrackbar(HDC dc, HWND hwnd, const TrackbarState* s)
 {
     RECT client = ControlRect(hwnd);
@@ -122,9 +152,13 @@ void PaintTrackbar(HDC dc, HWND hwnd, const TrackbarState* s)
         int at = CenterOf(l, s, tick);
         ControlFill(dc, l.Make(at, at + 1, l.thumbAcross1 + 2, l.thumbAcross1 + 5), COLOR_BTNTEXT);
     }
-    RECT thumb = ThumbRect(l, s);
-    ControlFill(dc, thumb, COLOR_BTNFACE);
-    ControlRaisedEdge(dc, thumb);
+    if (ControlStyle(hwnd) & (TBS_BOTH | TBS_NOTICKS)) {
+        RECT thumb = ThumbRect(l, s);
+        ControlFill(dc, thumb, COLOR_BTNFACE);
+        ControlRaisedEdge(dc, thumb);
+    } else {
+        PaintPointedThumb(dc, l, s);
+    }
     if (s->focused) DrawFocusRect(dc, &client);
 }
 
