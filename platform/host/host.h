@@ -136,7 +136,8 @@ struct HostDialogAnswer {
     COLORREF customColors[16];
 };
 
-// The host table. Every entry is set; each line says what a failure means.
+// The host table. Every entry is set; each line says what a failure means. Pointers handed to
+// an entry are valid only during the call: a host copies what it keeps.
 struct HostTable {
     // Windows. createWindow FALSE: no host window, CreateWindowExA fails and returns null.
     BOOL (*createWindow)(const HostWindowDesc* desc);

@@ -294,6 +294,15 @@ TEST_F(Messages, WaitingWithNothingScriptedFailsInsteadOfHanging) {
     EXPECT_NE(failures[0].find("no scripted action"), std::string::npos) << failures[0];
 }
 
+TEST_F(Messages, AWindowThatNeverValidatesFailsInsteadOfHanging) {
+    HeadlessSetFailureHandler([this](const std::string& message) { failures.push_back(message); });
+    HWND w = MakeWindow(100, 100, 100, 100);
+    handlers[WM_PAINT] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+    HeadlessRunUntilIdle();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+}
+
 TEST_F(Messages, QueuedActionsDriveARealMessageLoop) {
     HWND w = MakeWindow(100, 100, 100, 100);
     handlers[WM_CLOSE] = [](HWND hwnd, WPARAM, LPARAM) -> LRESULT {

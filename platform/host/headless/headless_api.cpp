@@ -177,8 +177,21 @@ void HeadlessAnswerStayOpen() { Headless().answers.push_back(HeadlessAnswer{HEAD
 const std::vector<HeadlessDialogRecord>& HeadlessDialogsAsked() { return Headless().asked; }
 
 void HeadlessRunUntilIdle() {
+    const int kMostPaintsInARow = 64;
     MSG msg;
+    HWND lastPainted = nullptr;
+    int paintsInARow = 0;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT) {
+            paintsInARow = msg.hwnd == lastPainted ? paintsInARow + 1 : 1;
+            lastPainted = msg.hwnd;
+            if (paintsInARow > kMostPaintsInARow) {
+                // A procedure that never validates would be painted for ever, as on Windows.
+                HeadlessFail("a window keeps its update region through WM_PAINT (no BeginPaint/EndPaint?)");
+                ValidateRect(msg.hwnd, nullptr);
+                continue;
+            }
+        }
         if (msg.message == WM_QUIT) {
             // The quit stays for the loop that should end on it.
             PostQuitMessage(static_cast<int>(msg.wParam));
