@@ -110,7 +110,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (S_ISDIR(st.st_mode)) {
         // A folder opens for reading on Linux; as a file it is refused.
         ::close(fd);
         SetLastError(ERROR_DIRECTORY);
