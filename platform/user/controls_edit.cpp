@@ -190,11 +190,12 @@ size_t OffsetAtX(const EditLayout& layout, int x)
     return best;
 }
 
+// Measuring needs no window pixels, so a memory DC serves and nothing is presented.
 size_t OffsetAtPoint(HWND hwnd, EditState* s, LPARAM lParam)
 {
-    HDC dc = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(nullptr);
     EditLayout layout = Layout(hwnd, dc, s);
-    ReleaseDC(hwnd, dc);
+    DeleteDC(dc);
     return OffsetAtX(layout, GET_X_LPARAM(lParam));
 }
 
