@@ -17,10 +17,6 @@
 
 namespace {
 
-// The layer's start-up reaches the editor's WinMain only from a library linked before the
-// editor's; naming it here makes the linker take the editor's entry routine.
-[[gnu::used]] int (*const editorEntryRoutine)(HINSTANCE, HINSTANCE, LPSTR, int) = WinMain;
-
 // A step that takes longer than this is an editor that will not come back.
 const auto EDITOR_TURN_LIMIT = std::chrono::seconds(60);
 // The longest pointer step of Drag, so that tools see intermediate points.

@@ -11,10 +11,6 @@
 #include <cstdio>
 #include <string>
 
-// The layer's start-up reaches WinMain from a library linked after the editor's; naming it here
-// makes the linker take the editor's entry routine, as a program's start-up code would.
-[[gnu::used]] int (*const editorEntryRoutine)(HINSTANCE, HINSTANCE, LPSTR, int) = WinMain;
-
 namespace {
 
 int failures = 0;
