@@ -33,6 +33,11 @@ void UserTest::SetUp() {
 }
 
 void UserTest::TearDown() {
+    // The clipboard outlives a program, as on the desktop; emptying it frees what a test copied.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     HeadlessFinish();
     handlers.clear();
 }
