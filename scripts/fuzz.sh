@@ -16,10 +16,23 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
+# Runs a build step quietly and shows its output only when it fails.
+quiet() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    rm -f "$log"
+    echo "fuzz: build step failed: $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+quiet cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DTAVROLIN_FUZZ=ON -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_QT=OFF \
-  -DTAVROLIN_BENCH=OFF >/dev/null
+  -DTAVROLIN_BENCH=OFF
 
 targets=()
 for src in fuzz/fuzz_*.cpp; do
@@ -29,7 +42,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets in fuzz/"
   exit 0
 fi
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >/dev/null
+quiet cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
