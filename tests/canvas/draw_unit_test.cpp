@@ -329,6 +329,10 @@ TEST_F(CompositeTest, SkewShearsTheTopEdgeOnly)
 
 TEST_F(CompositeTest, PasteModeAddsFrameAndHandleThatTheMergeLeavesOut)
 {
+    {
+        SlotDc dc(floating);  // no white in the picture, so that every frame pixel shows
+        FillBox(dc, 0, 0, 10, 8, RGB(200, 100, 0), false);
+    }
     TakeSnapshot();
     Grid bare = Composite();
     RestoreSnapshot();
@@ -346,8 +350,7 @@ TEST_F(CompositeTest, PasteModeAddsFrameAndHandleThatTheMergeLeavesOut)
     PointSet frame = Changed(bare, g);
     for (const auto& p : Box(22, 5, 32, 15))
         frame.erase(p);
-    for (const auto& p : frame)
-        EXPECT_TRUE(ring.count(p)) << "outside the frame: (" << p.first << "," << p.second << ")";
+    EXPECT_EQ(ring, frame) << Describe(frame);
     PointSet blacks = WithColor(g, kBlack), whites = WithColor(g, kWhite);
     size_t black = 0, white = 0;
     for (const auto& p : ring) {

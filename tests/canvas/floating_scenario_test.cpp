@@ -78,6 +78,31 @@ TEST_F(Floating, AHandleDragShearsTheTopEdgeAndTheMergeLeavesFrameAndHandleOut)
     EXPECT_EQ(kWhite, g.at(5, 22));
 }
 
+// Over the handle the handle cursor shows, over the picture the move cursor, which wins where
+// both hold; during a drag the cursor of what was grabbed stays wherever the pointer goes.
+TEST_F(Floating, TheCursorFollowsWhatIsUnderThePointerOrWhatWasGrabbed)
+{
+    PasteAndMoveDown();
+    const struct {
+        int x, y;
+        HCURSOR want;
+        const char* where;
+    } cases[] = {
+        {35, 15, handleCursor, "handle"},
+        {15, 30, moveCursor, "picture"},
+    };
+    for (const auto& c : cases) {
+        s.Move(c.x, c.y);
+        EXPECT_EQ(c.want, GetCursor()) << c.where;
+    }
+    s.Move(80, 70);
+    EXPECT_NE(moveCursor, GetCursor()) << "over the bare canvas";
+    EXPECT_NE(handleCursor, GetCursor()) << "over the bare canvas";
+    s.Move(15, 30).Press(15, 30).Move(80, 70);
+    EXPECT_EQ(moveCursor, GetCursor()) << "dragging the picture";
+    s.Release(80, 70);
+}
+
 TEST_F(Floating, EachCompositingRuleMergesItsPixels)
 {
     const COLORREF under = RGB(0, 50, 250), over = RGB(200, 100, 0);

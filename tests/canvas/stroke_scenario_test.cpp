@@ -73,6 +73,19 @@ TEST_F(Strokes, RightButtonDrawsInTheSecondaryColor)
     EXPECT_EQ(Box(2, 2, 13, 3), WithColor(ReadGrid(canvas), kRed));
 }
 
+TEST_F(Strokes, TheToolCursorShowsOverTheCanvas)
+{
+    StartWith(40, 30);
+    for (ToolId tool : {TOOL_PENCIL, TOOL_BRUSH, TOOL_FILL, TOOL_PICKER}) {
+        UseTool(tool);
+        s.Move(10, 10);
+        EXPECT_EQ(toolTable[tool].cursor, GetCursor()) << "tool " << tool;
+        s.Press(10, 10);
+        EXPECT_EQ(toolTable[tool].cursor, GetCursor()) << "tool " << tool << " on the press";
+        s.Release(10, 10);
+    }
+}
+
 TEST_F(Strokes, MovingWithoutAButtonRepaintsAndDrawsNothing)
 {
     StartWith(40, 30);
