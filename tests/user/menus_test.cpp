@@ -92,6 +92,22 @@ TEST_F(Menus, PendingPaintsRunBeforeTheChosenCommand) {
     DispatchMessageA(&msg);
 }
 
+TEST_F(Menus, PointerOverTheMenuBarGivesNonClientMessages) {
+    POINT overBar = At(main, 50, -HEADLESS_MENU_BAR / 2);
+    messageLog.clear();
+    HeadlessMove(overBar.x, overBar.y);
+    HeadlessRunUntilIdle();
+    auto moves = Logged(main, WM_NCMOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].wParam, (WPARAM)HTMENU);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), overBar.x);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), overBar.y);
+    RECT frame;
+    GetWindowRect(main, &frame);
+    POINT origin = At(main, 0, 0);
+    EXPECT_EQ(origin.y - frame.top, HEADLESS_SIZING_FRAME + HEADLESS_CAPTION + HEADLESS_MENU_BAR);
+}
+
 TEST_F(Menus, MenusGoWithTheirWindow) {
     int menusBefore = UserLiveObjectCount(USER_KIND_MENU);
     EXPECT_EQ(menusBefore, 4);  // the bar and its three pop-ups

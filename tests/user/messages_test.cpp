@@ -1,6 +1,9 @@
 // Queue order and coalescing, painting, cursors, geometry messages, activation and destruction.
 #include "fixture.h"
 
+#include <cstdio>
+#include <filesystem>
+
 namespace {
 
 using Messages = UserTest;
@@ -71,6 +74,27 @@ TEST_F(Messages, OnlyTheUpdateRegionIsPresented) {
     HeadlessCounters c = HeadlessGetCounters();
     EXPECT_EQ(c.rects, 1);
     EXPECT_EQ(c.pixels, 200);
+}
+
+TEST_F(Messages, PresentsCanBeDumpedAsBitmapFiles) {
+    std::string folder = ::testing::TempDir() + "user_test_dump";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    HeadlessDumpPresents(folder);
+    HWND w = MakeWindow(100, 100, 30, 20);
+    HeadlessRunUntilIdle();
+    HeadlessDumpPresents("");
+    char name[64];
+    std::snprintf(name, sizeof(name), "/%05d-%08lx.bmp", 1, (unsigned long)(uintptr_t)w);
+    FILE* f = std::fopen((folder + name).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << folder + name;
+    BYTE header[54];
+    ASSERT_EQ(std::fread(header, 1, sizeof(header), f), sizeof(header));
+    std::fclose(f);
+    EXPECT_EQ(header[0], 'B');
+    EXPECT_EQ(header[18], 30);  // width
+    EXPECT_EQ(header[22], 20);  // height
+    std::filesystem::remove_all(folder);
 }
 
 // Erasing paints the class brush, system-color brushes included.
