@@ -25,6 +25,8 @@ TEST(NewImage, TheDialogOpensAt256By256OverTheDisabledMainWindow)
     EXPECT_EQ(activeToolWindow, dialog);
     s.ClickControl(IDCANCEL);
     EXPECT_TRUE(IsWindowEnabled(s.Main()));
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_NE(activeToolWindow, dialog);
 }
 
 TEST(NewImage, AFifthDigitCannotBeTypedAndTheArrowsStayWithin0To4096)

@@ -36,9 +36,11 @@ TEST(Startup, ShowsTheMainWindowWithItsMenuAndTheTwoToolWindows)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(HeadlessMenuBar(main), bar);
     EXPECT_EQ(GetMenuItemCount(bar), 3);
-    EXPECT_TRUE(IsWindowVisible(toolboxWindow));
-    EXPECT_TRUE(IsWindowVisible(colorBoxWindow));
+    EXPECT_TRUE(IsWindowVisible(toolboxWindow) && HeadlessWindowShown(toolboxWindow));
+    EXPECT_TRUE(IsWindowVisible(colorBoxWindow) && HeadlessWindowShown(colorBoxWindow));
     EXPECT_TRUE(alphaBoxWindow != nullptr && !IsWindowVisible(alphaBoxWindow));
+    EXPECT_EQ(GetWindow(toolboxWindow, GW_OWNER), main);
+    EXPECT_EQ(GetWindow(colorBoxWindow, GW_OWNER), main);
     EXPECT_FALSE(s.HasCanvas());
 }
 
