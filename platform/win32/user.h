@@ -584,7 +584,8 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 #define GW_OWNER 4
 #define GW_CHILD 5
 
-// Messages and painting.
+// Messages and painting. GetMessageA and PeekMessageA take every message of the one queue:
+// their window and range filters are not applied.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 #define PM_NOREMOVE 0x0000
