@@ -5,6 +5,8 @@
 #include "platform/gdi/surface.h"
 #include "platform/win32.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -45,8 +45,7 @@ public:
     DeviceRect Window() const;
     // Path point number `index` along the path, at (x, y).
     void Point(int64_t index, int64_t x, int64_t y);
-    // A straight run of path points from (x, y) stepping (sx, sy), numbered first.. first+count-1,
-    // of which only [from, to) are visited.
+    // The straight run of path points (x, y) + t (sx, sy) for t in [from, to), numbered first + t.
     void Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t from, int64_t to);
     void Finish() { sink_.Flush(); }
 

@@ -70,6 +70,18 @@ void PenStroke::Point(int64_t index, int64_t x, int64_t y) {
 }
 
 void PenStroke::Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t from, int64_t to) {
+    // Only the points whose stamp can reach the clip are visited, however long the run.
+    DeviceRect w = Window();
+    auto limit = [&](int64_t start, int s, int64_t lo, int64_t hi) {
+        if (s == 0) {
+            if (start < lo || start >= hi) to = from;
+            return;
+        }
+        from = std::max(from, s > 0 ? lo - start : start - hi + 1);
+        to = std::min(to, s > 0 ? hi - start : start - lo + 1);
+    };
+    limit(x, sx, w.left, w.right);
+    limit(y, sy, w.top, w.bottom);
     if (from >= to) return;
     if (dashPeriod_ == 0 && sy == 0) {
         // A solid horizontal run is one span per stamp row.

@@ -8,26 +8,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 UInt128;
 
-// The steps [from, to) of a straight edge from (x, y) stepping (sx, sy) over count points that
-// lie in window.
-void EdgeRange(DeviceRect window, int64_t x, int64_t y, int sx, int sy, int64_t count, int64_t* from, int64_t* to) {
-    int64_t lo = 0, hi = count;
-    auto limit = [&](int64_t start, int s, int64_t a, int64_t b) {
-        if (s == 0) {
-            if (start < a || start >= b) hi = lo;
-            return;
-        }
-        int64_t f = s > 0 ? a - start : start - b + 1;
-        int64_t t = s > 0 ? b - start : start - a + 1;
-        lo = std::max(lo, f);
-        hi = std::min(hi, t);
-    };
-    limit(x, sx, window.left, window.right);
-    limit(y, sy, window.top, window.bottom);
-    *from = lo;
-    *to = std::max(lo, hi);
-}
-
 // The outline path of box, clockwise from the top-left pixel, numbered from 0.
 void StrokeBox(PenStroke& stroke, DeviceRect box) {
     int64_t w = box.right - box.left, h = box.bottom - box.top;
@@ -47,12 +27,9 @@ void StrokeBox(PenStroke& stroke, DeviceRect box) {
         edges[n++] = {box.left, box.bottom - 1, 0, -1, h - 1};
     }
     int64_t first = 0;
-    DeviceRect window = stroke.Window();
     for (int i = 0; i < n; ++i) {
         const Edge& e = edges[i];
-        int64_t from, to;
-        EdgeRange(window, e.x, e.y, e.sx, e.sy, e.count, &from, &to);
-        stroke.Run(first, e.x, e.y, e.sx, e.sy, from, to);
+        stroke.Run(first, e.x, e.y, e.sx, e.sy, 0, e.count);
         first += e.count;
     }
     stroke.Finish();
