@@ -78,6 +78,38 @@ TEST_F(Floating, AHandleDragShearsTheTopEdgeAndTheMergeLeavesFrameAndHandleOut)
     EXPECT_EQ(kWhite, g.at(5, 22));
 }
 
+// The transparency box calls ResetSkew on any change: the picture straightens and the handle
+// returns to the unshifted corner.
+TEST_F(Floating, ResetSkewStraightensThePictureAndPutsTheHandleBack)
+{
+    PasteAndMoveDown();
+    s.Move(35, 15).Press(35, 15).Move(55, 12).Release(55, 12);
+    ASSERT_TRUE(skewActive);
+    ResetSkew();
+    EXPECT_FALSE(skewActive);
+    EXPECT_EQ(0, skewOffset.x);
+    EXPECT_EQ(0, skewOffset.y);
+    RECT handle = {30, 10, 40, 20};
+    EXPECT_TRUE(EqualRect(&handle, &handleRect));
+    s.Move(60, 60);
+    Grid g = ReadGrid(canvas);
+    EXPECT_EQ(kBlue, g.at(5, 22));
+    EXPECT_EQ(kWhite, g.at(45, 22));
+}
+
+// The pointer is held to the canvas, so the picture can be dragged only so far; what hangs over
+// the edge is cut off at the merge.
+TEST_F(Floating, APictureDraggedOverTheEdgeIsClippedWhenMerged)
+{
+    StartWith(60, 50);
+    PasteOneColor(20, 20, kRed);
+    s.Move(10, 10).Press(10, 10).Move(200, 10).Release(200, 10);
+    EXPECT_EQ(50, floating.bounds.left) << "moved by the clamped 50 pixels";
+    s.OpenMenu(0);
+    ASSERT_FALSE(SlotPresent(floating));
+    EXPECT_EQ(Box(50, 0, 60, 20), WithColor(ReadGrid(canvas), kRed));
+}
+
 // Over the handle the handle cursor shows, over the picture the move cursor, which wins where
 // both hold; during a drag the cursor of what was grabbed stays wherever the pointer goes.
 TEST_F(Floating, TheCursorFollowsWhatIsUnderThePointerOrWhatWasGrabbed)
