@@ -42,37 +42,51 @@ TEST(LineTo, StopsShortOfItsEndPoint) {
     }
 }
 
-// The figures that rubber bands draw by complementing pixels, including clipped ones.
+// The figures that rubber bands draw by complementing pixels, including clipped ones, and the
+// same with wide pens, whose round stamps overlap: a pixel covered twice still flips once.
 struct Figure {
     const char* name;
-    std::function<void(HDC)> draw;
+    std::function<void(HDC, COLORREF)> draw;
 };
 
 std::vector<Figure> InvertingFigures() {
+    // Draws with a pen of the given style and width in color, then puts the DC's pen back.
+    auto withPen = [](DWORD style, int width, std::function<void(HDC)> shape) {
+        return [=](HDC dc, COLORREF color) {
+            LOGBRUSH brush{BS_SOLID, color, 0};
+            HPEN pen = width == 1 ? CreatePen(static_cast<int>(style), 1, color)
+                                  : ExtCreatePen(PS_GEOMETRIC | style, static_cast<DWORD>(width), &brush, 0, nullptr);
+            HGDIOBJ oldPen = SelectObject(dc, pen);
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            shape(dc);
+            SelectObject(dc, oldBrush);
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+        };
+    };
     auto line = [](int x0, int y0, int x1, int y1) {
         return [=](HDC dc) {
             MoveToEx(dc, x0, y0, nullptr);
             LineTo(dc, x1, y1);
         };
     };
-    auto hollow = [](bool ellipse, int l, int t, int r, int b) {
-        return [=](HDC dc) {
-            HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
-            if (ellipse) Ellipse(dc, l, t, r, b); else Rectangle(dc, l, t, r, b);
-            SelectObject(dc, old);
-        };
-    };
+    auto rect = [](int l, int t, int r, int b) { return [=](HDC dc) { Rectangle(dc, l, t, r, b); }; };
+    auto ellipse = [](int l, int t, int r, int b) { return [=](HDC dc) { Ellipse(dc, l, t, r, b); }; };
     return {
-        {"steep line", line(1, 0, 4, 10)},
-        {"shallow line", line(12, 1, 0, 6)},
-        {"line leaving the bitmap", line(-5, -3, 20, 9)},
-        {"rectangle", hollow(false, 1, 1, 9, 7)},
-        {"rectangle corners swapped", hollow(false, 9, 7, 1, 1)},
-        {"rectangle over the edges", hollow(false, -2, 3, 14, 20)},
-        {"thin rectangle", hollow(false, 2, 4, 3, 8)},
-        {"ellipse", hollow(true, 0, 0, 11, 9)},
-        {"flat ellipse", hollow(true, 1, 3, 12, 5)},
-        {"ellipse over the edges", hollow(true, -4, -3, 9, 12)},
+        {"steep line", withPen(PS_SOLID, 1, line(1, 0, 4, 10))},
+        {"shallow line", withPen(PS_SOLID, 1, line(12, 1, 0, 6))},
+        {"line leaving the bitmap", withPen(PS_SOLID, 1, line(-5, -3, 20, 9))},
+        {"rectangle", withPen(PS_SOLID, 1, rect(1, 1, 9, 7))},
+        {"rectangle corners swapped", withPen(PS_SOLID, 1, rect(9, 7, 1, 1))},
+        {"rectangle over the edges", withPen(PS_SOLID, 1, rect(-2, 3, 14, 20))},
+        {"thin rectangle", withPen(PS_SOLID, 1, rect(2, 4, 3, 8))},
+        {"ellipse", withPen(PS_SOLID, 1, ellipse(0, 0, 11, 9))},
+        {"flat ellipse", withPen(PS_SOLID, 1, ellipse(1, 3, 12, 5))},
+        {"ellipse over the edges", withPen(PS_SOLID, 1, ellipse(-4, -3, 9, 12))},
+        {"dashed thin line", withPen(PS_DASH, 1, line(-30, 2, 40, 5))},
+        {"wide line", withPen(PS_SOLID, 3, line(1, 7, 9, 2))},
+        {"wide dashed rectangle", withPen(PS_DASH, 2, rect(1, 1, 10, 8))},
+        {"wide ellipse", withPen(PS_SOLID, 4, ellipse(1, 1, 10, 8))},
     };
 }
 
@@ -83,11 +97,7 @@ TEST(Inversion, AFigureUnderNotComplementsExactlyThePixelsItColorsAndTwiceRestor
             // Which pixels does the figure color? Draw it white on black.
             Canvas probe(f, 11, 9);
             probe.Fill(BLACK);
-            HPEN white = CreatePen(PS_SOLID, 1, WHITE);
-            HGDIOBJ old = SelectObject(probe.dc, white);
-            fig.draw(probe.dc);
-            SelectObject(probe.dc, old);
-            DeleteObject(white);
+            fig.draw(probe.dc, WHITE);
             // The same figure under R2_NOT on varied pixels flips exactly those pixels' bits.
             Canvas canvas(f, 11, 9);
             for (int y = 0; y < 9; ++y)
@@ -104,9 +114,9 @@ TEST(Inversion, AFigureUnderNotComplementsExactlyThePixelsItColorsAndTwiceRestor
             }
             EXPECT_GT(covered, 0);
             SetROP2(canvas.dc, R2_NOT);
-            fig.draw(canvas.dc);
+            fig.draw(canvas.dc, BLACK);
             EXPECT_EQ(expected, canvas.Bytes());
-            fig.draw(canvas.dc);
+            fig.draw(canvas.dc, BLACK);
             EXPECT_EQ(before, canvas.Bytes());
         }
     }
