@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(NewImage, TheDialogOpensAt256By256OverTheDisabledMainWindow)
 {
@@ -155,3 +159,34 @@ TEST(NewImage, EnterIsOkAndEscIsCancel)
     EXPECT_EQ(canvas.width, 5);
     EXPECT_TRUE(IsWindowEnabled(s.Main()));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// With the address space capped, the 9999 x 9999 picture (300 MB) cannot be had: the size is
+// refused with a message and the picture in hand stays.
+TEST(NewImage, ASizeWhosePixelsCannotBeHadIsRefusedAndThePictureKept)
+{
+    Scenario s;
+    s.Start().NewImage(12, 7).Menu(IDM_FILE_NEW);
+    s.TypeInto(IDC_WIDTH_EDIT, "9999").TypeInto(IDC_HEIGHT_EDIT, "9999");
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    ASSERT_NE(statm, nullptr);
+    ASSERT_EQ(std::fscanf(statm, "%ld", &pages), 1);
+    std::fclose(statm);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    struct rlimit capped = saved;
+    capped.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + ((rlim_t)64 << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    s.AnswerMessage(IDOK).ClickControl(IDOK);
+    setrlimit(RLIMIT_AS, &saved);
+    const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->text.find("9999 × 9999"), std::string::npos) << message->text;
+    EXPECT_NE(message->text.find("メモリー"), std::string::npos) << message->text;
+    EXPECT_EQ(s.ControlText(IDC_WIDTH_EDIT), "9999");
+    EXPECT_EQ(canvas.width, 12);
+    EXPECT_EQ(canvas.height, 7);
+    s.ClickControl(IDCANCEL);
+}
+#endif
