@@ -24,6 +24,11 @@ void FreeDrop(HDROP drop) {
     if (drops.erase(drop)) CountObject(USER_KIND_DROP, -1);
 }
 
+void DropsReset() {
+    CountObject(USER_KIND_DROP, -static_cast<int>(drops.size()));
+    drops.clear();
+}
+
 BOOL UserPushDrop(POINT screen, const char* const* paths, int count) {
     if (!paths || count <= 0) return FALSE;
     int hit = HTNOWHERE;

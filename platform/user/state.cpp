@@ -107,9 +107,8 @@ void UserResetForHost() {
     }
     rt.windows.clear();
     rt.zOrder.clear();
-    for (const QueuedMessage& q : rt.queue)
-        if (q.msg.message == WM_DROPFILES) FreeDrop(reinterpret_cast<HDROP>(q.msg.wParam));
     rt.queue.clear();
+    DropsReset();
     rt.quitPending = false;
     rt.quitCode = 0;
     rt.active = rt.focus = rt.capture = nullptr;

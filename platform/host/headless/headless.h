@@ -44,7 +44,7 @@ void HeadlessFinish();
 void HeadlessSetFailureHandler(std::function<void(const std::string& message)> handler);
 
 // Input, in screen coordinates, pushed exactly as the Qt host pushes real input. A press
-// also activates the top-level window under it, as a window manager does.
+// activates the top-level window under it as it is delivered, as on Windows.
 void HeadlessMove(int x, int y);
 void HeadlessPress(int x, int y, int button = HOST_BUTTON_LEFT);
 void HeadlessRelease(int x, int y, int button = HOST_BUTTON_LEFT);
