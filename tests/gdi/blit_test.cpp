@@ -276,3 +276,49 @@ TEST(BitBlt, AWholeCanvasCopyGivesTheSamePixelsAsRowByRowCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floor division for the oracle below.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+TEST(PlgBlt, EveryPixelTakesTheSourcePixelUnderItsCenter) {
+    // An oracle evaluated pixel by pixel: the destination pixel center (X + 1/2, Y + 1/2) maps back
+    // through the parallelogram to source (u, v); the pixel takes source (floor u, floor v) when
+    // that lies in the block and keeps its color otherwise.
+    const int sw = 7, sh = 5, dw = 16, dh = 12;
+    Canvas src(AllFormats()[5], sw, sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) SetPixelV(src.dc, x, y, RGB(10 + x, 20 + y, 30));
+    const POINT shapes[][3] = {
+        {{2, 1}, {12, 3}, {0, 9}},   {{13, 2}, {3, 0}, {14, 10}}, {{-4, -3}, {20, 2}, {-1, 15}},
+        {{8, 0}, {15, 6}, {2, 5}},   {{1, 1}, {1, 9}, {11, 1}},   {{5, 11}, {12, 4}, {0, 3}},
+        {{3, 3}, {9, 3}, {3, 3}},    {{0, 0}, {16, 0}, {0, 12}},  {{15, 11}, {1, 11}, {15, 1}},
+    };
+    for (const auto& p : shapes) {
+        SCOPED_TRACE(std::to_string(p[0].x) + "," + std::to_string(p[0].y) + " " + std::to_string(p[1].x) + "," +
+                     std::to_string(p[1].y) + " " + std::to_string(p[2].x) + "," + std::to_string(p[2].y));
+        Canvas dst(AllFormats()[5], dw, dh);
+        dst.Fill(WHITE);
+        PlgBlt(dst.dc, p, src.dc, 0, 0, sw, sh, nullptr, 0, 0);
+        int64_t ex = p[1].x - p[0].x, ey = p[1].y - p[0].y, fx = p[2].x - p[0].x, fy = p[2].y - p[0].y;
+        int64_t det = ex * fy - ey * fx;
+        for (int Y = 0; Y < dh; ++Y) {
+            for (int X = 0; X < dw; ++X) {
+                COLORREF want = WHITE;
+                if (det != 0) {
+                    int64_t dx = 2 * X + 1 - 2 * p[0].x, dy = 2 * Y + 1 - 2 * p[0].y;
+                    int64_t u = FloorDiv(sw * (dx * fy - dy * fx), 2 * det);
+                    int64_t v = FloorDiv(sh * (ex * dy - ey * dx), 2 * det);
+                    if (u >= 0 && u < sw && v >= 0 && v < sh) want = RGB(10 + u, 20 + v, 30);
+                }
+                EXPECT_EQ(want, GetPixel(dst.dc, X, Y)) << X << "," << Y;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -349,6 +349,35 @@ TEST(ExtCreatePen, WideSolidLineHasRoundEnds) {
     DeleteObject(pen);
 }
 
+TEST(ExtCreatePen, WideRectangleHasRoundOuterCornersAndSquareInnerOnes) {
+    Canvas canvas(Rgb24(), 15, 13);
+    canvas.Fill(WHITE);
+    LOGBRUSH brush{BS_SOLID, BLACK, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_ROUND, 5, &brush, 0, nullptr);
+    HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
+    HGDIOBJ oldBrush = SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(canvas.dc, 3, 3, 12, 10);
+    EXPECT_EQ(Rows({
+                  "...............",
+                  "..###########..",
+                  ".#############.",
+                  ".#############.",
+                  ".#############.",
+                  ".#############.",
+                  ".#####...#####.",
+                  ".#############.",
+                  ".#############.",
+                  ".#############.",
+                  ".#############.",
+                  "..###########..",
+                  "...............",
+              }),
+              canvas.Picture(WHITE));
+    SelectObject(canvas.dc, oldPen);
+    SelectObject(canvas.dc, oldBrush);
+    DeleteObject(pen);
+}
+
 TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
     struct Case {
         const char* name;
