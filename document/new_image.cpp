@@ -6,6 +6,7 @@
 #include "document/slots.h"
 #include "resources/resource_ids.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ const char* const NEW_IMAGE_FILE_NAME = "new.bmp";
 // other character; an empty text is 0. Saturates instead of overflowing.
 LONG DecimalValue(const char* text)
 {
-    while (*text == ' ' || *text == '\t') ++text;
+    while (std::isspace((unsigned char)*text)) ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     long long value = 0;
