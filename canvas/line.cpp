@@ -14,14 +14,33 @@ void FillBox(HDC dc, int x, int y, int w, int h, COLORREF color, bool invert)
 }
 
 // The brush square starts size/2 rows above the point but only size/2 - 2 columns to its left.
+static POINT SquareCorner(int x, int y, unsigned size)
+{
+    int half = static_cast<int>(size / 2);
+    return {x - half + 2, y - half};
+}
+
 void PlotPoint(HDC dc, int x, int y, COLORREF color, unsigned size)
 {
     if (size == 1) {
         SetPixelV(dc, x, y, color);
         return;
     }
-    int half = static_cast<int>(size / 2);
-    FillBox(dc, x - half + 2, y - half, static_cast<int>(size), static_cast<int>(size), color, false);
+    POINT corner = SquareCorner(x, y, size);
+    FillBox(dc, corner.x, corner.y, static_cast<int>(size), static_cast<int>(size), color, false);
+}
+
+// The squares of a stroke are stamped with one brush selected for the whole segment: making and
+// deleting a brush per point would cost more than the stamp itself. The pixels are those of
+// PlotPoint at every point.
+static void StampPoint(HDC dc, int64_t x, int64_t y, COLORREF color, unsigned size)
+{
+    if (size == 1) {
+        SetPixelV(dc, static_cast<int>(x), static_cast<int>(y), color);
+        return;
+    }
+    POINT corner = SquareCorner(static_cast<int>(x), static_cast<int>(y), size);
+    PatBlt(dc, corner.x, corner.y, static_cast<int>(size), static_cast<int>(size), PATCOPY);
 }
 
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned size)
@@ -42,12 +61,18 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned s
     int64_t step = minor1 >= minor0 ? 1 : -1;
     int64_t d = 2 * a - b;
 
+    HBRUSH brush = NULL;
+    HGDIOBJ keptBrush = NULL;
+    if (size != 1) {
+        brush = CreateSolidBrush(color);
+        keptBrush = SelectObject(dc, brush);
+    }
     int64_t major = major0, minor = minor0;
     for (;;) {
         if (majorX)
-            PlotPoint(dc, static_cast<int>(major), static_cast<int>(minor), color, size);
+            StampPoint(dc, major, minor, color, size);
         else
-            PlotPoint(dc, static_cast<int>(minor), static_cast<int>(major), color, size);
+            StampPoint(dc, minor, major, color, size);
         if (major >= major1)
             break;
         ++major;
@@ -57,5 +82,9 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned s
         } else {
             d += 2 * a;
         }
+    }
+    if (brush) {
+        SelectObject(dc, keptBrush);
+        DeleteObject(brush);
     }
 }

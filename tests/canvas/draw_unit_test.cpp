@@ -100,6 +100,19 @@ TEST_F(DrawTest, BrushStampIsOffsetAndClippedAtTheCorner)
         PointSet got = WithColor(ReadGrid(canvas), kRed);
         EXPECT_EQ(c.expected, got) << "stamp at (" << c.x << "," << c.y << "): " << Describe(got);
     }
+
+    // A brush segment stamps the same square at each of its points.
+    ReleaseCanvas();
+    FillSlot(&canvas, 40, 30);
+    {
+        SlotDc dc(canvas);
+        DrawLine(dc, 22, 21, 20, 20, kRed, 12);
+    }
+    PointSet expected;
+    for (POINT p : {POINT{20, 20}, POINT{21, 21}, POINT{22, 21}})
+        expected = expected | Box(p.x - 4, p.y - 6, p.x + 8, p.y + 6);
+    PointSet got = WithColor(ReadGrid(canvas), kRed);
+    EXPECT_EQ(expected, got) << Describe(got);
 }
 
 // A drag clamped to the canvas edge ends at x = width, one past the last column.
