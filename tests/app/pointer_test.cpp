@@ -57,6 +57,22 @@ TEST(Pointer, AReleaseOverTheCaptionEndsTheDragAtTheConvertedPoint)
     EXPECT_EQ(s.Pixel(80, 50), WHITE);
 }
 
+// Without capture a release outside every window of the program is not seen: the gesture
+// goes on until the next release over the main window.
+TEST(Pointer, AReleaseOutsideTheProgramIsNotSeenUntilTheNextOneOverTheWindow)
+{
+    Scenario s;
+    s.Start().NewImage(50, 50);
+    SelectTool(TOOL_PENCIL);
+    POINT outside = {HEADLESS_SCREEN_WIDTH - 10, HEADLESS_SCREEN_HEIGHT - 10};
+    s.Move(10, 10).Press(10, 10).Move(20, 10).MoveAt(outside).ReleaseAt(outside);
+    EXPECT_TRUE(buttonDown);
+    s.Move(30, 30);
+    EXPECT_TRUE(buttonDown);
+    s.Release(30, 30);
+    EXPECT_FALSE(buttonDown);
+}
+
 // The fill acts at the release only inside the canvas: the converted caption point lies above
 // it, whereas the raw screen point would fall inside a canvas this large.
 TEST(Pointer, AFillReleasedOverTheCaptionFillsNothing)
