@@ -34,14 +34,10 @@ bool RunSystemDialog(HostDialogRequest* request, PendingDialog* answer) {
     pending[id] = PendingDialog{};
     bool shown = Host().startDialog(request) != FALSE;
     if (shown) {
-        bool finished = RunModalLoop(nullptr, [id, ownerTop, hadOwner] {
-            return pending[id].done || (hadOwner && !IsWindow(ownerTop));
-        });
-        if (!pending[id].done) {
-            // WM_QUIT or the owner's destruction closes the dialog, as it goes with its owner.
-            Host().cancelDialog(id);
-        }
-        (void)finished;
+        RunModalLoop(nullptr,
+                     [id, ownerTop, hadOwner] { return pending[id].done || (hadOwner && !IsWindow(ownerTop)); });
+        // WM_QUIT or the owner's destruction closes the dialog, as it goes with its owner.
+        if (!pending[id].done) Host().cancelDialog(id);
     }
     *answer = pending[id];
     pending.erase(id);
