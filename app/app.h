@@ -1,5 +1,5 @@
 // The application shell: entry routine state, the main window and its command dispatch.
-// Owns mainWindow, selection and the handles of the two modeless boxes.
+// Owns mainWindow, selection and the modeless boxes' handles; draws nothing and reads no file itself.
 #pragma once
 
 #include "platform/win32.h"
