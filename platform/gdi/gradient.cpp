@@ -1,7 +1,6 @@
 // GradientFill with rectangles: each row (RECT_V) or column (RECT_H) takes a color interpolated
 // linearly between the two vertices, from the first vertex's row or column.
 #include "platform/gdi/blit.h"
-#include "platform/gdi/draw.h"
 
 #include <algorithm>
 
