@@ -169,6 +169,22 @@ TEST(CreateDIBitmap, MakesADisplayFormatCopyOfTheDib) {
     before.ExpectSame();
 }
 
+TEST(CreateDIBitmap, RoundTripsThroughGetDIBitsByteForByte) {
+    // The clipboard's bitmap form: DIB rows into a display bitmap and back give the same rows.
+    const int w = 5, h = 3, stride = 16;
+    Info info = MakeInfo(w, h, 24);
+    std::vector<BYTE> rows(stride * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < 3 * w; ++i) rows[y * stride + i] = static_cast<BYTE>(NoiseColor(y * 16 + i));
+    HBITMAP b = CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows.data(), info.get(), DIB_RGB_COLORS);
+    BITMAP bm{};
+    ASSERT_EQ(24, GetObjectA(b, 24, &bm));
+    std::vector<BYTE> back(stride * h, 0);
+    EXPECT_EQ(h, GetDIBits(nullptr, b, 0, bm.bmHeight, back.data(), info.get(), DIB_RGB_COLORS));
+    EXPECT_EQ(rows, back);
+    DeleteObject(b);
+}
+
 TEST(GdiGetBitmapPixels, ExposesTheRowsAndTable) {
     Info info = MakeInfo(3, 2, 4, BI_RGB, 2);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
