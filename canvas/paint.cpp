@@ -14,9 +14,16 @@ static bool IsShapeTool(ToolId tool)
            tool == TOOL_GRADIENT;
 }
 
+// The canvas bitmap the rubber band at rubberEnd was drawn into. Handles are never reused, so a
+// different canvas bitmap means the band went with the canvas that New, Open, a drop or Undo
+// replaced during the gesture; inverting it again would draw it into the new picture.
+static HBITMAP rubberBitmap = NULL;
+
 // The tool step; R1 is the box up to the rubber band now in the canvas, R2 up to dragPoint.
 static void PaintToolStep(HDC dc)
 {
+    if (rubberEnd.x != -1 && rubberBitmap != canvas.hBitmap)
+        rubberEnd = {-1, -1};
     RECT r1 = {dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y};
     RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
     bool ellipse = currentTool == TOOL_ELLIPSE || currentTool == TOOL_FILLED_ELLIPSE;
@@ -29,12 +36,15 @@ static void PaintToolStep(HDC dc)
         } else if (currentTool == TOOL_SELECT) {
             selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
+            rubberBitmap = canvas.hBitmap;
         } else if (currentTool == TOOL_LINE) {
             RubberLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
+            rubberBitmap = canvas.hBitmap;
         } else if (IsShapeTool(currentTool)) {
             RubberShape(dc, r1, r2, ellipse);
             rubberEnd = dragPoint;
+            rubberBitmap = canvas.hBitmap;
         }
         return;
     }

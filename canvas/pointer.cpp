@@ -65,12 +65,8 @@ void OnCanvasButtonDown(LPARAM lParam)
             InvalidateRect(mainWindow, &canvas.bounds, FALSE);
         }
     }
-    // The rubber band of a gesture from before New was in the canvas that New replaced; left
-    // set, the next paint would erase it into the new picture.
-    if (toolPaintSuppressed) {
+    if (toolPaintSuppressed)
         toolPaintSuppressed = false;
-        rubberEnd = {-1, -1};
-    }
 }
 
 void OnCanvasPointerMove(bool down, int x, int y)

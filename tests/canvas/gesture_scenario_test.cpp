@@ -97,7 +97,8 @@ TEST_F(Gestures, ASecondButtonKeepsTheAnchorSwitchesColorAndUndoSkipsTheRubberBa
     EXPECT_EQ(before, Bytes(canvas));
 }
 
-// New in the middle of a line drag: the old gesture's values must draw nothing on the new picture.
+// New in the middle of a line drag: the band went with the old picture, so the old gesture's
+// values must draw nothing on the new one, neither before the next press nor after it.
 TEST_F(Gestures, AfterNewNothingIsDrawnUntilTheNextPress)
 {
     StartWith(40, 30);
@@ -120,6 +121,26 @@ TEST_F(Gestures, AfterNewNothingIsDrawnUntilTheNextPress)
     s.Drag(5, 25, 30, 25);
     Grid g = ReadGrid(canvas);
     EXPECT_EQ(Box(5, 25, 30, 26), WithColor(g, kBlack)) << Describe(WithColor(g, kBlack));
+}
+
+// New cancelled in the middle of a line drag keeps the picture with the rubber band in it: the
+// gesture then ends as it would have, the band erased and the line drawn.
+TEST_F(Gestures, NewCancelledDuringADragLetsTheGestureFinishOnThePicture)
+{
+    StartWith(40, 30);
+    UseTool(TOOL_FILLED_RECT);
+    primaryColor = kRed;
+    s.Drag(0, 0, 40, 30);
+    primaryColor = kBlack;
+    UseTool(TOOL_LINE);
+    s.Move(5, 5).Press(5, 5).Move(15, 5);
+    ASSERT_EQ(RGB(0, 255, 255), s.Pixel(10, 5)) << "the band complements red";
+    s.Menu(IDM_FILE_NEW).ClickControl(IDCANCEL);
+    ASSERT_TRUE(toolPaintSuppressed);
+    s.Move(60, 60).Press(60, 60).Release(60, 60);
+    Grid g = ReadGrid(canvas);
+    EXPECT_EQ(Box(5, 5, 15, 6), WithColor(g, kBlack)) << Describe(WithColor(g, kBlack));
+    EXPECT_EQ(PointSet{}, WithColor(g, RGB(0, 255, 255))) << "no band left behind";
 }
 
 TEST_F(Gestures, InPasteModeAPressThatMissesOnlyEndsPasteMode)
