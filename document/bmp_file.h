@@ -10,8 +10,8 @@ enum BmpStatus {
     BMP_OK = 0,
     BMP_ERR_OPEN,          // the file cannot be opened (missing, a folder, no permission)
     BMP_ERR_READ,          // reading failed part-way
-    BMP_ERR_NOT_BMP,       // no "BM" signature, or too short for the headers
-    BMP_ERR_HEADER,        // header size, planes or offsets that make no sense
+    BMP_ERR_NOT_BMP,       // no "BM" signature, or too short to hold one
+    BMP_ERR_HEADER,        // headers cut short, or a size, planes or offsets that make no sense
     BMP_ERR_UNSUPPORTED,   // a depth or compression this editor does not handle
     BMP_ERR_TOO_LARGE,     // sizes that overflow or exceed the editor's limit
     BMP_ERR_NO_MEMORY,     // the pixels cannot be had

@@ -10,6 +10,8 @@
 // far below what the address space allows.
 constexpr uint64_t BMP_MAX_PIXELS = uint64_t(1) << 28;
 constexpr uint64_t BMP_MAX_IMAGE_BYTES = uint64_t(1) << 30;
+// DibStride works in signed 32 bits, so a row's bits plus its rounding must fit there.
+constexpr uint64_t BMP_MAX_ROW_BITS = uint64_t(INT32_MAX) - 31;
 static_assert(BMP_MAX_IMAGE_BYTES <= GDI_MAX_SECTION_BYTES, "every picture within the limit gets a section");
 
 // Header sizes with a known layout: the old 12-byte form, the 40-byte form and its extensions.

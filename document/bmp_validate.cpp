@@ -2,6 +2,7 @@
 #include "document/bmp_layout.h"
 #include "document/dib_header.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -53,7 +54,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     const uint32_t size = Read32(info);
     if (Os2V2HeaderSize(size)) return BMP_ERR_UNSUPPORTED;
     if (!KnownHeaderSize(size)) return BMP_ERR_HEADER;
-    if (available < size) return BMP_ERR_NOT_BMP;
+    if (available < size) return BMP_ERR_HEADER;
 
     BmpLayout out{};
     BITMAPINFOHEADER& h = out.header;
@@ -85,6 +86,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     if (rle && out.topDown) return BMP_ERR_HEADER;
     const uint64_t rows = static_cast<uint64_t>(out.topDown ? -height : height);
     if (static_cast<uint64_t>(width) * rows > BMP_MAX_PIXELS) return BMP_ERR_TOO_LARGE;
+    if (static_cast<uint64_t>(width) * bpp > BMP_MAX_ROW_BITS) return BMP_ERR_TOO_LARGE;
     const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) >> 5) * 4;
     if (stride * rows > BMP_MAX_IMAGE_BYTES) return BMP_ERR_TOO_LARGE;
 
@@ -93,7 +95,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     if (compression == BI_BITFIELDS) {
         if (size == BMP_INFO_HEADER) {
             tableStart += 12;
-            if (available < tableStart) return BMP_ERR_NOT_BMP;
+            if (available < tableStart) return BMP_ERR_HEADER;
         }
         for (int i = 0; i < 3; i++) out.masks[i] = Read32(info + 40 + 4 * i);
     }
@@ -116,7 +118,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
         }
         if (entries == 0) return BMP_ERR_HEADER;
         infoEnd = tableStart + entries * entrySize;
-        if (available < infoEnd) return BMP_ERR_NOT_BMP;
+        if (available < infoEnd) return BMP_ERR_HEADER;
         const BYTE* table = info + tableStart;
         for (uint64_t i = 0; i < entries; i++) {
             const BYTE* e = table + i * entrySize;
@@ -142,6 +144,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     h.biSizeImage = static_cast<DWORD>(stride * rows);
     out.sourceCompression = compression;
     out.stride = DibStride(h);
+    assert(static_cast<uint64_t>(out.stride) == stride && "the width limit keeps DibStride exact");
     out.imageBytes = stride * rows;
     out.pixelOffset = pixelOffset;
     *layout = out;

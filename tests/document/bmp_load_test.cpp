@@ -197,8 +197,8 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         {"empty file", {}, BMP_ERR_NOT_BMP},
         {"other magic", [] { Bytes b = BmpFile(InfoHeader({}), Bytes(4)); b[1] = 'A'; return b; }(), BMP_ERR_NOT_BMP},
         {"file header only", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}, BMP_ERR_NOT_BMP},
-        {"info header cut short", Bytes(good.begin(), good.begin() + 40), BMP_ERR_NOT_BMP},
-        {"color table cut short", truncatedTable, BMP_ERR_NOT_BMP},
+        {"info header cut short", Bytes(good.begin(), good.begin() + 40), BMP_ERR_HEADER},
+        {"color table cut short", truncatedTable, BMP_ERR_HEADER},
         {"16-byte OS/2 header", BmpFile(InfoHeader({.size = 16}), Bytes(4)), BMP_ERR_UNSUPPORTED},
         {"64-byte OS/2 header", BmpFile(InfoHeader({.size = 64}), Bytes(4)), BMP_ERR_UNSUPPORTED},
         {"unknown header size", BmpFile(InfoHeader({.size = 66}), Bytes(4)), BMP_ERR_HEADER},
@@ -225,6 +225,9 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         {"stride x height past 32 bits", BmpFile(InfoHeader({.width = 3000000, .height = 2000000}), {}),
          BMP_ERR_TOO_LARGE},
         {"largest height, top-down", BmpFile(InfoHeader({.height = INT32_MIN}), {}), BMP_ERR_TOO_LARGE},
+        // Few pixels, but a row whose bits overflow the 32-bit stride arithmetic.
+        {"row wider than 32-bit stride arithmetic", BmpFile(InfoHeader({.width = 67108864, .height = 1, .bpp = 32}), {}),
+         BMP_ERR_TOO_LARGE},
     };
 
     ASSERT_EQ(LoadBytes(good, "previous.bmp"), BMP_OK);
@@ -280,7 +283,7 @@ TEST(PackedDib, ReadsRowsRightAfterTheColorTable)
     ReleaseDibImage(&image);
 
     DibImage refused{};
-    EXPECT_EQ(ReadPackedDib(block.data(), 20, &refused), BMP_ERR_NOT_BMP);
+    EXPECT_EQ(ReadPackedDib(block.data(), 20, &refused), BMP_ERR_HEADER);
     EXPECT_EQ(refused.info, nullptr);
 }
 
