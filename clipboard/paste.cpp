@@ -119,8 +119,10 @@ void PasteFromClipboard()
         read = ReadClipboardDib(target) || ReadClipboardBitmap(target);
     else
         read = ReadClipboardBitmap(target);
-    if (!read)
+    if (!read) {
+        ShowMessage(mainWindow, MSG_PASTE_UNREADABLE, "");
         return;
+    }
 
     if (target == &floating) {
         SetPasteMode(true);

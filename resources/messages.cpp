@@ -8,6 +8,7 @@ namespace {
 const char* const OPEN_CAPTION = "開く";
 const char* const SAVE_CAPTION = "名前を付けて保存";
 const char* const NEW_CAPTION = "画像のサイズ";
+const char* const PASTE_CAPTION = "貼り付け";
 
 // A long path would make the box wider than the screen; past this many bytes it is shortened.
 const size_t SUBJECT_MAX_BYTES = 240;
@@ -61,6 +62,8 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_NEW_NO_MEMORY
     {NEW_CAPTION, "%s ピクセルの画像を作るためのメモリーが足りません。\nもっと小さいサイズを入れてください。",
      MB_ICONWARNING},
+    // MSG_PASTE_UNREADABLE
+    {PASTE_CAPTION, "クリップボードの画像を貼り付けられません。\n扱えない形式か、データが壊れています。", MB_ICONERROR},
 };
 
 MessageId MessageForLoad(BmpStatus status)

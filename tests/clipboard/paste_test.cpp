@@ -145,8 +145,11 @@ TEST(Paste, AFailedPasteKeepsTheFloatingPicture)
     std::vector<BYTE> broken = Solid24(4, 4, 0);
     ((BITMAPINFOHEADER*)broken.data())->biBitCount = 7;
     HeadlessSetForeignClipboard(broken);
+    s.AnswerMessage();
     PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_PASTE, 0);
     s.Idle();
+    ASSERT_NE(s.LastDialog(HOST_DIALOG_MESSAGE), nullptr);
+    EXPECT_EQ(s.LastDialog(HOST_DIALOG_MESSAGE)->title, "貼り付け") << "the person is told, in Japanese";
     ASSERT_TRUE(SlotPresent(floating));
     EXPECT_EQ(floating.bits, bitsBefore);
     EXPECT_EQ(floating.width, 10);
