@@ -59,7 +59,9 @@ bool ReadClipboardBitmap(DibImage* slot)
     OpenClipboard(NULL);
     HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
     BITMAP bm = {};
-    if (!bitmap || !GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) {
+    // A row's bits must fit the signed 32-bit stride arithmetic of the header operations.
+    if (!bitmap || !GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
+        (uint64_t)bm.bmWidth * 24 > (uint64_t)INT32_MAX - 31) {
         CloseClipboard();
         return false;
     }
