@@ -45,6 +45,19 @@ TEST_F(Floating, MovingDownShowsTheInvertedHandleAboveTheTopRightCorner)
     EXPECT_EQ(kBlue, g.at(15, 30));
 }
 
+// The handle is drawn only while its top is above 0, that is once the picture's top passes 10.
+TEST_F(Floating, TheHandleAppearsOnlyBelowATopOf10)
+{
+    StartWith(100, 80);
+    PasteOneColor(30, 20, kBlue);
+    s.Move(10, 10).Press(10, 10).Move(10, 20).Release(10, 20);
+    EXPECT_EQ(0, handleRect.top);
+    EXPECT_EQ(PointSet{}, WithColor(ReadGrid(canvas), kBlack) & Box(30, 0, 100, 10)) << "top 10: no handle";
+    s.Move(10, 15).Press(10, 15).Move(10, 16).Release(10, 16);
+    EXPECT_EQ(1, handleRect.top);
+    EXPECT_EQ(Box(30, 1, 40, 11), WithColor(ReadGrid(canvas), kBlack) & Box(30, 0, 100, 11)) << "top 11";
+}
+
 // Dragging the handle 20 pixels right moves the top edge only; the frame stays rectangular.
 TEST_F(Floating, AHandleDragShearsTheTopEdgeAndTheMergeLeavesFrameAndHandleOut)
 {
