@@ -36,7 +36,7 @@ void PlotPoint(HDC dc, int x, int y, COLORREF color, unsigned size)
 static void StampPoint(HDC dc, int64_t x, int64_t y, COLORREF color, unsigned size)
 {
     if (size == 1) {
-        SetPixelV(dc, static_cast<int>(x), static_cast<int>(y), color);
+        PlotPoint(dc, static_cast<int>(x), static_cast<int>(y), color, size);
         return;
     }
     POINT corner = SquareCorner(static_cast<int>(x), static_cast<int>(y), size);
