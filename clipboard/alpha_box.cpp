@@ -66,6 +66,22 @@ static INT_PTR OnAlphaBoxCommand(HWND dialog, WPARAM wParam)
     return TRUE;
 }
 
+static void OnAlphaBoxActivate(HWND dialog, WPARAM wParam)
+{
+    activeToolWindow = wParam ? dialog : NULL;
+}
+
+// The box is hidden, not destroyed, so its settings last.
+static void OnAlphaBoxClose()
+{
+    ShowWindow(alphaBoxWindow, SW_HIDE);
+}
+
+static void OnAlphaBoxDestroy()
+{
+    alphaBoxWindow = NULL;
+}
+
 INT_PTR AlphaBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -78,13 +94,13 @@ INT_PTR AlphaBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return OnAlphaBoxCommand(dialog, wParam);
     case WM_ACTIVATE:
-        activeToolWindow = wParam ? dialog : NULL;
+        OnAlphaBoxActivate(dialog, wParam);
         return TRUE;
     case WM_CLOSE:
-        ShowWindow(alphaBoxWindow, SW_HIDE);
+        OnAlphaBoxClose();
         return TRUE;
     case WM_DESTROY:
-        alphaBoxWindow = NULL;
+        OnAlphaBoxDestroy();
         return TRUE;
     }
     return FALSE;

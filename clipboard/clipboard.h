@@ -1,5 +1,5 @@
 // Copy and Paste through the system clipboard, and the transparency box.
-// Builds CF_DIB and CF_BITMAP from the selection; reads them into the floating or canvas slot.
+// Fills copyBuffer, floating or canvas only; compositing is the floating picture's own.
 #pragma once
 
 #include "platform/win32.h"

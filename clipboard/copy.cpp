@@ -69,7 +69,12 @@ void CopySelection(int left, int top, int right, int bottom)
 {
     if (!SlotPresent(canvas))
         return;
-    ExtractSelection(left, top, right, bottom);
+    // The selection comes from pointer points; keep the copy inside the canvas whatever they were.
+    RECT wanted = {left, top, right, bottom};
+    RECT inside;
+    if (!IntersectRect(&inside, &wanted, &canvas.bounds))
+        return;
+    ExtractSelection(inside.left, inside.top, inside.right, inside.bottom);
     if (!copyBuffer.info)
         return;
 

@@ -1,5 +1,5 @@
 // The floating picture: paste mode, moving and skewing, compositing over the canvas, its frame.
-// Reads the floating and canvas slots; merges at the paint that follows the end of paste mode.
+// Merges at the paint after paste mode ends; never reads the clipboard or changes the tool.
 #pragma once
 
 #include "platform/win32.h"

@@ -15,7 +15,7 @@ static const int colorBoxControlCount = 18;
 
 RECT ControlClientRect(HWND dialog, HWND control)
 {
-    RECT window;
+    RECT window = {};
     GetWindowRect(control, &window);
     POINT corner = {window.left, window.top};
     ScreenToClient(dialog, &corner);
@@ -88,6 +88,22 @@ void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
     }
 }
 
+static void OnColorBoxActivate(HWND dialog, WPARAM wParam)
+{
+    activeToolWindow = wParam ? dialog : NULL;
+}
+
+// The close box only hides the color box.
+static void OnColorBoxClose()
+{
+    ShowWindow(colorBoxWindow, SW_HIDE);
+}
+
+static void OnColorBoxDestroy()
+{
+    colorBoxWindow = NULL;
+}
+
 INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -104,13 +120,13 @@ INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         ColorBoxClick(dialog, lParam, false);
         return TRUE;
     case WM_ACTIVATE:
-        activeToolWindow = wParam ? dialog : NULL;
+        OnColorBoxActivate(dialog, wParam);
         return TRUE;
     case WM_CLOSE:
-        ShowWindow(colorBoxWindow, SW_HIDE);
+        OnColorBoxClose();
         return TRUE;
     case WM_DESTROY:
-        colorBoxWindow = NULL;
+        OnColorBoxDestroy();
         return TRUE;
     }
     return FALSE;

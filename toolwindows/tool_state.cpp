@@ -14,18 +14,20 @@ ToolEntry toolTable[TOOL_COUNT] = {
     {NULL, 124, NULL, 125, NULL},   // picker
     {NULL, 126, NULL, 127, NULL},   // gradient
 };
-ToolId currentTool = -1;
-HWND toolboxWindow;
-int toolButtonWidth = 0, toolButtonHeight = 0;
-int toolboxMarginX = 2, toolboxMarginY = 2;
-HCURSOR busyCursor, moveCursor, handleCursor;
+ToolId currentTool = -1;                      // no tool until the toolbox exists
+HWND toolboxWindow;                           // the toolbox, while it exists
+int toolButtonWidth = 0, toolButtonHeight = 0;  // from the pencil's picture
+int toolboxMarginX = 2, toolboxMarginY = 2;   // client edge to button grid; never changed
+HCURSOR busyCursor, moveCursor, handleCursor; // fill, floating picture, skew handle
 
+// Both colors start white, so nothing shows on a new image until a color is chosen.
 COLORREF primaryColor = RGB(255, 255, 255);
 COLORREF secondaryColor = RGB(255, 255, 255);
+// The color chooser's custom colors, kept for the life of the process.
 COLORREF customColors[16] = {
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
 };
-HWND colorBoxControls[18];
+HWND colorBoxControls[18];                    // controls 1007 ... 1024 of the color box

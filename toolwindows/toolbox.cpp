@@ -80,14 +80,22 @@ bool CreateToolbox()
     return true;
 }
 
+// A button that could not be created is skipped: a null handle would repaint every window.
+static void InvalidateButton(ToolId tool)
+{
+    HWND button = GetDlgItem(toolboxWindow, tool);
+    if (button)
+        InvalidateRect(button, NULL, FALSE);
+}
+
 void SelectTool(ToolId tool)
 {
     if (tool == currentTool)
         return;
     if (toolboxWindow) {
         if (currentTool >= 0)
-            InvalidateRect(GetDlgItem(toolboxWindow, currentTool), NULL, FALSE);
-        InvalidateRect(GetDlgItem(toolboxWindow, tool), NULL, FALSE);
+            InvalidateButton(currentTool);
+        InvalidateButton(tool);
     }
     currentTool = tool;
 }
@@ -144,6 +152,12 @@ static void OnToolboxActivate(HWND hwnd, WPARAM wParam)
     activeToolWindow = wParam ? hwnd : NULL;
 }
 
+// The close box only hides the toolbox; the tool stays.
+static void OnToolboxClose()
+{
+    ShowWindow(toolboxWindow, SW_HIDE);
+}
+
 static void OnToolboxDestroy()
 {
     ReleaseToolBitmaps();
@@ -162,7 +176,7 @@ LRESULT ToolboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnToolboxActivate(hwnd, wParam);
         return 0;
     case WM_CLOSE:
-        ShowWindow(toolboxWindow, SW_HIDE);
+        OnToolboxClose();
         return 0;
     case WM_DESTROY:
         OnToolboxDestroy();

@@ -1,5 +1,5 @@
 // The tool windows: the toolbox and its tool table, the color box, docking and the View menu.
-// Owns currentTool, the two colors and the tool cursors.
+// Owns currentTool, the two colors and the tool cursors; never touches the image slots.
 #pragma once
 
 #include "platform/win32.h"

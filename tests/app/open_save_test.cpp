@@ -55,7 +55,9 @@ void ExpectLoadMessage(Scenario& s, const std::string& path, const char* reason)
     EXPECT_EQ(message->title, "開く");
     EXPECT_EQ(message->messageType & 0xF0u, (UINT)MB_ICONERROR);
     std::string name = path.size() > 200 ? path.substr(0, 100) : path;
-    if (!path.empty()) EXPECT_NE(message->text.find("「" + name), std::string::npos) << message->text;
+    if (!path.empty()) {
+        EXPECT_NE(message->text.find("「" + name), std::string::npos) << message->text;
+    }
     EXPECT_NE(message->text.find(reason), std::string::npos) << message->text;
 }
 
