@@ -29,7 +29,6 @@ void OnChanged() {
     hasImage = Offers(clipboard->mimeData());
     if (!ours) {
         UserPushClipboardChanged();
-        QtNotePush();
     }
 }
 

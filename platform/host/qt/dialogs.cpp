@@ -27,7 +27,6 @@ void Finish(int id, const HostDialogAnswer& answer) {
     if (it->second) it->second->deleteLater();
     open.erase(it);
     UserPushDialogDone(id, &answer);
-    QtNotePush();
 }
 
 // Linux names are case-sensitive, so each letter of a pattern becomes a set of both cases;
@@ -54,6 +53,17 @@ QStringList QtFilters(const HostDialogRequest& r) {
                        patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
+}
+
+// The 1-based index of the filter in use; Qt names it as shown, without the hidden patterns.
+int FilterIndexOf(const QStringList& filters, const QString& shown) {
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters[i] == shown) return i + 1;
+    }
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters[i].startsWith(shown.trimmed() + QStringLiteral(" ("))) return i + 1;
+    }
+    return 0;
 }
 
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
@@ -88,7 +98,7 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
             answer.accepted = TRUE;
             answer.button = IDOK;
             answer.path = path.c_str();
-            answer.filterIndex = static_cast<int>(filters.indexOf(d->selectedNameFilter())) + 1;
+            answer.filterIndex = FilterIndexOf(filters, d->selectedNameFilter());
         } else {
             answer.button = IDCANCEL;
         }

@@ -8,7 +8,6 @@
 
 namespace {
 
-unsigned long pushes = 0;   // push-in calls made so far
 bool woken = false;         // wake() was called since the last wait returned
 
 // What Qt would otherwise do between rounds of its own loop.
@@ -19,17 +18,14 @@ void Settle() {
 
 }  // namespace
 
-void QtNotePush() { ++pushes; }
-
 BOOL QtWaitEvents() {
-    unsigned long start = pushes;
-    for (;;) {
-        Settle();
-        if (pushes != start || woken) break;
-        if (QCoreApplication::closingDown()) return FALSE;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    Settle();
+    if (QCoreApplication::closingDown()) return FALSE;
+    // A Qt callback may have posted a message or invalidated a window without a push (a timer,
+    // a dialog's signal), so one round of Qt's events is enough for the runtime to look again.
+    if (!woken) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     woken = false;
+    Settle();
     return TRUE;
 }
 

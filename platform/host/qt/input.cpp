@@ -34,7 +34,6 @@ void QtPushMouse(QMouseEvent* event, bool press, bool release) {
     } else {
         UserPushPointerMove(screen, modifiers);
     }
-    QtNotePush();
 }
 
 // The virtual-key code of a Qt key; 0 for keys the program has no use for.
@@ -93,5 +92,4 @@ void QtPushKey(QKeyEvent* event, bool down) {
     UINT modifiers = QtModifiers(event->modifiers());
     if (event->key() == Qt::Key_Backtab) modifiers |= HOST_MOD_SHIFT;
     UserPushKey(vk, down ? TRUE : FALSE, character, modifiers);
-    QtNotePush();
 }

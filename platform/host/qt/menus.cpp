@@ -35,7 +35,6 @@ void AddItem(HostTopLevel* top, QMenu* target, HMENU menu, int position) {
     QObject::connect(action, &QAction::triggered, top, [guard, id] {
         if (!guard || !guard->hwnd) return;
         UserPushMenuChosen(guard->hwnd, id);
-        QtNotePush();
     });
 }
 
@@ -49,7 +48,6 @@ void FillMenu(HostTopLevel* top, QMenu* target, HMENU menu) {
 void OpenPopup(QPointer<HostTopLevel> top, QMenu* popup, int position) {
     if (!top || !top->hwnd || !top->menu) return;
     UserPushMenuOpening(top->hwnd, position);
-    QtNotePush();
     if (!top || !top->hwnd || !top->menu) return;
     HostMenuItem item{};
     if (UserMenuItem(top->menu, position, &item) && item.submenu) FillMenu(top, popup, item.submenu);
@@ -92,7 +90,6 @@ void HostTopLevel::rebuildMenuBar() {
             connect(action, &QAction::triggered, this, [guard, id] {
                 if (!guard || !guard->hwnd) return;
                 UserPushMenuChosen(guard->hwnd, id);
-                QtNotePush();
             });
         }
     }

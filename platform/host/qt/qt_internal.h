@@ -75,9 +75,6 @@ void QtSyncWindows();
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
 
-// events.cpp: counts pushes so waitEvents knows that something reached the runtime.
-void QtNotePush();
-
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 void QtPushMouse(QMouseEvent* event, bool press, bool release);

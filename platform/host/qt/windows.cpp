@@ -99,7 +99,6 @@ void HostTopLevel::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (hwnd) {
         UserPushClose(hwnd);
-        QtNotePush();
     }
 }
 
@@ -132,7 +131,6 @@ void HostTopLevel::dropEvent(QDropEvent* event) {
     for (const std::string& p : paths) list.push_back(p.c_str());
     QPoint at = mapToGlobal(event->position().toPoint());
     BOOL taken = UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()));
-    QtNotePush();
     if (taken) event->acceptProposedAction();
 }
 
@@ -344,7 +342,6 @@ static void SyncWindow(HostTopLevel* top) {
     if (minimized != top->pushedMinimized) {
         top->pushedMinimized = minimized;
         UserPushMinimized(top->hwnd, minimized);
-        QtNotePush();
     }
     if (!top->isVisible() || minimized) return;
     RECT frame = ToRect(top->frameGeometry());
@@ -355,7 +352,6 @@ static void SyncWindow(HostTopLevel* top) {
     top->pushedClient = client;
     top->geometryKnown = true;
     UserPushFrameChanged(top->hwnd, &frame, &client);
-    QtNotePush();
 }
 
 void QtSyncWindows() {
@@ -371,6 +367,5 @@ void QtSyncWindows() {
     if (now != pushedActive) {
         pushedActive = now;
         UserPushActivate(now);
-        QtNotePush();
     }
 }

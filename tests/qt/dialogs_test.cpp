@@ -1,0 +1,253 @@
+// Dialogs: keys and the pointer reaching the runtime's controls, and the system dialogs shown
+// without a modal loop of Qt's own while the runtime's loop keeps every window painting.
+#include "qt_fixture.h"
+
+#include "resources/resource_ids.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace {
+
+std::vector<int> scrollCodes;   // LOWORD(wParam) of each WM_VSCROLL the dialog received
+
+INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+        SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETPOS, TRUE, 128);
+        return TRUE;
+    case WM_VSCROLL: scrollCodes.push_back(LOWORD(wParam)); return TRUE;
+    default: return FALSE;
+    }
+}
+
+HWND OpenDialog(int id, HWND owner) {
+    HWND dialog = CreateDialogParamA(testInstance, MAKEINTRESOURCEA(id), owner, PlainDialogProc, 0);
+    ShowWindow(dialog, SW_SHOW);
+    Pump(300, dialog);
+    return dialog;
+}
+
+// Waits until Qt shows the dialog a top-level of type T, and makes it the active window.
+template <typename T>
+T* ShownDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
+
+// Runs step every 50 ms inside the runtime's modal loop until it returns true; after five
+// seconds it rejects every open dialog so that a failing test ends.
+void WhileModal(std::function<bool()> step) {
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, ticks] {
+        if (++*ticks > 100) {
+            ADD_FAILURE() << "the dialog never reached the state the test waits for";
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+            }
+            timer->deleteLater();
+        } else if (step()) {
+            timer->deleteLater();
+        }
+    });
+    timer->start(50);
+}
+
+std::set<QString> Listed(QFileDialog* d, const QString& folder) {
+    std::set<QString> names;
+    auto* model = d->findChild<QFileSystemModel*>();
+    if (!model) return names;
+    QModelIndex root = model->index(folder);
+    for (int i = 0; i < model->rowCount(root); ++i) names.insert(model->index(i, 0, root).data().toString());
+    return names;
+}
+
+}  // namespace
+
+using DialogsTest = QtHostTest;
+
+TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText) {
+    HWND main = MakeWindow(100, 100, 300, 200);
+    HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextA(dialog, IDC_WIDTH_EDIT, "");
+    SetFocus(GetDlgItem(dialog, IDC_WIDTH_EDIT));
+    if (OnX11()) {
+        QWidget* top = QtHostTopLevel(dialog);
+        top->activateWindow();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == top; }, 3000, dialog));
+        SetFocus(GetDlgItem(dialog, IDC_WIDTH_EDIT));
+        ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", "427"}), 0);
+    } else {
+        QTest::keyClicks(QtHostClientWidget(dialog), "427");
+    }
+    char text[32] = {};
+    PumpUntil([&] { return GetDlgItemTextA(dialog, IDC_WIDTH_EDIT, text, sizeof text) == 3; }, 3000, dialog);
+    EXPECT_STREQ(text, "427");
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogsTest, SliderDragGivesThumbTrackThenPositionThenEnd) {
+    HWND main = MakeWindow(100, 100, 300, 200);
+    HWND dialog = OpenDialog(IDD_ALPHA_BOX, main);
+    ASSERT_TRUE(dialog);
+    scrollCodes.clear();
+    RECT slider;
+    GetWindowRect(GetDlgItem(dialog, IDC_ALPHA_SLIDER), &slider);
+    // At the middle of its range the thumb sits at the middle of the slider.
+    POINT from{(slider.left + slider.right) / 2 - 2, (slider.top + slider.bottom) / 2};
+    POINT to{from.x, from.y + 20};
+    if (OnX11()) {
+        ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1",
+                              "mousemove", std::to_string(to.x), std::to_string(to.y - 10), "mousemove",
+                              std::to_string(to.x), std::to_string(to.y), "mouseup", "1"}),
+                  0);
+    } else {
+        QWidget* client = QtHostClientWidget(dialog);
+        QPoint origin = client->mapToGlobal(QPoint(0, 0));
+        QPoint a(from.x - origin.x(), from.y - origin.y()), b(to.x - origin.x(), to.y - origin.y());
+        QTest::mousePress(client, Qt::LeftButton, {}, a);
+        QTest::mouseMove(client, (a + b) / 2);
+        QTest::mouseMove(client, b);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, b);
+    }
+    PumpUntil([] { return !scrollCodes.empty() && scrollCodes.back() == TB_ENDTRACK; }, 3000, dialog);
+    ASSERT_GE(scrollCodes.size(), 3u);
+    EXPECT_EQ(scrollCodes[0], TB_THUMBTRACK);
+    EXPECT_EQ(scrollCodes[scrollCodes.size() - 2], TB_THUMBPOSITION);
+    EXPECT_EQ(scrollCodes.back(), TB_ENDTRACK);
+    EXPECT_GT(SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_GETPOS, 0, 0), 128) << "dragged down, the value grew";
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase) {
+    QTemporaryDir folder;
+    for (const char* name : {"a.BMP", "b.bmp", "c.txt", "noext"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int paints = 0;
+    handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        ++paints;
+        return LRESULT(0);
+    };
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    std::set<QString> bitmaps, everything;
+    bool modalInQt = true, ownerEnabled = true;
+    int paintsWhileOpen = 0;
+    int step = 0;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        if (!d) return false;
+        if (step == 0) {
+            modalInQt = d->isModal() || QApplication::activeModalWidget() != nullptr;
+            ownerEnabled = IsWindowEnabled(main);
+            d->setDirectory(folder.path());
+            paints = 0;
+            InvalidateRect(main, nullptr, FALSE);
+            step = 1;
+            return false;
+        }
+        if (step == 1) {
+            bitmaps = Listed(d, folder.path());
+            if (bitmaps.size() < 2) return false;
+            paintsWhileOpen = paints;
+            d->selectNameFilter(d->nameFilters().value(1));
+            step = 2;
+            return false;
+        }
+        everything = Listed(d, folder.path());
+        if (everything.size() < 4) return false;
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        if (name) name->setText("a.BMP");
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = main;
+    ofn.lpstrFilter = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_FALSE(modalInQt) << "Qt runs no modal loop of its own";
+    EXPECT_FALSE(ownerEnabled) << "the runtime disabled the owner";
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_GE(paintsWhileOpen, 1) << "the owner kept painting while the dialog was open";
+    EXPECT_EQ(bitmaps, (std::set<QString>{"a.BMP", "b.bmp"}));
+    EXPECT_EQ(everything, (std::set<QString>{"a.BMP", "b.bmp", "c.txt", "noext"}));
+    EXPECT_EQ(QString::fromUtf8(file), folder.filePath("a.BMP"));
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors) {
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    COLORREF custom[16];
+    for (int i = 0; i < 16; ++i) custom[i] = RGB(i * 10, 255 - i * 10, i);
+    QColor seenCustom5, seenInitial;
+    WhileModal([&] {
+        auto* d = ShownDialog<QColorDialog>();
+        if (!d) return false;
+        seenCustom5 = QColorDialog::customColor(5);
+        seenInitial = d->currentColor();
+        QColorDialog::setCustomColor(3, QColor(1, 2, 3));
+        d->setCurrentColor(QColor(10, 20, 30));
+        d->accept();
+        return true;
+    });
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = main;
+    cc.rgbResult = RGB(200, 100, 50);
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT;
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(seenCustom5, QColor(50, 205, 5));
+    EXPECT_EQ(seenInitial, QColor(200, 100, 50));
+    EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+    EXPECT_EQ(custom[3], RGB(1, 2, 3));
+    EXPECT_EQ(custom[4], RGB(40, 215, 4));
+}
+
+TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked) {
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    QString text;
+    WhileModal([&] {
+        auto* box = ShownDialog<QMessageBox>();
+        if (!box) return false;
+        text = box->text();
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text().startsWith(QString::fromUtf8("いいえ"))) b->click();
+        }
+        return true;
+    });
+    EXPECT_EQ(MessageBoxA(main, "上書きしますか?", "Tavrolin", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(text, QString::fromUtf8("上書きしますか?"));
+}
