@@ -37,6 +37,10 @@ void OnCanvasButtonDown(LPARAM lParam)
 {
     if (!canvas.info)
         return;
+    // A picture whose paste mode has ended still waits for a paint to merge; a press that came
+    // first would draw over a canvas the next paint replaces, so merge it now.
+    if (SlotPresent(floating) && !pasteMode)
+        MergePendingFloating();
     handleDrag = false;
     moveDrag = false;
     if (pasteMode && !FloatingHitTest())
@@ -45,11 +49,13 @@ void OnCanvasButtonDown(LPARAM lParam)
     int x = LOWORD(lParam);
     int y = HIWORD(lParam);
     if (InsideCanvas(x, y)) {
-        // Only the press that starts a gesture saves the undo state: during a figure drag the
-        // inverted outline is in the canvas pixels, and Undo must not bring it back.
-        if (!buttonDown && IsTool(currentTool) && currentTool != TOOL_SELECT && currentTool != TOOL_PICKER)
+        // Only the press that starts a gesture saves the undo state or restarts the marquee:
+        // during a drag the rubber band is in the canvas pixels, and a second button must
+        // neither put it into the undo state nor leave its erased outline to be drawn back.
+        bool starting = !buttonDown;
+        if (starting && IsTool(currentTool) && currentTool != TOOL_SELECT && currentTool != TOOL_PICKER)
             SaveUndo();
-        if (!buttonDown) {
+        if (starting) {
             buttonDown = true;
             dragStart = {x, y};
         }
@@ -57,7 +63,7 @@ void OnCanvasButtonDown(LPARAM lParam)
         if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
             InvalidateRect(mainWindow, &canvas.bounds, FALSE);
         } else if (currentTool == TOOL_SELECT) {
-            if (!pasteMode) {
+            if (!pasteMode && starting) {
                 RestoreSnapshot();
                 ResetSelection();
                 TakeSnapshot();
@@ -96,7 +102,9 @@ void OnCanvasButtonUp(int x, int y)
             SetCursor(kept);
         } else if (currentTool == TOOL_PICKER) {
             PickColorAt(mainWindow, dragPoint.x, dragPoint.y);
-            InvalidateRect(colorBoxWindow, NULL, TRUE);
+            // Without a color box a null handle would repaint every window.
+            if (colorBoxWindow)
+                InvalidateRect(colorBoxWindow, NULL, TRUE);
         }
     }
     if (currentTool == TOOL_SELECT)
