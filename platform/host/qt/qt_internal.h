@@ -32,6 +32,7 @@ public:
     RECT pushedClient{};
     bool geometryKnown = false;
     bool pushedMinimized = false;
+    qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
 
     int menuBarHeight() const;
     void layoutChildren();
@@ -72,6 +73,8 @@ void QtForEachWindow(void (*visit)(HostTopLevel* top));
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
 void QtSyncWindows();
+// window_manager.cpp: whether something draws frames around top-level windows.
+bool QtWindowManagerPresent();
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
 

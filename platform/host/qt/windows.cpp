@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
@@ -21,6 +22,9 @@ namespace {
 
 std::map<HWND, HostTopLevel*> windows;   // every window the runtime created and not yet destroyed
 HWND pushedActive = nullptr;             // the active window the runtime was last told about
+QElapsedTimer shownClock;                // started with the first window
+// How long a shown window may stay unframed under a window manager before its bare extents count.
+constexpr qint64 kFramingWaitMs = 1000;
 
 RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
@@ -204,6 +208,7 @@ QWidget* QtHostClientWidget(HWND window) {
 BOOL QtCreateWindow(const HostWindowDesc* desc) {
     if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
+    if (!shownClock.isValid()) shownClock.start();
     auto* top = new HostTopLevel(*desc, owner);
     windows[desc->window] = top;
     return TRUE;
@@ -308,7 +313,7 @@ void QtFrameMetrics(HostFrameMetrics* out) {
         probe.addMenu(QStringLiteral("ファイル(&F)"));
         return probe.sizeHint().height();
     }();
-    bool decorated = QGuiApplication::platformName() != QLatin1String("offscreen");
+    bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
     out->sizingFrame = decorated ? 1 : 0;
     out->fixedFrame = decorated ? 1 : 0;
@@ -316,10 +321,11 @@ void QtFrameMetrics(HostFrameMetrics* out) {
     out->caption = decorated ? 20 : 0;
     out->toolCaption = decorated ? 20 : 0;
     out->menuBar = menuBar;
-    // A shown window tells what this window manager really draws.
+    // A framed window tells what this window manager really draws.
     for (auto& [hwnd, top] : windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
+        if (f == g) continue;
         int side = g.x() - f.x();
         int caption = g.y() - f.y() - side;
         if (top->kind == HOST_WINDOW_TOOL) {
@@ -343,7 +349,15 @@ static void SyncWindow(HostTopLevel* top) {
         top->pushedMinimized = minimized;
         UserPushMinimized(top->hwnd, minimized);
     }
-    if (!top->isVisible() || minimized) return;
+    if (!top->isVisible() || minimized) {
+        top->shownAt = -1;
+        return;
+    }
+    if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
+    // A window manager frames a window some time after it shows; until then Qt's frame is the
+    // bare client, which must not reach the runtime (it would dock the tool windows by it).
+    bool framed = top->frameGeometry() != top->geometry();
+    if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
     RECT frame = ToRect(top->frameGeometry());
     QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
     RECT client = ToRect(QRect(origin, top->client->size()));
