@@ -29,7 +29,7 @@ std::vector<EditorScenario> Make() {
                    {{'c', Place::ToolButton, TOOL_RECT, 0}, {'m', Place::Canvas, 30, 30}, {'p', Place::Canvas, 30, 30},
                     {'m', Place::Canvas, 100, 200}, {'m', Place::Canvas, 120, 555}, {'m', Place::Outside, 120, 0},
                     {'r', Place::Outside, 120, 0}}});
-    all.push_back({"release_on_palette_chooses_it", false, false, 5,
+    all.push_back({"release_on_palette_chooses_it", false, true, 5,
                    {{'c', Place::ToolButton, TOOL_PENCIL, 0}, {'m', Place::Canvas, 500, 300},
                     {'p', Place::Canvas, 500, 300}, {'m', Place::Canvas, 600, 300}, {'m', Place::Palette, 5, 0},
                     {'r', Place::Palette, 5, 0}}});

@@ -130,7 +130,9 @@ TEST_P(EditorOnQt, CanvasEqualsTheHeadlessRun) {
         << "the scenario drew something";
     EXPECT_EQ(expected.gestureOpen, scenario->gestureStaysOpen);
     EXPECT_EQ(real.gestureOpen, expected.gestureOpen);
-    if (scenario->chosenBasicColor >= 0) EXPECT_EQ(expected.primary, basicColors[scenario->chosenBasicColor]);
+    if (scenario->chosenBasicColor >= 0) {
+        EXPECT_EQ(expected.primary, basicColors[scenario->chosenBasicColor]);
+    }
     EXPECT_EQ(real.primary, expected.primary);
 }
 
