@@ -48,22 +48,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-#ifdef FUZZ_REPLAY_MAIN
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        FILE* file = std::fopen(argv[i], "rb");
-        if (!file) {
-            std::perror(argv[i]);
-            return 1;
-        }
-        std::vector<uint8_t> bytes;
-        int c;
-        while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(file);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        std::printf("%s: replayed %zu bytes\n", argv[i], bytes.size());
-    }
-    return 0;
-}
-#endif
+#include "fuzz/fuzz_replay.h"

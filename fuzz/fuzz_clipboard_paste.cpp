@@ -49,9 +49,24 @@ void StartHostOnce()
     });
 }
 
+// A refused picture is explained in a message box; one answer waits for it at all times.
+void KeepAMessageAnswerReady()
+{
+    static size_t asked = 0;
+    static bool ready = false;
+    size_t now = HeadlessDialogsAsked().size();
+    if (now != asked)
+        ready = false;
+    asked = now;
+    if (!ready)
+        HeadlessAnswerMessage(IDOK);
+    ready = true;
+}
+
 void PasteBytes(const uint8_t* data, size_t size, bool overPicture)
 {
     StartHostOnce();
+    KeepAMessageAnswerReady();
     if (overPicture)
         MakeCanvas();
     HeadlessSetForeignClipboard(std::vector<BYTE>(data, data + size));
@@ -77,23 +92,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-#ifdef FUZZ_REPLAY_MAIN
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        FILE* file = std::fopen(argv[i], "rb");
-        if (!file) {
-            std::perror(argv[i]);
-            return 1;
-        }
-        std::vector<uint8_t> bytes;
-        int c;
-        while ((c = std::fgetc(file)) != EOF)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(file);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        std::printf("%s: replayed %zu bytes\n", argv[i], bytes.size());
-    }
-    return 0;
-}
-#endif
+#include "fuzz/fuzz_replay.h"
