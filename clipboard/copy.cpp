@@ -65,19 +65,9 @@ void ExtractSelection(int left, int top, int right, int bottom)
     copyBuffer.bitsSize = (uint32_t)dstStride * (uint32_t)height;
 }
 
-void CopySelection(int left, int top, int right, int bottom)
+// Places the copy buffer on the clipboard as CF_BITMAP and CF_DIB; false when the DIB is not there.
+static bool PlaceCopyBuffer()
 {
-    if (!SlotPresent(canvas))
-        return;
-    // The selection comes from pointer points; keep the copy inside the canvas whatever they were.
-    RECT wanted = {left, top, right, bottom};
-    RECT inside;
-    if (!IntersectRect(&inside, &wanted, &canvas.bounds))
-        return;
-    ExtractSelection(inside.left, inside.top, inside.right, inside.bottom);
-    if (!copyBuffer.info)
-        return;
-
     HDC dc = GetDC(mainWindow);
     HBITMAP bitmap = CreateDIBitmap(dc, copyBuffer.info, CBM_INIT, copyBuffer.bits, (BITMAPINFO*)copyBuffer.info,
                                     DIB_RGB_COLORS);
@@ -95,12 +85,27 @@ void CopySelection(int left, int top, int right, int bottom)
         memcpy(p + copyBuffer.infoSize, copyBuffer.bits, copyBuffer.bitsSize);
     }
     ReleaseCopyBuffer();
+    bool placed = false;
     if (p) {
         GlobalUnlock(block);
-        if (!SetClipboardData(CF_DIB, block))
-            GlobalFree(block);
-    } else if (block) {
-        GlobalFree(block);
+        placed = SetClipboardData(CF_DIB, block) != NULL;
     }
+    if (block && !placed)
+        GlobalFree(block);
     CloseClipboard();
+    return placed;
+}
+
+void CopySelection(int left, int top, int right, int bottom)
+{
+    if (!SlotPresent(canvas))
+        return;
+    // The selection comes from pointer points; keep the copy inside the canvas whatever they were.
+    RECT wanted = {left, top, right, bottom};
+    RECT inside;
+    if (!IntersectRect(&inside, &wanted, &canvas.bounds))
+        return;
+    ExtractSelection(inside.left, inside.top, inside.right, inside.bottom);
+    if (!copyBuffer.info || !PlaceCopyBuffer())
+        ShowMessage(mainWindow, MSG_COPY_FAILED, "");
 }

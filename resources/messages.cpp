@@ -9,6 +9,7 @@ const char* const OPEN_CAPTION = "開く";
 const char* const SAVE_CAPTION = "名前を付けて保存";
 const char* const NEW_CAPTION = "画像のサイズ";
 const char* const PASTE_CAPTION = "貼り付け";
+const char* const COPY_CAPTION = "ｺﾋﾟｰ";
 
 // A long path would make the box wider than the screen; past this many bytes it is shortened.
 const size_t SUBJECT_MAX_BYTES = 240;
@@ -64,6 +65,9 @@ const MessageText messageTable[MSG_COUNT] = {
      MB_ICONWARNING},
     // MSG_PASTE_UNREADABLE
     {PASTE_CAPTION, "クリップボードの画像を貼り付けられません。\n扱えない形式か、データが壊れています。", MB_ICONERROR},
+    // MSG_COPY_FAILED
+    {COPY_CAPTION, "選んだ範囲をクリップボードにコピーできませんでした。\nメモリーが足りないか、クリップボードが使えません。",
+     MB_ICONERROR},
 };
 
 MessageId MessageForLoad(BmpStatus status)

@@ -28,6 +28,7 @@ enum MessageId {
     MSG_NEW_EMPTY_SIZE,
     MSG_NEW_NO_MEMORY,
     MSG_PASTE_UNREADABLE,
+    MSG_COPY_FAILED,
     MSG_COUNT
 };
 
