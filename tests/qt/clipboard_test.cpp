@@ -1,0 +1,181 @@
+// The system clipboard: BMP bytes in and out, Tavrolin's own copy coming back with its depth and
+// color table, and the round trip with another X11 program (xclip) in both directions.
+#include "qt_fixture.h"
+
+#include "platform/host/qt/bmp_bytes.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+// A 2 x 2 DIB of 4 bits with a three-color table: rows bottom-up, each padded to 4 bytes.
+std::vector<uint8_t> FourBitDib() {
+    std::vector<uint8_t> dib(40 + 3 * 4 + 2 * 4, 0);
+    BITMAPINFOHEADER h{40, 2, 2, 1, 4, BI_RGB, 8, 0, 0, 3, 0};
+    std::memcpy(dib.data(), &h, sizeof h);
+    const uint8_t table[12] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};   // red, green, blue
+    std::memcpy(&dib[40], table, sizeof table);
+    dib[52] = 0x01;   // bottom row: red, green
+    dib[56] = 0x20;   // top row: blue, red
+    return dib;
+}
+
+std::vector<uint8_t> Bytes(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
+
+// Copies a packed DIB the way the editor does.
+bool CopyDib(HWND owner, const std::vector<uint8_t>& dib) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+    std::memcpy(GlobalLock(block), dib.data(), dib.size());
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    bool placed = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
+std::vector<uint8_t> PasteDib(HWND owner) {
+    std::vector<uint8_t> out;
+    if (!OpenClipboard(owner)) return out;
+    if (HGLOBAL block = GetClipboardData(CF_DIB)) {
+        auto* p = static_cast<const uint8_t*>(GlobalLock(block));
+        out.assign(p, p + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return out;
+}
+
+}  // namespace
+
+TEST(BmpBytes, PackedDibAndFileConvertBothWays) {
+    std::vector<uint8_t> dib = FourBitDib();
+    std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
+    ASSERT_EQ(file.size(), 14 + dib.size());
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[10], 14 + 40 + 12) << "pixels follow the three-entry table";
+    EXPECT_EQ(PackedDibFromBmpFile(file.data(), file.size()), dib);
+
+    // A file may leave a gap before its pixels; the packed DIB has none.
+    std::vector<uint8_t> gapped(file.begin(), file.begin() + 14 + 52);
+    gapped.insert(gapped.end(), 6, 0xEE);
+    gapped.insert(gapped.end(), file.begin() + 14 + 52, file.end());
+    gapped[10] = 14 + 52 + 6;
+    EXPECT_EQ(PackedDibFromBmpFile(gapped.data(), gapped.size()), dib);
+}
+
+TEST(BmpBytes, InfoBlockSizes) {
+    struct Case {
+        uint32_t headerSize;
+        uint16_t bits;
+        uint32_t compression, used;
+        size_t expected;
+    } cases[] = {
+        {40, 24, BI_RGB, 0, 40},
+        {40, 8, BI_RGB, 0, 40 + 1024},
+        {40, 8, BI_RGB, 16, 40 + 64},
+        {40, 16, BI_BITFIELDS, 0, 40 + 12},
+        {40, 32, BI_ALPHABITFIELDS, 0, 40 + 16},
+        {124, 32, BI_BITFIELDS, 0, 124},   // the masks are inside a V5 header
+        {40, 8, BI_RGB, 300, 0},           // more colors than 8 bits can index
+        {20, 24, BI_RGB, 0, 0},            // no such header
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dib(200, 0);
+        std::memcpy(&dib[0], &c.headerSize, 4);
+        std::memcpy(&dib[14], &c.bits, 2);
+        std::memcpy(&dib[16], &c.compression, 4);
+        std::memcpy(&dib[32], &c.used, 4);
+        EXPECT_EQ(PackedDibInfoBytes(dib.data(), dib.size()), c.expected)
+            << "header " << c.headerSize << ", " << c.bits << " bits, compression " << c.compression;
+    }
+}
+
+TEST(BmpBytes, BrokenFilesGiveNothing) {
+    std::vector<uint8_t> dib = FourBitDib();
+    std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
+    std::vector<uint8_t> noMagic = file, pastEnd = file, intoTable = file;
+    noMagic[0] = 'X';
+    pastEnd[10] = 0xFF;                // pixels would start past the end
+    intoTable[10] = 14 + 40;           // pixels would overlap the color table
+    for (const auto* f : {&noMagic, &pastEnd, &intoTable}) EXPECT_TRUE(PackedDibFromBmpFile(f->data(), f->size()).empty());
+    EXPECT_TRUE(PackedDibFromBmpFile(file.data(), 20).empty()) << "cut inside the header";
+}
+
+TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite) {
+    // Top row: opaque red, half-transparent blue; bottom row: transparent, opaque black.
+    const uint32_t argb[4] = {0xFFFF0000u, 0x800000FFu, 0x00123456u, 0xFF000000u};
+    std::vector<uint8_t> dib = PackedDibFromArgb(argb, 2, 2, 2);
+    ASSERT_EQ(dib.size(), 40u + 2 * 8);
+    const uint8_t* bottom = &dib[40];
+    const uint8_t* top = &dib[48];
+    EXPECT_EQ((std::vector<uint8_t>(top, top + 6)), (std::vector<uint8_t>{0, 0, 255, 255, 127, 127}));
+    EXPECT_EQ((std::vector<uint8_t>(bottom, bottom + 6)), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
+    EXPECT_TRUE(PackedDibFromArgb(argb, 0, 2, 2).empty());
+}
+
+using ClipboardTest = QtHostTest;
+
+TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged) {
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    std::vector<uint8_t> dib = FourBitDib();
+    ASSERT_TRUE(CopyDib(w, dib));
+    Pump(100);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Bytes(data->data("image/bmp")), BmpFileFromPackedDib(dib.data(), dib.size()));
+    ASSERT_TRUE(data->hasImage()) << "programs that take no BMP get an ordinary image";
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    std::vector<uint8_t> back = PasteDib(w);
+    ASSERT_GE(back.size(), dib.size());
+    EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + dib.size()), dib) << "4 bits and the table came back";
+}
+
+TEST_F(ClipboardTest, RoundTripWithXclip) {
+    REQUIRE_X11();
+    if (!HaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed: scripts/deps.sh test";
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    std::vector<uint8_t> dib = FourBitDib();
+    ASSERT_TRUE(CopyDib(w, dib));
+    Pump(100);
+
+    // Another program reads our copy as BMP bytes and as PNG.
+    std::string bmp, png;
+    ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "image/bmp"}, 10000, &bmp), 0);
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin(), bmp.end()), BmpFileFromPackedDib(dib.data(), dib.size()));
+    ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "image/png"}, 10000, &png), 0);
+    QImage fromPng = QImage::fromData(QByteArray(png.data(), static_cast<qsizetype>(png.size())), "PNG");
+    ASSERT_FALSE(fromPng.isNull());
+    EXPECT_EQ(fromPng.pixel(1, 0), qRgb(255, 0, 0));
+
+    // Another program copies a PNG with a half-transparent pixel; it pastes flattened on white.
+    QTemporaryDir folder;
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    picture.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    QString path = folder.filePath("copied.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", path.toStdString()});
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
+    std::vector<uint8_t> pasted = PasteDib(w);
+    StopProgram(xclip);
+    ASSERT_GE(pasted.size(), 40u + 8);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, pasted.data(), sizeof h);
+    EXPECT_EQ(h.biWidth, 2);
+    EXPECT_EQ(h.biHeight, 1);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ((std::vector<uint8_t>(pasted.begin() + 40, pasted.begin() + 46)), (std::vector<uint8_t>{255, 0, 0, 127, 127, 255}));
+}

@@ -1,0 +1,47 @@
+// File drops: a file dragged from another program (a tiny Qt drag source moved by xdotool)
+// reaches WM_DROPFILES of the window under the pointer.
+#include "qt_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using DropTest = QtHostTest;
+
+TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles) {
+    REQUIRE_X11();
+    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
+    QTemporaryDir folder;
+    QString path = folder.filePath("落とす.bmp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    std::vector<std::string> dropped;
+    handlers[WM_DROPFILES] = [&](HWND, WPARAM wParam, LPARAM) {
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        char name[MAX_PATH];
+        UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            if (DragQueryFileA(drop, i, name, sizeof name)) dropped.push_back(name);
+        }
+        DragFinish(drop);
+        return LRESULT(0);
+    };
+    HWND w = MakeWindow(100, 100, 300, 200, WS_EX_ACCEPTFILES);
+    Pump(300);
+    int helper = StartProgram({TAVROLIN_DRAG_HELPER, path.toStdString(), "900", "700"});
+    Pump(1000);
+    POINT target{150, 100};
+    ClientToScreen(w, &target);
+    std::vector<std::string> drag{"xdotool", "mousemove", "920", "720", "mousedown", "1"};
+    for (int i = 1; i <= 10; ++i) {
+        drag.insert(drag.end(), {"mousemove", std::to_string(920 + (target.x - 920) * i / 10),
+                                 std::to_string(720 + (target.y - 720) * i / 10), "sleep", "0.05"});
+    }
+    drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
+    EXPECT_EQ(RunProgram(drag), 0);
+    PumpUntil([&] { return !dropped.empty(); }, 5000);
+    StopProgram(helper);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], path.toStdString());
+}
