@@ -193,6 +193,12 @@ struct HostTable {
     // The image as a packed DIB: returns its size and copies it when capacity is enough;
     // 0 when there is none or it cannot be converted.
     size_t (*clipboardGetDib)(BYTE* buffer, size_t capacity);
+    // Text, UTF-8. The runtime calls clipboardSetDib or clipboardClear first, so the text joins
+    // the image put in the same round. FALSE: refused; the runtime keeps serving its own copy.
+    BOOL (*clipboardSetText)(const char* utf8);
+    // The system clipboard's text: returns its length in bytes and, when size is more than that,
+    // copies it with a terminating zero; 0 when there is none. May wait for the other program.
+    size_t (*clipboardGetText)(char* buffer, size_t size);
 };
 
 // Installs the host; platform/user reaches it through this table only. The table must outlive

@@ -1,5 +1,6 @@
-// The clipboard: CF_DIB and CF_BITMAP, each offered when only the other was put, the data owned
-// by the clipboard once handed over, and the system clipboard reached through the host.
+// The clipboard: CF_DIB and CF_BITMAP, each offered when only the other was put, CF_TEXT beside
+// them, the data owned by the clipboard once handed over, and the system clipboard reached
+// through the host.
 #include "platform/user/runtime.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@ struct Clipboard {
     bool foreignChange = false; // another program changed it while it was open here
     HGLOBAL dib = nullptr;     // owned by the clipboard, put or made from the other format
     HBITMAP bitmap = nullptr;
+    HGLOBAL text = nullptr;    // UTF-8, zero-terminated; another program's only while open
 };
 
 Clipboard clip;
@@ -20,13 +22,24 @@ Clipboard clip;
 void FreeContent() {
     HGLOBAL dib = clip.dib;
     HBITMAP bitmap = clip.bitmap;
+    HGLOBAL text = clip.text;
     clip.dib = nullptr;
     clip.bitmap = nullptr;
+    clip.text = nullptr;
     if (dib) GlobalFree(dib);
     if (bitmap) DeleteObject(bitmap);
+    if (text) GlobalFree(text);
+}
+
+void FreeText() {
+    HGLOBAL text = clip.text;
+    clip.text = nullptr;
+    if (text) GlobalFree(text);
 }
 
 bool HasImage() { return clip.ours ? (clip.dib || clip.bitmap) : Host().clipboardHasImage() != FALSE; }
+
+bool HasText() { return clip.ours ? clip.text != nullptr : Host().clipboardGetText(nullptr, 0) > 0; }
 
 HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -52,9 +65,46 @@ HGLOBAL DibBlock() {
     return clip.dib;
 }
 
+// Another program's text is fetched afresh in every open round: a host need not report changes
+// to text for the program to see the latest.
+HGLOBAL TextBlock() {
+    if (clip.text || clip.ours) return clip.text;
+    size_t length = Host().clipboardGetText(nullptr, 0);
+    if (length == 0 || length == SIZE_MAX) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+    if (!block) return nullptr;
+    char* p = static_cast<char*>(GlobalLock(block));
+    bool same = Host().clipboardGetText(p, length + 1) == length;
+    GlobalUnlock(block);
+    if (!same) {
+        // It changed between the two reads; the next round sees the new text.
+        GlobalFree(block);
+        return nullptr;
+    }
+    clip.text = block;
+    return clip.text;
+}
+
+// Replaces a handed-over block of the clipboard by another.
+void TakeBlock(HGLOBAL* slot, HGLOBAL data) {
+    if (*slot == data) return;
+    HGLOBAL old = *slot;
+    *slot = nullptr;
+    if (old) GlobalFree(old);
+    *slot = data;
+}
+
+// The text of a block up to its first zero, never past the block's end.
+std::string TextOfBlock(HGLOBAL block) {
+    const char* p = static_cast<const char*>(GlobalLock(block));
+    std::string text = p ? std::string(p, strnlen(p, GlobalSize(block))) : std::string();
+    GlobalUnlock(block);
+    return text;
+}
+
 }  // namespace
 
-bool GlobalOwnedByClipboard(HGLOBAL memory) { return memory && memory == clip.dib; }
+bool GlobalOwnedByClipboard(HGLOBAL memory) { return memory && (memory == clip.dib || memory == clip.text); }
 
 void ClipboardReset() {
     FreeContent();
@@ -89,20 +139,15 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
     // Works after OpenClipboard(NULL) too: the program, not a window, owns what it puts.
-    if (!clip.open || !data || (format != CF_DIB && format != CF_BITMAP)) return nullptr;
+    if (!clip.open || !data || (format != CF_DIB && format != CF_BITMAP && format != CF_TEXT)) return nullptr;
     if (!clip.ours) {
         FreeContent();
         clip.ours = true;
     }
-    if (format == CF_DIB) {
+    if (format == CF_DIB || format == CF_TEXT) {
         if (!GlobalLock(data)) return nullptr;
         GlobalUnlock(data);
-        if (clip.dib != data) {
-            HGLOBAL old = clip.dib;
-            clip.dib = nullptr;
-            if (old) GlobalFree(old);
-            clip.dib = data;
-        }
+        TakeBlock(format == CF_DIB ? &clip.dib : &clip.text, data);
     } else {
         if (GetObjectType(data) != OBJ_BITMAP) return nullptr;
         if (clip.bitmap && clip.bitmap != data) DeleteObject(clip.bitmap);
@@ -115,6 +160,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 BOOL CloseClipboard() {
     if (!clip.open) return FALSE;
     clip.open = false;
+    if (!clip.ours) FreeText();
     if (clip.foreignChange && !clip.changed) {
         clip.foreignChange = false;
         UserPushClipboardChanged();
@@ -123,6 +169,9 @@ BOOL CloseClipboard() {
     clip.foreignChange = false;
     if (!clip.changed) return TRUE;
     clip.changed = false;
+    // Both are read first: a host may report its own change back at once, which drops them here.
+    bool hasText = clip.text != nullptr;
+    std::string text = hasText ? TextOfBlock(clip.text) : std::string();
     std::vector<BYTE> bytes;
     if (clip.dib) {
         const BYTE* p = static_cast<const BYTE*>(GlobalLock(clip.dib));
@@ -133,12 +182,14 @@ BOOL CloseClipboard() {
     }
     if (bytes.empty()) Host().clipboardClear();
     else Host().clipboardSetDib(bytes.data(), bytes.size());
+    if (hasText) Host().clipboardSetText(text.c_str());
     return TRUE;
 }
 
 HANDLE GetClipboardData(UINT format) {
     if (!clip.open) return nullptr;
     if (format == CF_DIB) return DibBlock();
+    if (format == CF_TEXT) return TextBlock();
     if (format != CF_BITMAP) return nullptr;
     if (clip.bitmap) return clip.bitmap;
     HGLOBAL dib = DibBlock();
@@ -150,12 +201,16 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (format == CF_TEXT) return HasText() ? TRUE : FALSE;
     return (format == CF_DIB || format == CF_BITMAP) && HasImage() ? TRUE : FALSE;
 }
 
 int GetPriorityClipboardFormat(UINT* formats, int count) {
-    if (!HasImage()) return 0;
-    for (int i = 0; formats && i < count; ++i)
-        if (formats[i] == CF_DIB || formats[i] == CF_BITMAP) return static_cast<int>(formats[i]);
-    return -1;
+    for (int i = 0; formats && i < count; ++i) {
+        UINT f = formats[i];
+        if (((f == CF_DIB || f == CF_BITMAP) && HasImage()) || (f == CF_TEXT && HasText())) return static_cast<int>(f);
+    }
+    // Asking the system for its text may wait on another program, so an answer of "empty" looks
+    // only at images and at this program's own text.
+    return HasImage() || (clip.ours && clip.text) ? -1 : 0;
 }

@@ -12,41 +12,6 @@
 // "msctls_trackbar32"). The runtime calls it at start-up and after a reset.
 void RegisterControlClasses();
 
-// Control messages that only the controls and their tests use.
-#ifndef EM_REPLACESEL
-#define EM_REPLACESEL 0x00C2
-#endif
-#ifndef EN_MAXTEXT
-#define EN_MAXTEXT 0x0501
-#endif
-#ifndef WM_PASTE
-#define WM_PASTE 0x0302
-#endif
-#ifndef CF_TEXT
-#define CF_TEXT 1
-#endif
-#ifndef TBM_GETNUMTICS
-#define TBM_GETNUMTICS (WM_USER + 16)
-#endif
-#ifndef TBM_GETPAGESIZE
-#define TBM_GETPAGESIZE (WM_USER + 22)
-#endif
-#ifndef TBM_GETTHUMBRECT
-#define TBM_GETTHUMBRECT (WM_USER + 25)
-#endif
-#ifndef TBM_GETCHANNELRECT
-#define TBM_GETCHANNELRECT (WM_USER + 26)
-#endif
-#ifndef SS_GRAYRECT
-#define SS_GRAYRECT 0x00000005L
-#define SS_WHITERECT 0x00000006L
-#define SS_GRAYFRAME 0x00000008L
-#define SS_WHITEFRAME 0x00000009L
-#endif
-#ifndef SS_NOPREFIX
-#define SS_NOPREFIX 0x00000080L
-#endif
-
 // Default text limit of an edit, and the largest one EM_LIMITTEXT can set (wParam 0).
 #define EDIT_DEFAULT_LIMIT 30000
 #define EDIT_MAX_LIMIT 0x7FFFFFFE

@@ -1,6 +1,6 @@
 // The "edit" class, single line: typing with a text limit, ES_NUMBER taking digits only (typed
-// and pasted), left, centered or right-aligned text, a caret and a selection, and EN_CHANGE to
-// the parent after every change of the text.
+// and pasted), copy and cut of the selection as CF_TEXT, left, centered or right-aligned text, a
+// caret and a selection, and EN_CHANGE to the parent after every change of the text.
 #include "platform/user/controls.h"
 
 #include <algorithm>
@@ -241,9 +241,8 @@ void PaintEdit(HDC dc, HWND hwnd, EditState* s)
         RECT band{std::max(XOfOffset(layout, selStart), static_cast<int>(layout.area.left)), layout.lineTop,
                   std::min(XOfOffset(layout, selEnd), static_cast<int>(layout.area.right)),
                   layout.lineTop + layout.lineHeight};
-        // The selection shows inverted: window-text ground, window-colored text.
-        ControlFill(dc, band, COLOR_WINDOWTEXT);
-        DrawRun(dc, layout, s->text, selStart, selEnd, COLOR_WINDOW);
+        ControlFill(dc, band, COLOR_HIGHLIGHT);
+        DrawRun(dc, layout, s->text, selStart, selEnd, COLOR_HIGHLIGHTTEXT);
     }
     int caretX = XOfOffset(layout, s->caret);
     if (caretX >= layout.area.left && caretX < layout.area.right) {
@@ -357,6 +356,41 @@ void OnEditPaste(HWND hwnd, EditState* s)
     if (found && !text.empty()) InsertFromUser(hwnd, s, text);
 }
 
+// Puts the selection on the clipboard as text; an empty selection leaves the clipboard alone.
+// Returns whether the text is there.
+bool CopySelection(HWND hwnd, const EditState* s)
+{
+    size_t start = SelectionStart(s);
+    size_t end = SelectionEnd(s);
+    if (start == end) return false;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, end - start + 1);
+    if (!memory) return false;
+    char* data = static_cast<char*>(GlobalLock(memory));
+    std::memcpy(data, s->text.data() + start, end - start);
+    data[end - start] = '\0';
+    GlobalUnlock(memory);
+    if (!OpenClipboard(hwnd)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    bool handedOver = SetClipboardData(CF_TEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!handedOver) GlobalFree(memory);
+    return handedOver;
+}
+
+void OnEditCopy(HWND hwnd, EditState* s)
+{
+    CopySelection(hwnd, s);
+}
+
+// The selection goes only once it is safely on the clipboard.
+void OnEditCut(HWND hwnd, EditState* s)
+{
+    if (CopySelection(hwnd, s)) ReplaceSelection(hwnd, s, std::string());
+}
+
 void OnEditKeyDown(HWND hwnd, EditState* s, WPARAM key, LPARAM lParam)
 {
     switch (key) {
@@ -400,8 +434,10 @@ void OnEditChar(HWND hwnd, EditState* s, WPARAM code)
     if (control && c >= 'A' && c <= 'Z') c -= 'A' - 1;
     switch (c) {
     case 0x01: SelectAll(hwnd, s); return;
+    case 0x03: OnEditCopy(hwnd, s); return;
     case VK_BACK: DeleteBeside(hwnd, s, false); return;
     case 0x16: OnEditPaste(hwnd, s); return;
+    case 0x18: OnEditCut(hwnd, s); return;
     default: break;
     }
     if (c < 0x20 || c == 0x7F) return;
@@ -536,6 +572,8 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP: OnEditKeyUp(s, wParam, lParam); return 0;
     case WM_CHAR: OnEditChar(hwnd, s, wParam); return 0;
     case WM_PASTE: OnEditPaste(hwnd, s); return 0;
+    case WM_COPY: OnEditCopy(hwnd, s); return 0;
+    case WM_CUT: OnEditCut(hwnd, s); return 0;
     case WM_LBUTTONDOWN: OnEditLeftDown(hwnd, s, lParam); return 0;
     case WM_LBUTTONDBLCLK: SelectAll(hwnd, s); return 0;
     case WM_MOUSEMOVE: OnEditMouseMove(hwnd, s, lParam); return 0;

@@ -83,7 +83,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // A parent may decide for its children first, as the default handling asks it.
         if (!IsTopLevel(w) && w->parent && SendTo(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
         w = LookupWindow(hwnd);
-        if (!w) return FALSE;
+        // Asked on behalf of a child, it leaves the cursor to the child's own class.
+        if (!w || reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
         SHORT hit = static_cast<SHORT>(LOWORD(lParam));
         if (hit == HTCLIENT) {
             if (w->cls->cursor) {

@@ -206,8 +206,12 @@ int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLOR
     Window* top = info ? LookupWindow(info->top) : nullptr;
     if (!top || top->surface.empty()) return 0;
     RECT box = Offset(*rect, info->origin);
+    // As DrawText does, nothing is drawn outside the rectangle.
+    RECT clip{std::max(box.left, info->clip.left), std::max(box.top, info->clip.top),
+              std::min(box.right, info->clip.right), std::min(box.bottom, info->clip.bottom)};
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return size.cy;
     HostSurface s = SurfaceOf(top);
-    Host().drawText(&s, &info->clip, &box, text, length, color, flags);
+    Host().drawText(&s, &clip, &box, text, length, color, flags);
     return size.cy;
 }
 

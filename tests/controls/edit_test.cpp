@@ -191,11 +191,11 @@ TEST_F(EditTest, RightAlignedTextEndsAtTheRightMarginAndShowsItsCaretAndSelectio
     EXPECT_EQ(leftColumns, expectedLeft);
     EXPECT_EQ(Pixel(right, 1, 1), GetSysColor(COLOR_3DDKSHADOW)) << "sunken edge";
 
-    // Focused, the whole text is selected: it shows inverted under a dark band (rows 4..15).
+    // Focused, the whole text is selected: highlight-colored text on a highlight band (rows 4..15).
     SetFocus(right);
     Run();
-    EXPECT_EQ(Pixel(right, 48, 14), kBlack);
-    EXPECT_EQ(Pixel(right, 44, 6), kWhite);
+    EXPECT_EQ(Pixel(right, 48, 14), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(right, 44, 6), GetSysColor(COLOR_HIGHLIGHTTEXT));
     Key(VK_END);
     EXPECT_EQ(Pixel(right, 48, 14), kWhite);
     EXPECT_EQ(Pixel(right, 56, 14), kBlack) << "the caret after the last character";

@@ -283,13 +283,18 @@ void CancelDialog(int id) {
 BOOL ClipboardSetDib(const BYTE* dib, size_t size) {
     HeadlessState& h = Headless();
     h.clipboard.assign(dib, dib + size);
+    h.clipboardText.clear();
+    h.clipboardHasText = false;
     h.clipboardForeign = false;
     return TRUE;
 }
 
 void ClipboardClear() {
-    Headless().clipboard.clear();
-    Headless().clipboardForeign = false;
+    HeadlessState& h = Headless();
+    h.clipboard.clear();
+    h.clipboardText.clear();
+    h.clipboardHasText = false;
+    h.clipboardForeign = false;
 }
 
 BOOL ClipboardHasImage() { return Headless().clipboard.empty() ? FALSE : TRUE; }
@@ -300,12 +305,26 @@ size_t ClipboardGetDib(BYTE* buffer, size_t capacity) {
     return c.size();
 }
 
+BOOL ClipboardSetText(const char* utf8) {
+    HeadlessState& h = Headless();
+    h.clipboardText = utf8 ? utf8 : "";
+    h.clipboardHasText = true;
+    h.clipboardForeign = false;
+    return TRUE;
+}
+
+size_t ClipboardGetText(char* buffer, size_t size) {
+    const std::string& text = Headless().clipboardText;
+    if (buffer && size > text.size()) std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return text.size();
+}
+
 const HostTable kHeadlessTable = {
     CreateHostWindow, DestroyHostWindow, ShowHostWindow, SetHostGeometry, SetHostTitle,  EnableHostWindow,
     ActivateHostWindow, SetHostMenuBar, MenuBarChanged,  Present,         SetHostCursor, FrameMetrics,
     ScreenRect,       TextMetrics,      MeasureText,     DrawText,        WaitEvents,    PushCompletions,
     Wake,             StartDialog,      CancelDialog,    ClipboardSetDib, ClipboardClear, ClipboardHasImage,
-    ClipboardGetDib,
+    ClipboardGetDib,  ClipboardSetText, ClipboardGetText,
 };
 
 }  // namespace

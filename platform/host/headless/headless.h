@@ -141,6 +141,14 @@ std::vector<BYTE> HeadlessClipboardDib();
 void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib);
 // Another program empties the clipboard.
 void HeadlessClearForeignClipboard();
+// The text the program copied (UTF-8), and whether it put any; an image put alone clears it.
+std::string HeadlessClipboardText();
+bool HeadlessClipboardHasText();
+// Another program copies text; like its images, this replaces everything on the clipboard.
+void HeadlessSetForeignText(const std::string& utf8);
+// A key pressed and released with modifiers (HOST_MOD_*) held. With Control, a letter types its
+// control character (Ctrl+V types 0x16), as the hosts report it.
+void HeadlessChord(UINT virtualKey, UINT modifiers);
 
 // Host windows as the host sees them.
 bool HeadlessWindowShown(HWND window);

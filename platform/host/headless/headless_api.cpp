@@ -55,6 +55,14 @@ void HeadlessKey(UINT virtualKey, bool shift) {
     UserPushKey(virtualKey, FALSE, 0, mods);
 }
 
+void HeadlessChord(UINT virtualKey, UINT modifiers) {
+    bool letter = virtualKey >= 'A' && virtualKey <= 'Z';
+    UINT character = (modifiers & HOST_MOD_CONTROL) ? (letter ? virtualKey - 'A' + 1 : 0)
+                                                    : CharacterOf(virtualKey, (modifiers & HOST_MOD_SHIFT) != 0);
+    UserPushKey(virtualKey, TRUE, character, modifiers);
+    UserPushKey(virtualKey, FALSE, 0, modifiers);
+}
+
 void HeadlessType(const char* text) {
     for (const char* p = text; p && *p; ++p) {
         char c = *p;
@@ -258,6 +266,8 @@ std::vector<BYTE> HeadlessClipboardDib() {
 void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib) {
     HeadlessState& h = Headless();
     h.clipboard = packedDib;
+    h.clipboardText.clear();
+    h.clipboardHasText = false;
     h.clipboardForeign = true;
     UserPushClipboardChanged();
 }
@@ -265,6 +275,27 @@ void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib) {
 void HeadlessClearForeignClipboard() {
     HeadlessState& h = Headless();
     h.clipboard.clear();
+    h.clipboardText.clear();
+    h.clipboardHasText = false;
+    h.clipboardForeign = true;
+    UserPushClipboardChanged();
+}
+
+std::string HeadlessClipboardText() {
+    HeadlessState& h = Headless();
+    return h.clipboardForeign ? std::string() : h.clipboardText;
+}
+
+bool HeadlessClipboardHasText() {
+    HeadlessState& h = Headless();
+    return !h.clipboardForeign && h.clipboardHasText;
+}
+
+void HeadlessSetForeignText(const std::string& utf8) {
+    HeadlessState& h = Headless();
+    h.clipboard.clear();
+    h.clipboardText = utf8;
+    h.clipboardHasText = true;
     h.clipboardForeign = true;
     UserPushClipboardChanged();
 }

@@ -65,6 +65,8 @@ struct HeadlessState {
     std::deque<HeadlessCompletion> completions;
     std::vector<HeadlessDialogRecord> asked;
     std::vector<BYTE> clipboard;     // the system clipboard's image as a packed DIB
+    std::string clipboardText;       // its text, UTF-8
+    bool clipboardHasText = false;
     bool clipboardForeign = false;
     std::function<void(const std::string&)> failure;
     bool failed = false;

@@ -9,6 +9,7 @@ const HostTable* QtHostTable() {
         QtSetCursor,    QtFrameMetrics,  QtScreenRect,     QtTextMetrics,     QtMeasureText,
         QtDrawText,     QtWaitEvents,    QtPollEvents,     QtWake,            QtStartDialog,
         QtCancelDialog, QtClipboardSetDib, QtClipboardClear, QtClipboardHasImage, QtClipboardGetDib,
+        QtClipboardSetText, QtClipboardGetText,
     };
     return &table;
 }

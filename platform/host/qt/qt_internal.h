@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QMenuBar;
 class QMenu;
 
@@ -32,6 +35,7 @@ public:
     RECT pushedClient{};
     bool geometryKnown = false;
     bool pushedMinimized = false;
+    std::vector<std::string> dragPaths;   // the files of the drag now over this window
     qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
 
     int menuBarHeight() const;
@@ -44,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
@@ -113,3 +118,5 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();
 size_t QtClipboardGetDib(BYTE* buffer, size_t capacity);
+BOOL QtClipboardSetText(const char* utf8);
+size_t QtClipboardGetText(char* buffer, size_t size);
