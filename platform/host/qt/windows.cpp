@@ -121,21 +121,27 @@ static std::vector<std::string> DroppedPaths(const QMimeData* data) {
 }
 
 void HostTopLevel::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+    dragPaths = DroppedPaths(event->mimeData());
+    if (!dragPaths.empty()) event->acceptProposedAction();
 }
 
 void HostTopLevel::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!dragPaths.empty()) event->acceptProposedAction();
 }
+
+void HostTopLevel::dragLeaveEvent(QDragLeaveEvent*) { dragPaths.clear(); }
 
 void HostTopLevel::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    // Some sources refuse a second transfer at the drop's time stamp; the list that came with
+    // the enter of the same drag names the same files.
+    if (paths.empty()) paths = dragPaths;
+    dragPaths.clear();
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
     for (const std::string& p : paths) list.push_back(p.c_str());
     QPoint at = mapToGlobal(event->position().toPoint());
-    BOOL taken = UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()));
-    if (taken) event->acceptProposedAction();
+    if (UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()))) event->acceptProposedAction();
 }
 
 bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
