@@ -42,8 +42,10 @@ public:
     void layoutChildren();
     void setClientSize(int width, int height);
     void rebuildMenuBar();
+    void raiseOwned();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -64,6 +64,23 @@ void Raise(QWidget* top) {
 
 }  // namespace
 
+// Owned windows lie above their owner, as on the system the program was written for; a window
+// manager that raises the owner on a click does not always lift them with it.
+void HostTopLevel::raiseOwned() {
+    for (QObject* child : children()) {
+        auto* owned = qobject_cast<HostTopLevel*>(child);
+        if (owned && owned->isVisible() && owned->hwnd) {
+            Raise(owned);
+            owned->raiseOwned();
+        }
+    }
+}
+
+bool HostTopLevel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) raiseOwned();
+    return QWidget::event(event);
+}
+
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style) {
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
@@ -146,6 +163,7 @@ void HostTopLevel::dropEvent(QDropEvent* event) {
 
 bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
     // Over the menu bar the program sees non-client moves, as over any part of its frame.
+    if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, false, false);
@@ -174,7 +192,10 @@ void HostClientView::paintEvent(QPaintEvent* event) {
 }
 
 void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, false, false); }
-void HostClientView::mousePressEvent(QMouseEvent* event) { QtPushMouse(event, true, false); }
+void HostClientView::mousePressEvent(QMouseEvent* event) {
+    top->raiseOwned();
+    QtPushMouse(event, true, false);
+}
 void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, false, true); }
 // Without CS_DBLCLKS a second click is an ordinary press.
 void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, true, false); }
@@ -281,7 +302,8 @@ void QtEnableWindow(HWND window, BOOL enable) {
 void QtActivateWindow(HWND window) {
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !top->isVisible()) return;
-    Raise(top);
+    // The window manager raises what it activates, owned windows above their owner; a raise of
+    // our own would put the owner over its tool windows.
     top->activateWindow();
 }
 
