@@ -664,7 +664,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // Text on a window's DC through the host's text service, in the dialog font. DrawTextA draws
 // in COLOR_WINDOWTEXT; UserDrawText in the given color. Single line; "&" marks a mnemonic
-// unless DT_NOPREFIX; DT_CALCRECT only measures. Returns the text height.
+// unless DT_NOPREFIX; DT_CALCRECT only measures; nothing is drawn outside rect. Returns the
+// text height.
 int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLORREF color);
 // Layer extension: the pixel size of an icon or cursor.
