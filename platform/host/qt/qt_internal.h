@@ -30,7 +30,7 @@ public:
     HMENU menu = nullptr;
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
-    QImage pixels;              // what was presented, in client coordinates
+    QImage pixels;              // the runtime's surface of this window, wrapped, or null
     RECT pushedFrame{};         // what the runtime was last told, to push only changes
     RECT pushedClient{};
     bool geometryKnown = false;

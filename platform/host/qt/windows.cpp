@@ -247,6 +247,7 @@ void QtDestroyWindow(HWND window) {
     windows.erase(window);
     if (pushedActive == window) pushedActive = nullptr;
     top->hwnd = nullptr;
+    top->pixels = QImage();
     top->hide();
     // Owned windows the runtime destroys on its own; keep them alive until it does.
     for (QObject* child : top->children()) {
@@ -280,6 +281,8 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
     if (!top || !frame || !client) return;
     // The frame's corner is placed (Qt positions a top-level by its outer frame); the size
     // that matters is the client area's, whatever frame the window manager draws around it.
+    if (top->pixels.width() != client->right - client->left || top->pixels.height() != client->bottom - client->top)
+        top->pixels = QImage();
     top->pushedFrame = *frame;
     top->pushedClient = *client;
     top->geometryKnown = true;
@@ -310,26 +313,17 @@ void QtActivateWindow(HWND window) {
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count) {
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !surface || !surface->pixels || surface->width <= 0 || surface->height <= 0) return;
-    QImage& image = top->pixels;
-    if (image.width() != surface->width || image.height() != surface->height) {
-        QImage grown(surface->width, surface->height, QImage::Format_RGB32);
-        grown.fill(top->client->palette().window().color());
-        QPainter copy(&grown);
-        copy.drawImage(0, 0, image);
-        copy.end();
-        image = std::move(grown);
+    // The runtime's surface is shown as it is, without a copy: its memory stays put while its
+    // size does, and the host forgets it before pushing or placing a new size.
+    if (top->pixels.constBits() != reinterpret_cast<const uchar*>(surface->pixels) ||
+        top->pixels.width() != surface->width || top->pixels.height() != surface->height) {
+        top->pixels = QImage(reinterpret_cast<const uchar*>(surface->pixels), surface->width, surface->height,
+                             surface->strideBytes, QImage::Format_RGB32);
     }
     QRect bounds(0, 0, surface->width, surface->height);
-    const auto* base = reinterpret_cast<const uint8_t*>(surface->pixels);
     for (int i = 0; i < count; ++i) {
         QRect r = QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
-        if (r.isEmpty()) continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* from = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * surface->strideBytes) + r.left();
-            auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
-            for (int x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
-        }
-        top->client->update(r);
+        if (!r.isEmpty()) top->client->update(r);
     }
 }
 
@@ -390,6 +384,7 @@ static void SyncWindow(HostTopLevel* top) {
     QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
     RECT client = ToRect(QRect(origin, top->client->size()));
     if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
+    if (top->pixels.size() != top->client->size()) top->pixels = QImage();
     top->pushedFrame = frame;
     top->pushedClient = client;
     top->geometryKnown = true;
