@@ -11,7 +11,16 @@ struct GlobalBlock {
     int locks = 0;
 };
 
-std::map<HGLOBAL, GlobalBlock> blocks;
+// Blocks still held at exit (what the clipboard owns) go with the table, so the process ends
+// with nothing of its own unaccounted for.
+struct BlockTable : std::map<HGLOBAL, GlobalBlock> {
+    ~BlockTable()
+    {
+        for (auto& entry : *this) std::free(entry.second.data);
+    }
+};
+
+BlockTable blocks;
 
 GlobalBlock* LookupBlock(HGLOBAL memory) {
     if (!HandleHasTag(memory, TAG_GLOBAL)) return nullptr;
