@@ -2,15 +2,16 @@
 # Builds and starts the editor: scripts/run.sh [FILE.bmp]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh" run
-cmake -S "$root" -B "$root/build/run" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=OFF >/dev/null
-cmake --build "$root/build/run" -j "$(nproc)" --target tavrolin
-if [ ! -x "$root/build/run/tavrolin" ]; then
-  echo "tavrolin: the editor is not built yet" >&2
-  exit 1
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)" >&2
+  exit 1
+fi
+"$root/scripts/deps.sh" run
+cmake -S "$root" -B "$root/build/run" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=OFF >/dev/null
+cmake --build "$root/build/run" -j "$(nproc)" --target tavrolin >"$root/build/run/build.log" 2>&1 ||
+  { tail -40 "$root/build/run/build.log" >&2; echo "tavrolin: the build failed (log: build/run/build.log)" >&2; exit 1; }
+if [ ! -x "$root/build/run/tavrolin" ]; then
+  echo "tavrolin: the editor is not built yet" >&2
   exit 1
 fi
 # Wayland refuses to let a program place its own windows, and the tool windows dock by position.
