@@ -373,6 +373,7 @@ static void SyncWindow(HostTopLevel* top) {
     }
     if (!top->isVisible() || minimized) {
         top->shownAt = -1;
+        top->framedOnce = false;
         return;
     }
     if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
@@ -385,6 +386,13 @@ static void SyncWindow(HostTopLevel* top) {
     RECT client = ToRect(QRect(origin, top->client->size()));
     if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
     if (top->pixels.size() != top->client->size()) top->pixels = QImage();
+    // A window manager may stack a window that just appeared over the windows it owns.
+    bool firstSinceShown = !top->framedOnce;
+    top->framedOnce = true;
+    if (firstSinceShown) {
+        if (qobject_cast<HostTopLevel*>(top->parentWidget())) Raise(top);
+        top->raiseOwned();
+    }
     top->pushedFrame = frame;
     top->pushedClient = client;
     top->geometryKnown = true;
