@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,22 @@ int Spawn(const std::vector<std::string>& argv, int outFd) {
 }
 
 // Called before any window exists, so it may block.
+// Starts the X server or window manager of this run; it ends with this process, however the
+// process ends (an aborted test included).
+int SpawnTied(const std::vector<std::string>& argv) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 bool WindowManagerReady() {
     return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
 }
@@ -87,7 +104,7 @@ void StartTestDisplay() {
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, -1);
+    xvfbPid = SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
     close(fds[1]);
     char number[32] = {};
     ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -104,7 +121,7 @@ void StartTestDisplay() {
     unsetenv("WAYLAND_DISPLAY");
     display = TestScreen::Xvfb;
     if (withWm) {
-        windowManagerPid = Spawn({"openbox", "--sm-disable"}, -1);
+        windowManagerPid = SpawnTied({"openbox", "--sm-disable"});
         auto until = Clock::now() + std::chrono::seconds(5);
         while (Clock::now() < until && !WindowManagerReady()) usleep(50000);
         display = TestScreen::XvfbWithWindowManager;
