@@ -158,3 +158,25 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup) {
     EXPECT_EQ(commands, std::vector<UINT>{IDM_EDIT_PASTE});
     EXPECT_FALSE(edit->isVisible());
 }
+
+TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedInWhite) {
+    HWND w = MakeWindow(100, 100, 120, 80);
+    Pump(100);
+    // 5 x 5: an opaque red corner pixel, one inverting pixel in the middle, the rest transparent.
+    uint32_t argb[25] = {};
+    uint8_t invert[25] = {};
+    argb[0] = 0xFFFF0000u;
+    invert[12] = 1;
+    HostCursor cursor{4242, HOST_CURSOR_IMAGE, 5, 5, POINT{1, 3}, argb, invert};
+    QtHostTable()->setCursor(&cursor);
+    QCursor shown = QtHostClientWidget(w)->cursor();
+    EXPECT_EQ(shown.hotSpot(), QPoint(1, 3));
+    QImage image = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(5, 5));
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(2, 2), 0xFF000000u) << "X11 cannot invert: black";
+    for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(3, 3), QPoint(1, 2)}) {
+        EXPECT_EQ(image.pixel(p), 0xFFFFFFFFu) << "white outline at " << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(qAlpha(image.pixel(4, 4)), 0) << "away from it the cursor stays transparent";
+}
