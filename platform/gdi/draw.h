@@ -23,14 +23,20 @@ public:
     SpanSink(const DeviceContext& dc, RasterOp op, bool mayOverlap);
     ~SpanSink();
     void Span(int64_t y, int64_t x0, int64_t x1);
+    // A span of the figure's inside, given before the outline that may overlap it. While spans
+    // are gathered it takes only the pixels the outline leaves, so each pixel of the figure flips
+    // once; otherwise it is applied at once and the outline is drawn over it.
+    void Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op);
     void Flush();
 
 private:
     struct Run {
-        int64_t y, x0, x1;
+        int64_t y;
+        bool inside;
+        int64_t x0, x1;
     };
     const DeviceContext& dc_;
-    RasterOp op_;
+    RasterOp op_, insideOp_;
     bool gather_;
     std::vector<Run> runs_;
 };
@@ -47,6 +53,8 @@ public:
     void Point(int64_t index, int64_t x, int64_t y);
     // The straight run of path points (x, y) + t (sx, sy) for t in [from, to), numbered first + t.
     void Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t from, int64_t to);
+    // A span of the figure's inside under this outline (see SpanSink::Inside).
+    void Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op) { sink_.Inside(y, x0, x1, op); }
     void Finish() { sink_.Flush(); }
 
 private:

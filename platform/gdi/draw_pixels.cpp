@@ -30,7 +30,7 @@ RasterOp BrushOp(const DeviceContext& dc) {
 }
 
 SpanSink::SpanSink(const DeviceContext& dc, RasterOp op, bool mayOverlap)
-    : dc_(dc), op_(op), gather_(mayOverlap && op.kind == RasterOp::XOR) {}
+    : dc_(dc), op_(op), insideOp_{RasterOp::NONE, 0}, gather_(mayOverlap && op.kind == RasterOp::XOR) {}
 
 SpanSink::~SpanSink() {
     Flush();
@@ -42,25 +42,60 @@ void SpanSink::Span(int64_t y, int64_t x0, int64_t x1) {
     x1 = std::min<int64_t>(x1, dc_.clip.right);
     if (x0 >= x1) return;
     if (gather_) {
-        runs_.push_back({y, x0, x1});
+        runs_.push_back({y, false, x0, x1});
     } else {
         ApplySpan(dc_.target, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), op_);
     }
 }
 
+void SpanSink::Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op) {
+    if (!gather_) {
+        FillDeviceSpan(dc_, y, x0, x1, op);
+        return;
+    }
+    if (op.kind == RasterOp::NONE || y < dc_.clip.top || y >= dc_.clip.bottom) return;
+    x0 = std::max<int64_t>(x0, dc_.clip.left);
+    x1 = std::min<int64_t>(x1, dc_.clip.right);
+    if (x0 >= x1) return;
+    insideOp_ = op;
+    runs_.push_back({y, true, x0, x1});
+}
+
 void SpanSink::Flush() {
     if (runs_.empty()) return;
-    std::sort(runs_.begin(), runs_.end(),
-              [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    // Per row the outline's runs come first, merged; the inside's runs then fill the gaps between them.
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        if (a.y != b.y) return a.y < b.y;
+        if (a.inside != b.inside) return b.inside;
+        return a.x0 < b.x0;
+    });
+    std::vector<Run> outline;
+    auto apply = [&](int64_t y, int64_t x0, int64_t x1, RasterOp op) {
+        ApplySpan(dc_.target, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), op);
+    };
     size_t i = 0;
     while (i < runs_.size()) {
-        Run merged = runs_[i++];
-        while (i < runs_.size() && runs_[i].y == merged.y && runs_[i].x0 <= merged.x1) {
-            merged.x1 = std::max(merged.x1, runs_[i].x1);
-            ++i;
+        int64_t y = runs_[i].y;
+        outline.clear();
+        while (i < runs_.size() && runs_[i].y == y && !runs_[i].inside) {
+            Run merged = runs_[i++];
+            while (i < runs_.size() && runs_[i].y == y && !runs_[i].inside && runs_[i].x0 <= merged.x1) {
+                merged.x1 = std::max(merged.x1, runs_[i].x1);
+                ++i;
+            }
+            apply(y, merged.x0, merged.x1, op_);
+            outline.push_back(merged);
         }
-        ApplySpan(dc_.target, static_cast<int>(merged.y), static_cast<int>(merged.x0), static_cast<int>(merged.x1),
-                  op_);
+        for (; i < runs_.size() && runs_[i].y == y; ++i) {
+            int64_t x = runs_[i].x0, end = runs_[i].x1;
+            for (const Run& o : outline) {
+                if (o.x1 <= x) continue;
+                if (o.x0 >= end) break;
+                if (o.x0 > x) apply(y, x, o.x0, insideOp_);
+                x = std::max(x, o.x1);
+            }
+            if (x < end) apply(y, x, end, insideOp_);
+        }
     }
     runs_.clear();
 }

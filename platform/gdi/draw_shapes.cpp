@@ -74,11 +74,14 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
     DeviceRect box = DeviceBox(*dc, left, top, right, bottom);
     if (box.Empty()) return TRUE;
-    FillDeviceRect(*dc, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, BrushOp(*dc));
-    RasterOp op = PenOp(*dc);
-    if (op.kind == RasterOp::NONE) return TRUE;
-    PenStroke stroke(*dc, *dc->penData, op);
-    StrokeBox(stroke, box);
+    RasterOp brush = BrushOp(*dc), pen = PenOp(*dc);
+    PenStroke stroke(*dc, *dc->penData, pen);
+    DeviceRect inside = ClipBox(*dc, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    if (brush.kind != RasterOp::NONE && !inside.Empty()) {
+        for (int64_t y = inside.top; y < inside.bottom; ++y) stroke.Inside(y, inside.left, inside.right, brush);
+    }
+    if (pen.kind != RasterOp::NONE) StrokeBox(stroke, box);
+    stroke.Finish();
     return TRUE;
 }
 
@@ -90,28 +93,34 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
     RasterOp brush = BrushOp(*dc), pen = PenOp(*dc);
     PenStroke stroke(*dc, *dc->penData, pen);
     int64_t h = box.bottom - box.top;
-    int64_t reach = pen.kind == RasterOp::NONE ? 0 : dc->penData->width;
-    int64_t j0 = std::max<int64_t>(0, dc->clip.top - reach - box.top);
-    int64_t j1 = std::min<int64_t>(h, dc->clip.bottom + reach - box.top);
-    for (int64_t j = j0; j < j1; ++j) {
-        int64_t y = box.top + j;
-        RowSpan row = EllipseRow(box, j);
-        // The inside is what the rows above and below also cover; the rest of the row is outline.
-        int64_t inLeft = row.left + 1, inRight = row.right - 1;
-        if (j == 0 || j == h - 1) {
-            inLeft = row.right + 1;
-        } else {
-            RowSpan up = EllipseRow(box, j - 1), down = EllipseRow(box, j + 1);
-            inLeft = std::max({inLeft, up.left, down.left});
-            inRight = std::min({inRight, up.right, down.right});
+    // The inside of row j is what the rows above and below also cover; the rest of the row is outline.
+    auto insideOf = [&](int64_t j, RowSpan row) -> RowSpan {
+        if (j == 0 || j == h - 1) return {row.right + 1, row.right};
+        RowSpan up = EllipseRow(box, j - 1), down = EllipseRow(box, j + 1);
+        return {std::max({row.left + 1, up.left, down.left}), std::min({row.right - 1, up.right, down.right})};
+    };
+    // The whole inside goes first: a wide outline reaches into the rows below its own.
+    if (brush.kind != RasterOp::NONE) {
+        int64_t j0 = std::max<int64_t>(0, dc->clip.top - box.top), j1 = std::min<int64_t>(h, dc->clip.bottom - box.top);
+        for (int64_t j = j0; j < j1; ++j) {
+            RowSpan in = insideOf(j, EllipseRow(box, j));
+            if (in.left <= in.right) stroke.Inside(box.top + j, in.left, in.right + 1, brush);
         }
-        if (inLeft > inRight) {
-            stroke.Run(0, row.left, y, 1, 0, 0, row.right - row.left + 1);
-            continue;
+    }
+    if (pen.kind != RasterOp::NONE) {
+        int64_t reach = dc->penData->width;
+        int64_t j0 = std::max<int64_t>(0, dc->clip.top - reach - box.top);
+        int64_t j1 = std::min<int64_t>(h, dc->clip.bottom + reach - box.top);
+        for (int64_t j = j0; j < j1; ++j) {
+            int64_t y = box.top + j;
+            RowSpan row = EllipseRow(box, j), in = insideOf(j, row);
+            if (in.left > in.right) {
+                stroke.Run(0, row.left, y, 1, 0, 0, row.right - row.left + 1);
+                continue;
+            }
+            stroke.Run(0, row.left, y, 1, 0, 0, in.left - row.left);
+            stroke.Run(0, in.right + 1, y, 1, 0, 0, row.right - in.right);
         }
-        FillDeviceSpan(*dc, y, inLeft, inRight + 1, brush);
-        stroke.Run(0, row.left, y, 1, 0, 0, inLeft - row.left);
-        stroke.Run(0, inRight + 1, y, 1, 0, 0, row.right - inRight);
     }
     stroke.Finish();
     return TRUE;

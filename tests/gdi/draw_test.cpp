@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -119,6 +120,79 @@ TEST(Inversion, AFigureUnderNotComplementsExactlyThePixelsItColorsAndTwiceRestor
             fig.draw(canvas.dc, BLACK);
             EXPECT_EQ(before, canvas.Bytes());
         }
+    }
+}
+
+// Filled figures with wide pens, whose round stamps reach into the inside: under R2_NOT a pixel
+// both the brush and the pen cover used to flip twice and stay unchanged.
+struct FilledCase {
+    int format, width;
+    bool solidBrush, ellipse;
+    int left, top, right, bottom;
+};
+
+void DrawFilled(HDC dc, const FilledCase& c, COLORREF penColor, COLORREF brushColor) {
+    LOGBRUSH logBrush{BS_SOLID, penColor, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, static_cast<DWORD>(c.width), &logBrush, 0, nullptr);
+    HBRUSH brush = CreateSolidBrush(brushColor);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, c.solidBrush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+    if (c.ellipse) Ellipse(dc, c.left, c.top, c.right, c.bottom);
+    else Rectangle(dc, c.left, c.top, c.right, c.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+std::vector<FilledCase> FilledCases() {
+    // The reported case first (58 pixels stayed unchanged), then seeded random ones.
+    std::vector<FilledCase> cases = {{5, 3, true, false, -1, -7, 6, 34}};
+    std::mt19937 random(20261222);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int format = 0; format < static_cast<int>(AllFormats().size()); ++format) {
+        for (int width = 1; width <= 5; ++width) {
+            for (int k = 0; k < 4; ++k) {
+                cases.push_back({format, width, (k & 1) == 0, (k & 2) != 0, pick(-6, 30), pick(-6, 24), pick(-6, 42),
+                                 pick(-6, 34)});
+            }
+        }
+    }
+    return cases;
+}
+
+TEST(Inversion, AFilledFigureWithAWidePenFlipsEveryPixelItColorsOnce) {
+    const int W = 37, H = 29;
+    for (const FilledCase& c : FilledCases()) {
+        const Format& f = AllFormats()[static_cast<size_t>(c.format)];
+        SCOPED_TRACE(std::string(f.name) + (c.ellipse ? " ellipse " : " rectangle ") + std::to_string(c.left) + "," +
+                     std::to_string(c.top) + "," + std::to_string(c.right) + "," + std::to_string(c.bottom) +
+                     " width " + std::to_string(c.width) + (c.solidBrush ? " brush" : " no brush"));
+        // The pixels the figure colors under R2_COPYPEN, and those of its outline alone.
+        Canvas probe(f, W, H), outline(f, W, H), over(f, W, H);
+        probe.Fill(BLACK);
+        DrawFilled(probe.dc, c, WHITE, WHITE);
+        outline.Fill(BLACK);
+        DrawFilled(outline.dc, FilledCase{c.format, c.width, false, c.ellipse, c.left, c.top, c.right, c.bottom}, WHITE,
+                   WHITE);
+        // The pen is drawn over the brush: a black brush leaves exactly the outline white.
+        over.Fill(BLACK);
+        DrawFilled(over.dc, c, WHITE, BLACK);
+        EXPECT_EQ(outline.Picture(BLACK), over.Picture(BLACK));
+        Canvas canvas(f, W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) SetPixelV(canvas.dc, x, y, NoiseColor(y * W + x));
+        std::vector<BYTE> before = canvas.Bytes(), expected = before;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (GetPixel(probe.dc, x, y) != BLACK) FlipStoredPixel(expected, f.bpp, canvas.stride, H, false, x, y);
+            }
+        }
+        SetROP2(canvas.dc, R2_NOT);
+        DrawFilled(canvas.dc, c, BLACK, BLACK);
+        EXPECT_EQ(expected, canvas.Bytes());
+        DrawFilled(canvas.dc, c, BLACK, BLACK);
+        EXPECT_EQ(before, canvas.Bytes());
     }
 }
 
