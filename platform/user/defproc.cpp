@@ -28,12 +28,16 @@ LRESULT NonClientHitTest(Window* w, POINT p) {
 }
 
 HWND ChildAt(Window* w, POINT pt, POINT screen, int* hit) {
-    for (HWND c : w->children) {
+    // A child answering WM_NCHITTEST may create or destroy its siblings, so the walk goes over
+    // a copy of the stacking order and looks each window up again.
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) {
         Window* child = LookupWindow(c);
         if (!child || !(child->style & WS_VISIBLE) || (child->style & WS_DISABLED)) continue;
         if (!Contains(child->frame, pt)) continue;
         POINT inner{pt.x - child->frame.left, pt.y - child->frame.top};
         if (HWND deeper = ChildAt(child, inner, screen, hit)) return deeper;
+        if (!LookupWindow(c)) continue;
         LRESULT h = SendTo(c, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
         // A window that answers HTTRANSPARENT lets the one beneath it take the pointer.
         if (h == HTTRANSPARENT || !LookupWindow(c)) continue;
