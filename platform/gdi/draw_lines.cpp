@@ -28,12 +28,13 @@ PenStroke::PenStroke(const DeviceContext& dc, const PenData& pen, RasterOp op)
     // corner (even w), in doubled coordinates so that both cases stay integral.
     bool odd = w & 1;
     stampTop_ = -(w / 2);
+    const int64_t ww = static_cast<int64_t>(w) * w;
     for (int dy = -(w / 2); dy <= (w - 1) / 2; ++dy) {
-        int v = odd ? 2 * dy : 2 * dy + 1;
+        int64_t v = odd ? 2 * dy : 2 * dy + 1;
         int left = 1, right = 0;
         for (int dx = -(w / 2); dx <= (w - 1) / 2; ++dx) {
-            int u = odd ? 2 * dx : 2 * dx + 1;
-            if (u * u + v * v <= w * w) {
+            int64_t u = odd ? 2 * dx : 2 * dx + 1;
+            if (u * u + v * v <= ww) {
                 if (left > right) left = dx;
                 right = dx;
             }

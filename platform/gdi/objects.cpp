@@ -3,6 +3,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -29,11 +30,15 @@ HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object) {
     return RegisterObject(std::move(object));
 }
 
-std::unique_ptr<GdiObject> NewPen(int style, int width, COLORREF color, bool geometric) {
+// A wider request draws with a pen this wide rather than failing: the round stamp costs the
+// square of the width to build, and no picture the editor shows needs a wider stroke.
+constexpr int64_t WIDEST_PEN = 1024;
+
+std::unique_ptr<GdiObject> NewPen(int style, int64_t width, COLORREF color, bool geometric) {
     auto object = std::make_unique<GdiObject>();
     object->kind = GDI_KIND_PEN;
     object->type = geometric ? OBJ_EXTPEN : OBJ_PEN;
-    object->pen = {style, width < 1 ? 1 : width, color & 0xFFFFFFu, geometric};
+    object->pen = {style, static_cast<int>(std::clamp<int64_t>(width, 1, WIDEST_PEN)), color & 0xFFFFFFu, geometric};
     return object;
 }
 
@@ -151,9 +156,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
     if (lineStyle != PS_SOLID && lineStyle != PS_DASH && lineStyle != PS_DOT && lineStyle != PS_NULL) return nullptr;
     bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
     if (!geometric && width != 1) return nullptr;
-    constexpr DWORD WIDEST_PEN = 1u << 16;
-    if (width > WIDEST_PEN) return nullptr;
-    return static_cast<HPEN>(RegisterObject(NewPen(lineStyle, static_cast<int>(width), brush->lbColor, geometric)));
+    return static_cast<HPEN>(RegisterObject(NewPen(lineStyle, width, brush->lbColor, geometric)));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

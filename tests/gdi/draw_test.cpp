@@ -452,6 +452,43 @@ TEST(ExtCreatePen, WideRectangleHasRoundOuterCornersAndSquareInnerOnes) {
     DeleteObject(pen);
 }
 
+TEST(ExtCreatePen, AWiderRequestDrawsWithThe1024PixelPen) {
+    // Requests past 1024 pixels used to fail, wrap to a thin pen, or overflow the stamp's sums.
+    struct Case {
+        const char* name;
+        std::function<HPEN()> create;
+    };
+    LOGBRUSH solid{BS_SOLID, BLACK, 0};
+    auto geometric = [&](DWORD width) {
+        return [=] { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID, width, &solid, 0, nullptr); };
+    };
+    const Case cases[] = {
+        {"geometric 1024", geometric(1024)},
+        {"geometric 40000", geometric(40000)},
+        {"geometric 70000", geometric(70000)},
+        {"geometric 0xFFFFFFFF", geometric(0xFFFFFFFFu)},
+        {"cosmetic INT_MAX", [] { return CreatePen(PS_SOLID, INT_MAX, BLACK); }},
+    };
+    // A 1024-pixel pen reaches 512 rows from its path: the row 505 above the canvas reaches its
+    // first 7 rows, the row 600 above reaches nothing.
+    const std::string near = Rows({"####", "####", "####", "####", "####", "####", "####", "....", "...."});
+    const std::string far = Rows({"....", "....", "....", "....", "....", "....", "....", "....", "...."});
+    for (const Case& c : cases) {
+        HPEN pen = c.create();
+        ASSERT_NE(nullptr, pen) << c.name;
+        for (int above : {505, 600}) {
+            Canvas canvas(Rgb24(), 4, 9);
+            canvas.Fill(WHITE);
+            HGDIOBJ old = SelectObject(canvas.dc, pen);
+            MoveToEx(canvas.dc, -3, -above, nullptr);
+            LineTo(canvas.dc, 8, -above);
+            EXPECT_EQ(above == 505 ? near : far, canvas.Picture(WHITE)) << c.name << ", " << above << " rows above";
+            SelectObject(canvas.dc, old);
+        }
+        DeleteObject(pen);
+    }
+}
+
 TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
     struct Case {
         const char* name;
