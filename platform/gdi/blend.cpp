@@ -80,7 +80,10 @@ BOOL TransparentBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, in
     DeviceContext* dst = LookupDC(dstHandle);
     DeviceContext* src = LookupDC(srcHandle);
     if (!dst || !src) return FALSE;
-    uint32_t keyColor = XrgbFromColor(key);
+    // The key is compared as the source stores it: a pixel set to the key on a 16-bit or
+    // color-table source holds the nearest color the source has, not the key itself.
+    const PixelFormat& sf = *src->target.format;
+    uint32_t keyColor = DecodeRaw(sf, EncodeXrgb(sf, XrgbFromColor(key)));
     // Source pixels of the key color are left out; the runs between them are converted at once.
     return ForEachMappedRow(*dst, x, y, w, h, *src, sx, sy, sw, sh,
                             [keyColor](const PixelTarget& t, int tx, int ty, int n, const uint32_t* colors) {

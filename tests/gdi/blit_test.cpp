@@ -178,6 +178,30 @@ TEST(TransparentBlt, LeavesPixelsOfTheKeyColorOut) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(expected[x], GetPixel(dst.dc, x, 0)) << x;
 }
 
+TEST(TransparentBlt, AKeySetOnAnySourceIsLeftOutWhateverTheSourceStores) {
+    // 16-bit and color-table sources store a pixel set to the key as a nearby color, which the
+    // key used to miss: 555 stores RGB(128, 128, 128) as 0x848484.
+    const COLORREF keys[] = {RGB(128, 128, 128), RGB(200, 30, 90), RGB(1, 2, 3), RGB(255, 0, 255)};
+    const COLORREF marker = RGB(10, 200, 60);
+    for (const Format& f : AllFormats()) {
+        for (COLORREF key : keys) {
+            Canvas src(f, 4, 1), dst(Rgb24(), 4, 1);
+            SetPixelV(src.dc, 0, 0, key);
+            COLORREF stored = GetPixel(src.dc, 0, 0);
+            // Black and white are exact in every format; take the one farther from the key.
+            COLORREF other = GetRValue(stored) + GetGValue(stored) + GetBValue(stored) < 384 ? WHITE : BLACK;
+            const COLORREF row[4] = {key, other, key, other};
+            for (int x = 0; x < 4; ++x) SetPixelV(src.dc, x, 0, row[x]);
+            dst.Fill(marker);
+            EXPECT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, 4, 1, key));
+            const COLORREF expected[4] = {marker, other, marker, other};
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(expected[x], GetPixel(dst.dc, x, 0)) << f.name << " key " << std::hex << key << " pixel " << x;
+            }
+        }
+    }
+}
+
 TEST(PlgBlt, ShearsWithTheNearestSourcePixel) {
     // Source corners go to (1, 0), (5, 0) and (0, 2): the top row shifts right by one.
     const COLORREF A = RGB(10, 0, 0), B = RGB(20, 0, 0), C = RGB(30, 0, 0), D = RGB(40, 0, 0);
