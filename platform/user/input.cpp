@@ -9,7 +9,6 @@ const size_t kMaxRememberedKeys = 1024;
 void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT modifiers) {
     RuntimeState& rt = Runtime();
     rt.cursorPos = screen;
-    rt.modifiers = modifiers;
     int hit = HTNOWHERE;
     HWND target = WindowAtPoint(screen, &hit);
     Window* w = LookupWindow(target);
@@ -21,6 +20,8 @@ void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT 
     if (modifiers & HOST_MOD_CONTROL) keys |= MK_CONTROL;
     QueuedMessage q{};
     q.hit = hit;
+    q.input = true;
+    q.modifiers = modifiers;
     if (hit == HTCLIENT) {
         POINT origin = ClientOriginOnScreen(w);
         q.msg = MSG{target, clientMessage, keys, MAKELPARAM(screen.x - origin.x, screen.y - origin.y), 0, screen};
@@ -56,7 +57,6 @@ void UserPushPointerButton(POINT screen, int button, BOOL down, UINT modifiers) 
 
 void UserPushKey(UINT virtualKey, BOOL down, UINT character, UINT modifiers) {
     RuntimeState& rt = Runtime();
-    rt.modifiers = modifiers;
     HWND target = LookupWindow(rt.focus) ? rt.focus : rt.active;
     Window* w = LookupWindow(target);
     if (!w) return;
@@ -67,6 +67,8 @@ void UserPushKey(UINT virtualKey, BOOL down, UINT character, UINT modifiers) {
     LPARAM lParam = down ? 1 : static_cast<LPARAM>(0xC0000001u);
     QueuedMessage q{};
     q.msg = MSG{target, message, virtualKey, lParam, ++rt.eventSerial, rt.cursorPos};
+    q.input = true;
+    q.modifiers = modifiers;
     if (down) {
         if (rt.keyCharacters.size() >= kMaxRememberedKeys) rt.keyCharacters.erase(rt.keyCharacters.begin());
         if (rt.keyModifiers.size() >= kMaxRememberedKeys) rt.keyModifiers.erase(rt.keyModifiers.begin());
@@ -81,6 +83,8 @@ UINT KeyModifiersOf(const MSG* msg) {
     return it == Runtime().keyModifiers.end() ? 0 : it->second;
 }
 
+// The state of the input message being handled, not of the newest input pushed: keys typed
+// ahead must not change what an earlier key means.
 SHORT GetKeyState(int virtualKey) {
     RuntimeState& rt = Runtime();
     bool held = false;

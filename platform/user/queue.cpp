@@ -56,6 +56,7 @@ bool TakeMessage(MSG* out, bool remove, bool wait) {
             QueuedMessage q = rt.queue.front();
             if (remove) {
                 rt.queue.pop_front();
+                if (q.input) rt.modifiers = q.modifiers;
                 PrepareDelivery(q);
             }
             *out = q.msg;
@@ -169,6 +170,8 @@ BOOL TranslateMessage(const MSG* msg) {
     QueuedMessage q{};
     q.msg = MSG{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
                 character, msg->lParam, msg->time, msg->pt};
+    q.input = true;
+    q.modifiers = KeyModifiersOf(msg);
     rt.queue.push_front(q);
     return TRUE;
 }

@@ -90,6 +90,8 @@ struct QueuedMessage {
     MSG msg;
     int hit = HTNOWHERE;       // pointer messages: the hit-test code for WM_SETCURSOR
     bool menuCommand = false;  // WM_COMMAND from a menu: pending paints go first
+    bool input = false;        // pointer and key messages carry the modifiers held with them
+    UINT modifiers = 0;        // HOST_MOD_*
 };
 
 struct RuntimeState {
@@ -108,7 +110,7 @@ struct RuntimeState {
     DWORD eventSerial = 0;     // MSG.time of queued input
     std::map<DWORD, UINT> keyCharacters;   // WM_KEYDOWN serial -> character for TranslateMessage
     std::map<DWORD, UINT> keyModifiers;    // WM_KEYDOWN serial -> HOST_MOD_* held with it
-    UINT modifiers = 0;                    // HOST_MOD_* of the latest input
+    UINT modifiers = 0;                    // HOST_MOD_* of the input message taken last
     bool controlsRegistered = false;
 };
 

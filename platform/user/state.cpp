@@ -116,6 +116,8 @@ void UserResetForHost() {
     rt.active = rt.focus = rt.capture = nullptr;
     rt.buttons = 0;
     rt.keyCharacters.clear();
+    rt.keyModifiers.clear();
+    rt.modifiers = 0;
     for (auto it = rt.classes.begin(); it != rt.classes.end();) {
         if (it->second->builtIn) ++it;
         else it = rt.classes.erase(it);

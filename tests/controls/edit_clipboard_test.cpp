@@ -143,6 +143,24 @@ TEST_F(EditClipboard, CopyAndCutTakeTheSelectionToAnotherEdit)
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), globalsAtStart + 1) << "only the clipboard's last copy is alive";
 }
 
+// Keys are read with the modifiers held when they were pressed: a "v" typed just before Ctrl
+// went down used to paste, and Ctrl+V followed at once by Ctrl's release used to type a "v".
+TEST_F(EditClipboard, ModifiersAreThoseOfTheKeyBeingHandled)
+{
+    PutText("X");
+    HWND edit = Make("edit", "", WS_BORDER, 10, 10, 60, 21, 1000);
+    SetFocus(edit);
+    HeadlessType("v");
+    UserPushKey(VK_CONTROL, TRUE, 0, HOST_MOD_CONTROL);
+    Run();
+    EXPECT_EQ(Text(edit), "v");
+    HeadlessChord('V', HOST_MOD_CONTROL);
+    UserPushKey(VK_CONTROL, FALSE, 0, 0);
+    Run();
+    EXPECT_EQ(Text(edit), "vX");
+    DestroyWindow(edit);
+}
+
 // Text wider or taller than its rectangle used to be drawn to the edge of the window.
 TEST_F(EditClipboard, TextStaysInsideItsRectangle)
 {
