@@ -14,12 +14,14 @@ inline uint8_t Mix(uint32_t v, uint32_t w, uint32_t a) {
     return static_cast<uint8_t>((x + 1u + (x >> 8)) >> 8);
 }
 
-void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a) {
+// Mixes n bytes of pixels; with clearFourth, the fourth byte of each 4-byte pixel becomes zero.
+void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a, bool clearFourth) {
     size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen channels at a time in 16-bit lanes; the sums stay below 65281, so nothing wraps.
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i keep = _mm_set1_epi32(clearFourth ? 0x00FFFFFF : -1);
     auto mix = [&](__m128i s, __m128i d) {
         __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, va), _mm_mullo_epi16(d, vb));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
@@ -29,10 +31,10 @@ void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a) {
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
     }
 #endif
-    for (; i < n; ++i) dst[i] = Mix(src[i], dst[i], a);
+    for (; i < n; ++i) dst[i] = clearFourth && (i & 3) == 3 ? 0 : Mix(src[i], dst[i], a);
 }
 
 bool SameByteLayout(const PixelFormat& d, const PixelFormat& s) {
@@ -54,9 +56,11 @@ BOOL AlphaBlend(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx
         BlitBox b;
         if (!ClipBlock(*dst, x, y, w, h, *src, sx, sy, &b)) return TRUE;
         size_t bytes = static_cast<size_t>(df.bpp / 8);
+        // A window surface keeps its unused byte zero, whatever a section's fourth byte holds.
+        bool clearFourth = df.kind == PK_XRGB32 && df.invertMask != 0xFFFFFFFFu;
         for (int j = 0; j < b.h; ++j) {
             MixBytes(dst->target.Row(b.dy + j) + b.dx * bytes, src->target.Row(b.sy + j) + b.sx * bytes,
-                     static_cast<size_t>(b.w) * bytes, a);
+                     static_cast<size_t>(b.w) * bytes, a, clearFourth);
         }
         return TRUE;
     }

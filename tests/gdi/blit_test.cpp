@@ -167,6 +167,24 @@ TEST(AlphaBlend, ConvertingAndClippedPaths) {
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 9, AC_SRC_ALPHA}));
 }
 
+TEST(AlphaBlend, ASectionOntoAWindowSurfaceKeepsItsUnusedByteZero) {
+    // The same-layout shortcut used to blend a section's fourth byte into the surface's unused
+    // one: 0x80808080 instead of 0x00808080. 21 pixels take both the wide and the byte loop.
+    const int W = 21, H = 2;
+    std::vector<uint32_t> pixels(W * H, 0);
+    HDC surface = GdiCreateSurfaceDC(pixels.data(), W, H, W * 4, POINT{0, 0}, RECT{0, 0, W, H});
+    ASSERT_NE(nullptr, surface);
+    {
+        Canvas src(AllFormats()[6], W, H);
+        std::memset(src.bits, 0xFF, static_cast<size_t>(src.stride) * H);
+        EXPECT_TRUE(AlphaBlend(surface, 0, 0, W, H, src.dc, 0, 0, W, H, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}));
+    }
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        EXPECT_EQ(0x00808080u, pixels[i]) << "pixel " << i << ": 0x" << std::hex << pixels[i];
+    }
+    DeleteDC(surface);
+}
+
 TEST(TransparentBlt, LeavesPixelsOfTheKeyColorOut) {
     const COLORREF key = RGB(255, 0, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
     Canvas src(Rgb24(), 4, 1), dst(Rgb24(), 5, 1);
