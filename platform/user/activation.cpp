@@ -29,6 +29,13 @@ void ChangeFocus(HWND to) {
     if (rt.focus == to && LookupWindow(to)) SendTo(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
 }
 
+// A window that is disabled or hidden gives up the pointer, also when one of its descendants
+// holds it: a captured window that takes no input would leave nothing clickable.
+void ReleaseCaptureWithin(HWND hwnd) {
+    HWND holder = Runtime().capture;
+    if (holder && (holder == hwnd || IsChild(hwnd, holder))) ReleaseCapture();
+}
+
 }  // namespace
 
 void BringToFront(HWND hwnd) {
@@ -133,6 +140,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         }
         Window* f = LookupWindow(rt.focus);
         if (f && (f == w || IsChild(hwnd, rt.focus))) ChangeFocus(nullptr);
+        ReleaseCaptureWithin(hwnd);
         return TRUE;
     }
     bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
@@ -204,7 +212,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     else return wasDisabled;
     if (!enable) {
         if (rt.focus == hwnd || IsChild(hwnd, rt.focus)) ChangeFocus(nullptr);
-        if (rt.capture == hwnd) rt.capture = nullptr;
+        ReleaseCaptureWithin(hwnd);
+        w = LookupWindow(hwnd);
+        if (!w) return wasDisabled;
     }
     if (w->hostWindow) Host().enableWindow(hwnd, enable);
     SendTo(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);

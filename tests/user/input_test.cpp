@@ -46,4 +46,29 @@ TEST_F(Input, HitTestingGoesOnBeneathAChildThatChangesItsSiblings) {
     }
 }
 
+// A child of a window that is disabled or hidden kept the capture, so every click went to it
+// and was dropped: a box opened over the disabled owner could not be clicked.
+TEST_F(Input, DisablingOrHidingAWindowReleasesTheCaptureOfItsDescendants) {
+    struct Case {
+        const char* name;
+        bool hide;
+    } cases[] = {{"Disabled", false}, {"Hidden", true}};
+    for (const Case& c : cases) {
+        HWND main = MakeWindow(100, 100, 400, 300);
+        HWND child = MakeChild(main, 10, 10, 100, 100);
+        HWND inner = MakeChild(child, 0, 0, 50, 50);
+        SetCapture(inner);
+        HWND box = MakeWindow(600, 100, 100, 100, 0, main);
+        messageLog.clear();
+        if (c.hide) ShowWindow(main, SW_HIDE);
+        else EnableWindow(main, FALSE);
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        EXPECT_EQ(Logged(inner, WM_CAPTURECHANGED).size(), 1u) << c.name << ": the holder learns it lost the capture";
+        HeadlessClick(650, 150);
+        HeadlessRunUntilIdle();
+        EXPECT_EQ(Logged(box, WM_LBUTTONDOWN).size(), 1u) << c.name;
+        DestroyWindow(main);
+    }
+}
+
 }  // namespace
