@@ -33,6 +33,8 @@ void SetClip(DeviceContext& dc, RECT clip) {
 
 HDC GdiCreateSurfaceDC(uint32_t* pixels, int width, int height, int strideBytes, POINT origin, RECT clip) {
     if (!pixels || width <= 0 || height <= 0 || strideBytes < 4 * static_cast<int64_t>(width)) return nullptr;
+    // Rows are written as whole 32-bit pixels, so every row must start on a pixel boundary.
+    if (strideBytes % 4 != 0 || reinterpret_cast<uintptr_t>(pixels) % alignof(uint32_t) != 0) return nullptr;
     auto dc = std::make_unique<DeviceContext>();
     dc->surface = true;
     InitXrgb32Format(dc->surfaceFormat, true);

@@ -110,6 +110,36 @@ TEST(Surface, BitBltIntoAWindowSurfaceAtItsOriginWithinItsClip) {
     before.ExpectSame();
 }
 
+TEST(Surface, RowsThatDoNotStartOnAPixelBoundaryAreRefused) {
+    // Such rows used to be accepted and then written through misaligned 32-bit stores.
+    struct Case {
+        const char* name;
+        size_t byteOffset;
+        int stride;
+        bool accepted;
+    };
+    const int W = 3, H = 2;
+    const Case cases[] = {
+        {"aligned, packed rows", 0, W * 4, true},
+        {"aligned, padded rows", 0, W * 4 + 8, true},
+        {"stride of 14 bytes", 0, W * 4 + 2, false},
+        {"stride of 13 bytes", 0, W * 4 + 1, false},
+        {"pixels one byte in", 1, W * 4, false},
+        {"pixels two bytes in", 2, W * 4, false},
+    };
+    std::vector<uint32_t> buffer(64, 0);
+    for (const Case& c : cases) {
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(buffer.data()) + c.byteOffset);
+        HDC dc = GdiCreateSurfaceDC(pixels, W, H, c.stride, POINT{0, 0}, RECT{0, 0, W, H});
+        EXPECT_EQ(c.accepted, dc != nullptr) << c.name;
+        if (dc) {
+            EXPECT_TRUE(PatBlt(dc, 0, 0, W, H, WHITENESS)) << c.name;
+            EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, W - 1, H - 1)) << c.name;
+            DeleteDC(dc);
+        }
+    }
+}
+
 TEST(Surface, SystemColorBrushesUseTheResolver) {
     std::vector<uint32_t> pixels(4, 0);
     HDC surface = GdiCreateSurfaceDC(pixels.data(), 4, 1, 16, POINT{0, 0}, RECT{0, 0, 4, 1});
