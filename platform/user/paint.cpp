@@ -19,11 +19,9 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 RECT Offset(RECT r, POINT by) {
-    r.left += by.x;
-    r.right += by.x;
-    r.top += by.y;
-    r.bottom += by.y;
-    return r;
+    return RECT{SaturateToInt(static_cast<long long>(r.left) + by.x), SaturateToInt(static_cast<long long>(r.top) + by.y),
+                SaturateToInt(static_cast<long long>(r.right) + by.x),
+                SaturateToInt(static_cast<long long>(r.bottom) + by.y)};
 }
 
 // The part of a window's client area that its top-level surface shows, in surface pixels.
@@ -198,8 +196,8 @@ int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLOR
     SIZE size{0, 0};
     Host().measureText(text, length, flags, &size);
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + size.cx;
-        rect->bottom = rect->top + size.cy;
+        rect->right = SaturateToInt(static_cast<long long>(rect->left) + size.cx);
+        rect->bottom = SaturateToInt(static_cast<long long>(rect->top) + size.cy);
         return size.cy;
     }
     const WindowDC* info = LookupWindowDC(dc);

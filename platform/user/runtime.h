@@ -20,6 +20,16 @@
 #define USER_DEFAULT_WIDTH 1024
 #define USER_DEFAULT_HEIGHT 768
 
+// Window positions and sizes are kept within these, so that rectangle arithmetic on them stays
+// inside int. A window surface holds at most USER_MAX_SURFACE_SIDE pixels on a side and
+// USER_MAX_SURFACE_PIXELS in all; what a larger client area holds beyond it is not drawn.
+#define USER_MAX_COORDINATE (1 << 24)
+#define USER_MAX_WINDOW_SIZE (1 << 15)
+#define USER_MAX_SURFACE_SIDE (1 << 14)
+#define USER_MAX_SURFACE_PIXELS (1 << 25)
+// The nearest int to a sum worked out in 64 bits.
+int SaturateToInt(long long value);
+
 // Handle values carry their kind in the top bits and count up, so a handle is never reused and
 // a handle of one kind never names an object of another.
 enum HandleTag : uintptr_t { TAG_WINDOW = 1, TAG_MENU = 2, TAG_GLOBAL = 3, TAG_CURSOR = 4, TAG_DROP = 5 };

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <new>
 
 namespace {
+
+int ClampCoordinate(int v) { return std::clamp(v, -USER_MAX_COORDINATE, USER_MAX_COORDINATE); }
+int ClampSize(int v) { return std::clamp(v, 0, USER_MAX_WINDOW_SIZE); }
 
 std::string ClassKey(LPCSTR name) {
     std::string key = name ? name : "";
@@ -41,7 +46,11 @@ void PlaceTopLevel(Window* w, int x, int y, int width, int height) {
             width = height = 0;
         }
     }
-    w->frame = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    width = ClampSize(width);
+    height = ClampSize(height);
+    w->frame = RECT{x, y, x + width, y + height};
     ComputeInsets(w->style, w->exStyle, w->menu != nullptr, &w->insets);
     w->client = RECT{w->frame.left + w->insets.left, w->frame.top + w->insets.top,
                      std::max(w->frame.left + w->insets.left, w->frame.right - w->insets.right),
@@ -97,21 +106,26 @@ bool IsVisibleOnScreen(const Window* w) {
     return false;
 }
 
+int SaturateToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 POINT SurfaceOffset(const Window* w) {
-    POINT p{0, 0};
+    long long x = 0, y = 0;
     while (w && !IsTopLevel(w)) {
-        p.x += w->frame.left;
-        p.y += w->frame.top;
+        x += w->frame.left;
+        y += w->frame.top;
         w = LookupWindow(w->parent);
     }
-    return p;
+    return POINT{SaturateToInt(x), SaturateToInt(y)};
 }
 
 POINT ClientOriginOnScreen(const Window* w) {
     POINT offset = SurfaceOffset(w);
     const Window* top = TopLevelOf(const_cast<Window*>(w));
     if (!top) return offset;
-    return POINT{top->client.left + offset.x, top->client.top + offset.y};
+    return POINT{SaturateToInt(static_cast<long long>(top->client.left) + offset.x),
+                 SaturateToInt(static_cast<long long>(top->client.top) + offset.y)};
 }
 
 RECT ClientRectOf(const Window* w) {
@@ -139,9 +153,18 @@ void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets) {
 
 void ResizeSurface(Window* w) {
     RECT c = ClientRectOf(w);
-    int width = c.right, height = c.bottom;
+    int width = std::clamp<int>(c.right, 0, USER_MAX_SURFACE_SIDE);
+    int height = std::clamp<int>(c.bottom, 0, USER_MAX_SURFACE_SIDE);
+    if (width > 0) height = std::min(height, USER_MAX_SURFACE_PIXELS / width);
     if (w->minimized || (width == w->surfaceWidth && height == w->surfaceHeight)) return;
-    w->surface.assign(static_cast<size_t>(std::max(0, width)) * std::max(0, height), 0u);
+    try {
+        w->surface.assign(static_cast<size_t>(width) * height, 0u);
+    } catch (const std::bad_alloc&) {
+        // Without memory for its pixels the window draws nothing, and the program goes on.
+        w->surface.clear();
+        w->surface.shrink_to_fit();
+        width = height = 0;
+    }
     w->surfaceWidth = width;
     w->surfaceHeight = height;
     InvalidateWindow(w, nullptr, true);
@@ -222,7 +245,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         w->id = static_cast<int>(reinterpret_cast<intptr_t>(menu));
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) width = height = 0;
-        w->frame = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+        x = ClampCoordinate(x);
+        y = ClampCoordinate(y);
+        w->frame = RECT{x, y, x + ClampSize(width), y + ClampSize(height)};
         w->client = w->frame;
     } else {
         w->owner = parentWindow ? TopLevelHandle(parent) : nullptr;
@@ -337,8 +362,10 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
-    width = std::max(0, width);
-    height = std::max(0, height);
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    width = ClampSize(width);
+    height = ClampSize(height);
     if (IsTopLevel(w)) {
         w->frame = RECT{x, y, x + width, y + height};
         w->client = RECT{x + w->insets.left, y + w->insets.top, std::max(x + w->insets.left, x + width - w->insets.right),
@@ -368,7 +395,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         *rect = w->frame;
     } else {
         POINT o = ClientOriginOnScreen(w);
-        *rect = RECT{o.x, o.y, o.x + (w->frame.right - w->frame.left), o.y + (w->frame.bottom - w->frame.top)};
+        *rect = RECT{o.x, o.y, SaturateToInt(static_cast<long long>(o.x) + (w->frame.right - w->frame.left)),
+                     SaturateToInt(static_cast<long long>(o.y) + (w->frame.bottom - w->frame.top))};
     }
     return TRUE;
 }
@@ -384,10 +412,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect) return FALSE;
     RECT insets;
     ComputeInsets(style, exStyle, menu != FALSE, &insets);
-    rect->left -= insets.left;
-    rect->top -= insets.top;
-    rect->right += insets.right;
-    rect->bottom += insets.bottom;
+    rect->left = SaturateToInt(static_cast<long long>(rect->left) - insets.left);
+    rect->top = SaturateToInt(static_cast<long long>(rect->top) - insets.top);
+    rect->right = SaturateToInt(static_cast<long long>(rect->right) + insets.right);
+    rect->bottom = SaturateToInt(static_cast<long long>(rect->bottom) + insets.bottom);
     return TRUE;
 }
 
@@ -395,8 +423,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
     Window* w = LookupWindow(hwnd);
     if (!w || !point) return FALSE;
     POINT o = ClientOriginOnScreen(w);
-    point->x += o.x;
-    point->y += o.y;
+    point->x = SaturateToInt(static_cast<long long>(point->x) + o.x);
+    point->y = SaturateToInt(static_cast<long long>(point->y) + o.y);
     return TRUE;
 }
 
@@ -404,8 +432,8 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
     Window* w = LookupWindow(hwnd);
     if (!w || !point) return FALSE;
     POINT o = ClientOriginOnScreen(w);
-    point->x -= o.x;
-    point->y -= o.y;
+    point->x = SaturateToInt(static_cast<long long>(point->x) - o.x);
+    point->y = SaturateToInt(static_cast<long long>(point->y) - o.y);
     return TRUE;
 }
 
