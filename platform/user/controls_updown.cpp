@@ -134,18 +134,19 @@ void Step(HWND hwnd, UpDownState* s, int toward)
     int high = std::max(s->lower, s->upper);
     int direction = s->upper >= s->lower ? toward : -toward;
     int old = s->position;
-    int next = old + direction;
+    // A typed position may be INT_MAX itself, so the step is taken in 64 bits.
+    long long next = static_cast<long long>(old) + direction;
     if (next < low || next > high) {
         if (ControlStyle(hwnd) & UDS_WRAP) {
             next = next < low ? high : low;
         } else {
-            next = ClampToRange(s, next);
+            next = std::clamp<long long>(next, low, high);
         }
     }
-    s->position = next;
+    s->position = static_cast<int>(next);
     WriteBuddy(hwnd, s);
     if (next == old) return;
-    ControlNotifyScroll(hwnd, ScrollMessage(hwnd), SB_THUMBPOSITION, next);
+    ControlNotifyScroll(hwnd, ScrollMessage(hwnd), SB_THUMBPOSITION, static_cast<int>(next));
 }
 
 void Attach(HWND hwnd, UpDownState* s, HWND buddy)

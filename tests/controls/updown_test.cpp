@@ -78,6 +78,7 @@ TEST_F(UpDownTest, TheArrowsStepWithinTheRangeWhateverWasTyped)
         {"256", true, "257", true},   {"256", false, "255", true}, {"4095", true, "4096", true},
         {"4096", true, "4096", false}, {"0", false, "0", false},   {"1", false, "0", true},
         {"9999", true, "4096", true},  {"9999", false, "4096", true},
+        {"2147483647", true, "4096", true},  // the step past INT_MAX used to wrap to the lower end
     };
     MakePair();
     probe = UDM_GETPOS;
