@@ -113,9 +113,11 @@ void UserPushFrameChanged(HWND hwnd, const RECT* frame, const RECT* client) {
                      frame->bottom - client->bottom};
     if (w->minimized) return;
     ResizeSurface(w);
-    if (oldClient.left != client->left || oldClient.top != client->top || oldClient.right != client->right ||
-        oldClient.bottom != client->bottom)
-        SendSizeAndMove(w);
+    // A move sends no WM_SIZE and a resize that keeps the client origin no WM_MOVE.
+    bool sized = oldClient.right - oldClient.left != client->right - client->left ||
+                 oldClient.bottom - oldClient.top != client->bottom - client->top;
+    bool moved = oldClient.left != client->left || oldClient.top != client->top;
+    if (sized || moved) SendSizeAndMove(w, sized, moved);
 }
 
 void UserPushMinimized(HWND hwnd, BOOL minimized) {

@@ -139,7 +139,8 @@ POINT SurfaceOffset(const Window* w);
 POINT ClientOriginOnScreen(const Window* w);
 RECT ClientRectOf(const Window* w);       // (0, 0, width, height)
 void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
-void SendSizeAndMove(Window* w);
+// WM_SIZE and WM_MOVE of the window's present geometry; either may be left out.
+void SendSizeAndMove(Window* w, bool size = true, bool move = true);
 // Owned windows go with their owner while it is minimised, and come back when it is restored.
 void ShowOwnedWindows(HWND owner, bool show);
 void ResizeSurface(Window* w);

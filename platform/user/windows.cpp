@@ -170,13 +170,15 @@ void ResizeSurface(Window* w) {
     InvalidateWindow(w, nullptr, true);
 }
 
-void SendSizeAndMove(Window* w) {
+void SendSizeAndMove(Window* w, bool size, bool move) {
     HWND hwnd = w->handle;
-    RECT c = ClientRectOf(w);
-    WPARAM kind = w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
-    SendTo(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
+    if (size) {
+        RECT c = ClientRectOf(w);
+        WPARAM kind = w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+        SendTo(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
+    }
     w = LookupWindow(hwnd);
-    if (!w) return;
+    if (!w || !move) return;
     POINT origin = IsTopLevel(w) ? POINT{w->client.left, w->client.top} : POINT{w->frame.left, w->frame.top};
     SendTo(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }

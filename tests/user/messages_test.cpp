@@ -224,6 +224,31 @@ TEST_F(Messages, WindowManagerMovesReachTheProgramAsMoveAndSize) {
     EXPECT_EQ(p.y, 130);
 }
 
+// A move of the frame used to send WM_SIZE too, and a resize WM_MOVE.
+TEST_F(Messages, WindowManagerSendsOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        int dx, dy, dw, dh;
+        size_t sizes, moves;
+    } cases[] = {
+        {"Move", 50, 10, 0, 0, 0, 1},
+        {"Resize", 0, 0, 40, 30, 1, 0},
+        {"MoveAndResize", 5, 0, 0, 7, 1, 1},
+        {"Nothing", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HWND w = MakeWindow(100, 120, 300, 200);
+        RECT frame;
+        GetWindowRect(w, &frame);
+        messageLog.clear();
+        if (c.dx || c.dy) HeadlessMoveFrame(w, frame.left + c.dx, frame.top + c.dy);
+        HeadlessResizeFrame(w, frame.right - frame.left + c.dw, frame.bottom - frame.top + c.dh);
+        EXPECT_EQ(Logged(w, WM_SIZE).size(), c.sizes) << c.name;
+        EXPECT_EQ(Logged(w, WM_MOVE).size(), c.moves) << c.name;
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(Messages, MoveWindowKeepsTheClientSizeTheFrameImplies) {
     HWND w = MakeWindow(100, 120, 300, 200);
     RECT r{0, 0, 400, 250};
