@@ -56,6 +56,8 @@ LRESULT ControlGetText(const std::string& text, WPARAM size, LPARAM buffer)
     char* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) return 0;
     size_t count = text.size() < size - 1 ? text.size() : size - 1;
+    // A cut inside a UTF-8 character backs off to the character's first byte.
+    while (count > 0 && count < text.size() && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
     std::memcpy(out, text.data(), count);
     out[count] = '\0';
     return static_cast<LRESULT>(count);

@@ -132,6 +132,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0) return 0;
         size_t n = std::min<size_t>(w->text.size(), wParam - 1);
+        // A cut inside a UTF-8 character backs off to the character's first byte.
+        while (n > 0 && n < w->text.size() && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = '\0';
         return static_cast<LRESULT>(n);

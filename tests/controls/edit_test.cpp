@@ -2,6 +2,8 @@
 // EN_CHANGE, alignment, caret and selection as drawn.
 #include "fixture.h"
 
+#include <cstring>
+
 namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -103,6 +105,35 @@ TEST_F(EditTest, TheEditingKeys)
         Type(c.typed);
         EXPECT_EQ(Text(edit), c.expected);
         DestroyWindow(edit);
+    }
+}
+
+// A buffer too small for the text used to end inside a character, leaving a broken UTF-8 tail.
+TEST_F(EditTest, TextCutToABufferEndsOnACharacter)
+{
+    struct Case {
+        int size;
+        const char* expected;
+    } cases[] = {
+        {1, ""},
+        {3, ""},
+        {4, "\xE3\x81\x82"},
+        {6, "\xE3\x81\x82"},
+        {7, "\xE3\x81\x82\xE3\x81\x84"},
+        {9, "\xE3\x81\x82\xE3\x81\x84" "a"},
+    };
+    const char* text = "\xE3\x81\x82\xE3\x81\x84" "a";  // "あい" and a letter
+    HWND edit = Make("edit", text, WS_BORDER, 10, 10, 60, 21, 1000);
+    HWND label = Make("static", text, SS_LEFT, 10, 40, 60, 21, 1001);
+    SetWindowTextA(parent, text);
+    for (HWND window : {edit, label, parent}) {
+        for (const Case& c : cases) {
+            char buffer[16];
+            std::memset(buffer, 'x', sizeof buffer);
+            LRESULT copied = SendMessageA(window, WM_GETTEXT, c.size, reinterpret_cast<LPARAM>(buffer));
+            EXPECT_STREQ(buffer, c.expected) << "size " << c.size << (window == parent ? " (window)" : " (control)");
+            EXPECT_EQ(copied, static_cast<LRESULT>(std::strlen(c.expected))) << "size " << c.size;
+        }
     }
 }
 
