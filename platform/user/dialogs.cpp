@@ -176,8 +176,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     switch (message) {
     case WM_CLOSE:
-        // The close box means Cancel.
-        SendTo(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        // The close box means Cancel, as Esc does: nothing while the Cancel button is disabled.
+        SendCommand(dialog, IDCANCEL);
         return 0;
     case DM_GETDEFID:
         return w->dialog && w->dialog->defaultId ? MAKELONG(w->dialog->defaultId, DC_HASDEFID) : 0;

@@ -104,6 +104,28 @@ TEST_F(Dialogs, EscapeAndTheCloseBoxMeanCancel) {
     }
 }
 
+// The close box used to cancel a box whose Cancel button is disabled, where Esc did nothing.
+TEST_F(Dialogs, EscapeAndTheCloseBoxDoNothingWhileCancelIsDisabled) {
+    struct Case {
+        const char* name;
+        std::function<void()> input;
+    } cases[] = {
+        {"Escape", [] { HeadlessKey(VK_ESCAPE); }},
+        {"CloseBox", [] { HeadlessCloseBox(FindDialog()); }},
+    };
+    for (const Case& c : cases) {
+        record = DialogRecord{};
+        HeadlessQueueAction([&c] {
+            EnableWindow(GetDlgItem(FindDialog(), IDCANCEL), FALSE);
+            c.input();
+        });
+        HeadlessQueueAction([] { HeadlessKey(VK_RETURN); });
+        INT_PTR result = DialogBoxParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
+        EXPECT_EQ(result, 42) << c.name;
+        EXPECT_EQ(record.commands, (std::vector<int>{IDOK})) << c.name;
+    }
+}
+
 TEST_F(Dialogs, QuitInsideTheModalLoopEndsItAndIsPostedAgain) {
     HeadlessQueueAction([] { PostQuitMessage(3); });
     INT_PTR result = DialogBoxParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
