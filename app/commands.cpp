@@ -22,6 +22,8 @@ void OnFileNew()
     toolPaintSuppressed = true;
     RestoreSnapshotForSelectTool();
     ResetSelection();
+    // A smaller new picture must not leave the old one showing around it.
+    InvalidateRect(mainWindow, NULL, TRUE);
 }
 
 void OnFileOpen()

@@ -5,6 +5,7 @@
 #include "canvas/canvas.h"
 #include "document/bmp_file.h"
 #include "document/slots.h"
+#include "toolwindows/toolwindows.h"
 
 #include <gtest/gtest.h>
 
@@ -190,3 +191,17 @@ TEST(NewImage, ASizeWhosePixelsCannotBeHadIsRefusedAndThePictureKept)
     s.ClickControl(IDCANCEL);
 }
 #endif
+
+// The old picture must not stay on screen around a smaller new one.
+TEST(NewImage, ASmallerPictureLeavesTheBackgroundAroundIt)
+{
+    Scenario s;
+    s.Start().NewImage(300, 200);
+    primaryColor = RGB(0, 0, 255);
+    s.ClickIn(GetDlgItem(toolboxWindow, TOOL_FILLED_RECT), 14, 14);
+    s.Drag(0, 0, 290, 190);
+    ASSERT_EQ(s.ScreenPixel(100, 100), RGB(0, 0, 255));
+    s.NewImage(50, 40);
+    EXPECT_EQ(s.ScreenPixel(20, 20), RGB(255, 255, 255)) << "the new white canvas";
+    EXPECT_EQ(s.ScreenPixel(100, 100), GetSysColor(COLOR_MENU)) << "the class background, not the old picture";
+}
