@@ -32,13 +32,19 @@ void OnChanged() {
     }
 }
 
-void Watch() {
+}  // namespace
+
+// Connecting and the first look at the clipboard happen when the host is installed, so the
+// first opening of the Edit menu does not wait on the program that owns the clipboard.
+void QtClipboardWatch() {
     if (watching) return;
     watching = true;
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, OnChanged);
     hasImage = Offers(clipboard->mimeData());
 }
+
+namespace {
 
 std::vector<uint8_t> ConvertCurrent() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -60,7 +66,7 @@ std::vector<uint8_t> ConvertCurrent() {
 }  // namespace
 
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size) {
-    Watch();
+    QtClipboardWatch();
     std::vector<uint8_t> file = BmpFileFromPackedDib(packedDib, size);
     if (file.empty()) return FALSE;
     QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
@@ -74,22 +80,28 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size) {
 }
 
 void QtClipboardClear() {
-    Watch();
+    QtClipboardWatch();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->ownsClipboard()) clipboard->clear();
 }
 
 BOOL QtClipboardHasImage() {
-    Watch();
+    QtClipboardWatch();
     return hasImage;
 }
 
 size_t QtClipboardGetDib(BYTE* buffer, size_t capacity) {
-    Watch();
+    QtClipboardWatch();
     if (cachedGeneration != generation) {
         cachedDib = ConvertCurrent();
         cachedGeneration = generation;
     }
-    if (buffer && capacity >= cachedDib.size() && !cachedDib.empty()) std::memcpy(buffer, cachedDib.data(), cachedDib.size());
-    return cachedDib.size();
+    size_t size = cachedDib.size();
+    if (buffer && capacity >= size && size) {
+        std::memcpy(buffer, cachedDib.data(), size);
+        // The runtime keeps its own copy now; a picture of up to a gigabyte is not held twice.
+        std::vector<uint8_t>().swap(cachedDib);
+        cachedGeneration = ~0ul;
+    }
+    return size;
 }

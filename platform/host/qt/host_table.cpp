@@ -11,5 +11,6 @@ const HostTable* QtHostTable() {
         QtCancelDialog, QtClipboardSetDib, QtClipboardClear, QtClipboardHasImage, QtClipboardGetDib,
         QtClipboardSetText, QtClipboardGetText,
     };
+    QtClipboardWatch();
     return &table;
 }

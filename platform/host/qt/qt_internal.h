@@ -117,6 +117,7 @@ void QtPollEvents();
 void QtWake();
 BOOL QtStartDialog(const HostDialogRequest* request);
 void QtCancelDialog(int id);
+void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();
