@@ -180,3 +180,53 @@ TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedIn
     }
     EXPECT_EQ(qAlpha(image.pixel(4, 4)), 0) << "away from it the cursor stays transparent";
 }
+
+// A tool window placed while hidden must land where its frame was asked to be once it shows
+// again, not with its client area where the frame should be.
+TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown) {
+    HWND main = MakeWindow(100, 120, 300, 200);
+    HWND upper = MakeWindow(700, 120, 60, 80, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
+    HWND lower = MakeWindow(700, 320, 60, 50, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
+    QWidget* mainTop = QtHostTopLevel(main);
+    QWidget* upperTop = QtHostTopLevel(upper);
+    QWidget* lowerTop = QtHostTopLevel(lower);
+    ASSERT_TRUE(mainTop && upperTop && lowerTop);
+    auto dock = [&] {
+        RECT m, u, l;
+        GetWindowRect(main, &m);
+        GetWindowRect(upper, &u);
+        GetWindowRect(lower, &l);
+        MoveWindow(upper, m.right, m.top, u.right - u.left, u.bottom - u.top, TRUE);
+        GetWindowRect(upper, &u);
+        MoveWindow(lower, m.right, u.bottom, l.right - l.left, l.bottom - l.top, TRUE);
+    };
+    auto docked = [&] {
+        return Frame(upperTop).left == Frame(mainTop).right && Frame(lowerTop).left == Frame(mainTop).right &&
+               Frame(lowerTop).top == Frame(upperTop).bottom;
+    };
+    auto framed = [&] { return TestDisplay() != TestScreen::XvfbWithWindowManager || lowerTop->frameGeometry() != lowerTop->geometry(); };
+    ASSERT_TRUE(PumpUntil([&] { return framed() && (TestDisplay() != TestScreen::XvfbWithWindowManager || upperTop->frameGeometry() != upperTop->geometry()); }, 3000));
+    Pump(200);
+    dock();
+    ASSERT_TRUE(PumpUntil(docked, 3000)) << "docked while shown";
+
+    ShowWindow(lower, SW_HIDE);
+    Pump(300);
+    RECT m;
+    GetWindowRect(main, &m);
+    MoveWindow(main, m.left + 70, m.top + 50, m.right - m.left, m.bottom - m.top, TRUE);
+    Pump(300);
+    dock();
+    ShowWindow(lower, SW_SHOWNOACTIVATE);
+    PumpUntil([&] { return framed() && docked(); }, 3000);
+    Pump(300);
+    EXPECT_EQ(Frame(lowerTop).left, Frame(mainTop).right) << "the frame starts at the main frame's right edge";
+    EXPECT_EQ(Frame(lowerTop).top, Frame(upperTop).bottom) << "the frame starts below the upper tool window";
+    RECT l, lc, real = Frame(lowerTop);
+    GetWindowRect(lower, &l);
+    GetClientRect(lower, &lc);
+    EXPECT_EQ(l.left, real.left) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(l.top, real.top);
+    EXPECT_EQ(lc.right, 60) << "the client keeps its size";
+    EXPECT_EQ(lc.bottom, 50);
+}

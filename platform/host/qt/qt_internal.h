@@ -37,6 +37,7 @@ public:
     bool pushedMinimized = false;
     std::vector<std::string> dragPaths;   // the files of the drag now over this window
     bool framedOnce = false;    // its geometry was pushed since it was last shown
+    bool placedUnframed = false;   // placed by its client area while hidden; its frame is checked once shown
     qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
 
     int menuBarHeight() const;

@@ -286,8 +286,17 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
     top->pushedFrame = *frame;
     top->pushedClient = *client;
     top->geometryKnown = true;
-    if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
     top->setClientSize(client->right - client->left, client->bottom - client->top);
+    bool framed = top->isVisible() && (!QtWindowManagerPresent() || top->frameGeometry() != top->geometry());
+    if (framed || !top->testAttribute(Qt::WA_WState_Created)) {
+        // Qt places a shown, framed window, or one never shown, by its outer frame.
+        if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
+        return;
+    }
+    // A hidden window has lost its frame, and Qt would put its client area where the frame
+    // belongs; the runtime's client rectangle holds the extents this window was last framed with.
+    top->setGeometry(QRect(QPoint(client->left, client->top - top->menuBarHeight()), top->size()));
+    top->placedUnframed = true;
 }
 
 void QtSetTitle(HWND window, const char* title) {
@@ -382,6 +391,15 @@ static void SyncWindow(HostTopLevel* top) {
     bool framed = top->frameGeometry() != top->geometry();
     if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
     RECT frame = ToRect(top->frameGeometry());
+    if (top->placedUnframed) {
+        // Placed while hidden by the extents it had: if the window manager framed it otherwise,
+        // its frame goes where the program put it before the program hears of any move.
+        top->placedUnframed = false;
+        if (frame.left != top->pushedFrame.left || frame.top != top->pushedFrame.top) {
+            top->move(top->pushedFrame.left, top->pushedFrame.top);
+            return;
+        }
+    }
     QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
     RECT client = ToRect(QRect(origin, top->client->size()));
     if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
