@@ -116,6 +116,9 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
     }
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    // The template's position is that of the dialog's outer frame, so its caption never covers
+    // the owner's menu bar.
+    if (!(res->style & DS_CENTER)) OffsetRect(&frame, client.left - frame.left, client.top - frame.top);
     DialogData* data = new DialogData;
     data->proc = proc;
     data->param = param;

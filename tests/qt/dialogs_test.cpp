@@ -105,6 +105,29 @@ TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText) {
     DestroyWindow(dialog);
 }
 
+// A dialog at template position (0, 0) keeps its caption off the owner's menu bar.
+TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin) {
+    HWND main = MakeWindow(100, 100, 400, 300, 0, nullptr, 0, LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
+    Pump(300);
+    HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
+    ASSERT_TRUE(dialog);
+    QWidget* top = QtHostTopLevel(dialog);
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
+        ASSERT_TRUE(PumpUntil([&] { return top->frameGeometry() != top->geometry(); }, 3000, dialog));
+    }
+    Pump(200, dialog);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    QPoint frame = top->frameGeometry().topLeft();
+    EXPECT_EQ(frame.x(), origin.x) << "the frame starts at the owner's client origin";
+    EXPECT_EQ(frame.y(), origin.y);
+    RECT reported;
+    GetWindowRect(dialog, &reported);
+    EXPECT_EQ(reported.left, frame.x()) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(reported.top, frame.y());
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogsTest, SliderDragGivesThumbTrackThenPositionThenEnd) {
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND dialog = OpenDialog(IDD_ALPHA_BOX, main);

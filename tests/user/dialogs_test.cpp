@@ -180,12 +180,12 @@ TEST_F(Dialogs, TemplatesAreLaidOutInDialogUnitsOfTheHostFont) {
     EXPECT_EQ(corner.y, 11);
     EXPECT_EQ(edit.right - edit.left, 60);
     EXPECT_EQ(edit.bottom - edit.top, 21);
-    POINT origin{0, 0};
-    ClientToScreen(dialog, &origin);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
     POINT mainOrigin{0, 0};
     ClientToScreen(main, &mainOrigin);
-    EXPECT_EQ(origin.x, mainOrigin.x);  // template position (0, 0) is the owner's client origin
-    EXPECT_EQ(origin.y, mainOrigin.y);
+    EXPECT_EQ(frame.left, mainOrigin.x);  // template position (0, 0) puts the frame at the owner's client origin
+    EXPECT_EQ(frame.top, mainOrigin.y);
     DestroyWindow(dialog);
 }
 
