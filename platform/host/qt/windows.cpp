@@ -132,7 +132,11 @@ static std::vector<std::string> DroppedPaths(const QMimeData* data) {
     std::vector<std::string> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        // Files of this machine only; the path's own bytes, so a name that is not UTF-8 still
+        // names the file that was dropped.
+        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QStringLiteral("localhost"))) continue;
+        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!path.isEmpty()) paths.push_back(path.toStdString());
     }
     return paths;
 }
@@ -249,8 +253,10 @@ void QtDestroyWindow(HWND window) {
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
-    // Owned windows the runtime destroys on its own; keep them alive until it does.
-    for (QObject* child : top->children()) {
+    // Owned windows the runtime destroys on its own; keep them alive until it does. The list
+    // is copied first: each setParent takes a child out of it.
+    const QObjectList kids = top->children();
+    for (QObject* child : kids) {
         if (auto* owned = qobject_cast<HostTopLevel*>(child)) owned->setParent(nullptr, owned->windowFlags());
     }
     // Qt may be inside one of this window's handlers right now.
