@@ -75,24 +75,33 @@ struct Bgr24Region {
     }
 };
 
-struct Xrgb32Region {
+// The pixel-by-pixel scans of a region that has only Match: right over the region, right past
+// other pixels, and left to the first pixel outside it.
+template <class Region>
+struct PixelScans {
+    int ScanRight(const uint8_t* row, int x, int end) const {
+        while (x < end && Self().Match(row, x)) ++x;
+        return x;
+    }
+    int SkipOthers(const uint8_t* row, int x, int end) const {
+        while (x < end && !Self().Match(row, x)) ++x;
+        return x;
+    }
+    int ScanLeft(const uint8_t* row, int x, int begin) const {
+        while (x >= begin && Self().Match(row, x)) --x;
+        return x;
+    }
+
+private:
+    const Region& Self() const { return static_cast<const Region&>(*this); }
+};
+
+struct Xrgb32Region : PixelScans<Xrgb32Region> {
     uint32_t seed, fill;
     bool Match(const uint8_t* row, int x) const {
         uint32_t v;
         std::memcpy(&v, row + 4 * static_cast<ptrdiff_t>(x), 4);
         return (v & 0xFFFFFFu) == seed;
-    }
-    int ScanRight(const uint8_t* row, int x, int end) const {
-        while (x < end && Match(row, x)) ++x;
-        return x;
-    }
-    int SkipOthers(const uint8_t* row, int x, int end) const {
-        while (x < end && !Match(row, x)) ++x;
-        return x;
-    }
-    int ScanLeft(const uint8_t* row, int x, int begin) const {
-        while (x >= begin && Match(row, x)) --x;
-        return x;
     }
     void Fill(uint8_t* row, int x0, int x1) const {
         uint32_t* p = reinterpret_cast<uint32_t*>(row);
@@ -102,23 +111,11 @@ struct Xrgb32Region {
 
 // Any other format: a pixel belongs to the region when its color is the seed color, so two
 // table entries of one color both belong.
-struct AnyRegion {
+struct AnyRegion : PixelScans<AnyRegion> {
     const PixelFormat* format;
     uint32_t seed, fill;
     bool Match(const uint8_t* row, int x) const {
         return DecodeRaw(*format, ReadRaw(row, x, format->bpp)) == seed;
-    }
-    int ScanRight(const uint8_t* row, int x, int end) const {
-        while (x < end && Match(row, x)) ++x;
-        return x;
-    }
-    int SkipOthers(const uint8_t* row, int x, int end) const {
-        while (x < end && !Match(row, x)) ++x;
-        return x;
-    }
-    int ScanLeft(const uint8_t* row, int x, int begin) const {
-        while (x >= begin && Match(row, x)) --x;
-        return x;
     }
     void Fill(uint8_t* row, int x0, int x1) const {
         for (int x = x0; x < x1; ++x) WriteRaw(row, x, format->bpp, fill);
@@ -188,14 +185,14 @@ BOOL ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type) {
     const PixelFormat& f = *t.format;
     uint32_t seed = XrgbFromColor(color);
     uint32_t fill = EncodeXrgb(f, XrgbFromColor(dc->brushData->color));
-    AnyRegion any{&f, seed, fill};
+    AnyRegion any{{}, &f, seed, fill};
     if (!any.Match(t.Row(ty), tx)) return FALSE;
     // A fill in the region's own color changes nothing, and would never end.
     if (DecodeRaw(f, fill) == seed) return TRUE;
     if (f.kind == PK_BGR24) {
         SpanFill(t, clip, tx, ty, Bgr24Region(seed, fill));
     } else if (f.kind == PK_XRGB32) {
-        SpanFill(t, clip, tx, ty, Xrgb32Region{seed, fill});
+        SpanFill(t, clip, tx, ty, Xrgb32Region{{}, seed, fill});
     } else {
         SpanFill(t, clip, tx, ty, any);
     }
