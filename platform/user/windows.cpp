@@ -421,23 +421,23 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
+namespace {
+
+// Moves a point by the client origin on screen, toward the screen (+1) or the client (-1).
+BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int direction) {
     Window* w = LookupWindow(hwnd);
     if (!w || !point) return FALSE;
     POINT o = ClientOriginOnScreen(w);
-    point->x = SaturateToInt(static_cast<long long>(point->x) + o.x);
-    point->y = SaturateToInt(static_cast<long long>(point->y) + o.y);
+    point->x = SaturateToInt(static_cast<long long>(point->x) + direction * static_cast<long long>(o.x));
+    point->y = SaturateToInt(static_cast<long long>(point->y) + direction * static_cast<long long>(o.y));
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
-    Window* w = LookupWindow(hwnd);
-    if (!w || !point) return FALSE;
-    POINT o = ClientOriginOnScreen(w);
-    point->x = SaturateToInt(static_cast<long long>(point->x) - o.x);
-    point->y = SaturateToInt(static_cast<long long>(point->y) - o.y);
-    return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, 1); }
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
 HWND GetParent(HWND hwnd) {
     Window* w = LookupWindow(hwnd);
