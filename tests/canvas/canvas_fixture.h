@@ -174,3 +174,24 @@ inline std::vector<BYTE> Bytes(const DibImage& slot)
 {
     return std::vector<BYTE>(slot.bits, slot.bits + slot.bitsSize);
 }
+
+// The worked results of the midpoint line walk: both ends plotted, ties moving the minor
+// coordinate. Shared by the rasterizer's own test and the pencil scenarios.
+struct LineCase {
+    int x0, y0, x1, y1;
+    std::vector<std::pair<int, int>> points;
+};
+
+inline const std::vector<LineCase>& LineWorkedResults()
+{
+    static const std::vector<LineCase> cases = {
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        {0, 2, 5, 0, {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}, {5, 0}}},
+        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
+        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {3, 3, 3, 3, {{3, 3}}},
+        {5, 3, 1, 3, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+    };
+    return cases;
+}

@@ -44,24 +44,10 @@ protected:
     int gdiBefore = 0;
 };
 
-struct LineCase {
-    int x0, y0, x1, y1;
-    std::vector<std::pair<int, int>> points;
-};
-
 // The worked results of the midpoint walk, both ends plotted, ties moving the minor coordinate.
 TEST_F(DrawTest, DrawLinePlotsTheWorkedResultsFromEitherEnd)
 {
-    const LineCase cases[] = {
-        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
-        {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
-        {0, 2, 5, 0, {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}, {5, 0}}},
-        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        {3, 3, 3, 3, {{3, 3}}},
-        {5, 3, 1, 3, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-    };
-    for (const LineCase& c : cases) {
+    for (const LineCase& c : LineWorkedResults()) {
         PointSet expected(c.points.begin(), c.points.end());
         for (bool reversed : {false, true}) {
             ReleaseCanvas();

@@ -5,28 +5,16 @@ namespace {
 
 class Strokes : public CanvasScenario {};
 
-struct Segment {
-    int x0, y0, x1, y1;
-    std::vector<std::pair<int, int>> points;
-};
 
 // One pencil segment per case, each drawn at its own place on the canvas and in both directions.
 TEST_F(Strokes, PencilSegmentsPlotTheMidpointWorkedResults)
 {
     StartWith(120, 40);
     UseTool(TOOL_PENCIL);
-    const Segment cases[] = {
-        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
-        {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
-        {0, 2, 5, 0, {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}, {5, 0}}},
-        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        {3, 3, 3, 3, {{3, 3}}},
-        {5, 3, 1, 3, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-    };
+    const std::vector<LineCase>& cases = LineWorkedResults();
     for (int reversed = 0; reversed < 2; reversed++) {
-        for (size_t i = 0; i < std::size(cases); i++) {
-            const Segment& c = cases[i];
+        for (size_t i = 0; i < cases.size(); i++) {
+            const LineCase& c = cases[i];
             int ox = 10 + 15 * static_cast<int>(i), oy = 5 + 20 * reversed;
             Grid before = ReadGrid(canvas);
             if (reversed)

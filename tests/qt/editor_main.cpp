@@ -6,8 +6,6 @@
 #include "app/app.h"
 #include "tests/scenario/scenario.h"
 
-#include <QApplication>
-
 #include <cstring>
 
 static int RunHeadlessReference(const char* name, const char* out) {
@@ -39,16 +37,5 @@ static int RunHeadlessReference(const char* name, const char* out) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--headless-reference") == 0) return RunHeadlessReference(argv[2], argv[3]);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    StartTestDisplay();
-    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    int result;
-    {
-        QApplication app(argc, argv);
-        app.setQuitOnLastWindowClosed(false);
-        result = RUN_ALL_TESTS();
-    }
-    StopTestDisplay();
-    return result;
+    return RunQtTests(argc, argv);
 }

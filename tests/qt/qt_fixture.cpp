@@ -245,3 +245,18 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
     made.push_back(hwnd);
     return hwnd;
 }
+
+int RunQtTests(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    StartTestDisplay();
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    int result;
+    {
+        QApplication app(argc, argv);
+        app.setQuitOnLastWindowClosed(false);
+        result = RUN_ALL_TESTS();
+    }
+    StopTestDisplay();
+    return result;
+}

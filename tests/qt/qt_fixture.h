@@ -22,6 +22,8 @@ bool OnX11();
 // Starts what TestDisplay asks for before the QApplication exists; stops it at exit.
 void StartTestDisplay();
 void StopTestDisplay();
+// Runs every test with the display started and one QApplication alive; listing needs neither.
+int RunQtTests(int argc, char** argv);
 
 // Runs Qt's events and the runtime's messages (through IsDialogMessageA for dialog, when set)
 // for ms milliseconds, or until done returns true; false when it timed out.
