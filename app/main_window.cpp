@@ -90,7 +90,7 @@ LRESULT OnMainNcMouseMove(LPARAM lParam)
 LRESULT OnMainButtonDown(COLORREF color, LPARAM lParam)
 {
     strokeColor = color;
-    OnCanvasButtonDown(lParam);
+    OnCanvasButtonDown(LOWORD(lParam), HIWORD(lParam));
     return 0;
 }
 

@@ -12,7 +12,9 @@ extern POINT rubberEnd;             // end of the rubber band now in the canvas;
 extern bool toolPaintSuppressed;    // skip the tool step until the next press
 
 void PaintCanvas(HDC dc);
-void OnCanvasButtonDown(LPARAM lParam);
+// Merges a floating picture whose paste mode has ended, as the next paint would.
+void MergePendingFloating();
+void OnCanvasButtonDown(int x, int y);
 void OnCanvasPointerMove(bool down, int x, int y);
 void OnCanvasButtonUp(int x, int y);
 // Holds a pointer position to 0..canvas.width and 0..canvas.height.

@@ -1,5 +1,6 @@
 // The paint pipeline: the current tool's step drawn into the canvas, the floating picture
-// composited over it, and the canvas shown at the client origin.
+// composited over it and merged once its paste mode has ended, and the canvas shown at the
+// client origin.
 #include "app/app.h"
 #include "canvas/canvas.h"
 #include "clipboard/floating.h"
@@ -63,44 +64,51 @@ static void PaintToolStep(HDC dc)
     }
 }
 
+// Brings the canvas bitmap selected into canvasDc up to date: the canvas as it was beneath the
+// floating picture's last composite, the tool step, then the floating picture over it. Once paste
+// mode has ended the composite stays in the canvas and the picture and its snapshot are released.
+static void ComposeCanvas(HDC canvasDc, bool toolStep)
+{
+    bool floats = SlotPresent(floating);
+    if (canvasSnapshot && floats)
+        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    if (toolStep)
+        PaintToolStep(canvasDc);
+    if (!floats)
+        return;
+    HDC floatingDc = CreateCompatibleDC(canvasDc);
+    HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
+    CompositeFloating(canvasDc, floatingDc);
+    SelectObject(floatingDc, keptFloating);
+    DeleteDC(floatingDc);
+    if (!pasteMode) {
+        ReleaseFloating();
+        ReleaseSnapshot();
+    }
+}
+
 void PaintCanvas(HDC dc)
 {
     if (!SlotPresent(canvas))
         return;
     HDC canvasDc = CreateCompatibleDC(dc);
-    bool floats = SlotPresent(floating);
-    // Last paint's composite of the floating picture goes away first.
-    if (canvasSnapshot && floats)
-        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
-
-    HDC floatingDc = NULL;
-    HGDIOBJ keptFloating = NULL;
-    if (floats) {
-        floatingDc = CreateCompatibleDC(canvasDc);
-        keptFloating = SelectObject(floatingDc, floating.hBitmap);
-    }
-
-    if (!toolPaintSuppressed && !pasteMode)
-        PaintToolStep(canvasDc);
-
-    bool merged = false;
-    if (floats) {
-        CompositeFloating(canvasDc, floatingDc);
-        merged = !pasteMode;
-    }
-
+    ComposeCanvas(canvasDc, !toolPaintSuppressed && !pasteMode);
     // The window DC clips this to the part being painted, so the cost follows the client area.
     BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
-
-    if (floatingDc) {
-        SelectObject(floatingDc, keptFloating);
-        DeleteDC(floatingDc);
-    }
-    if (merged) {
-        ReleaseFloating();
-        ReleaseSnapshot();
-    }
     SelectObject(canvasDc, keptBitmap);
     DeleteDC(canvasDc);
+}
+
+// The tool step is left out: it has nothing to draw once the gesture has ended.
+void MergePendingFloating()
+{
+    if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
+        return;
+    HDC canvasDc = CreateCompatibleDC(NULL);
+    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
+    ComposeCanvas(canvasDc, false);
+    SelectObject(canvasDc, keptBitmap);
+    DeleteDC(canvasDc);
+    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }

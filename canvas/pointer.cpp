@@ -33,7 +33,7 @@ static void ApplyCursorRule()
         SetCursor(toolTable[currentTool].cursor);
 }
 
-void OnCanvasButtonDown(LPARAM lParam)
+void OnCanvasButtonDown(int x, int y)
 {
     if (!canvas.info)
         return;
@@ -46,8 +46,6 @@ void OnCanvasButtonDown(LPARAM lParam)
     if (pasteMode && !FloatingHitTest())
         return;
 
-    int x = LOWORD(lParam);
-    int y = HIWORD(lParam);
     if (InsideCanvas(x, y)) {
         // Only the press that starts a gesture saves the undo state or restarts the marquee:
         // during a drag the rubber band is in the canvas pixels, and a second button must

@@ -1,12 +1,9 @@
-// The floating picture's paste mode, its press hit test and its moving and skewing by pointer,
-// and the merge of a picture whose paste mode has ended.
+// The floating picture's paste mode, its press hit test and its moving and skewing by pointer.
 #include "app/app.h"
 #include "canvas/canvas.h"
 #include "clipboard/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
-
-#include <cstring>
 
 void SetPasteMode(bool on)
 {
@@ -75,29 +72,5 @@ void OnFloatingPointerMove(bool down, int x, int y)
         }
         dragStart = dragPoint;
     }
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
-}
-
-// The same restore, composite and release as the paint that would merge the picture; the
-// tool step of that paint has nothing to draw once the gesture has ended.
-void MergePendingFloating()
-{
-    if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
-        return;
-    if (canvasSnapshot)
-        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
-    HDC canvasDc = CreateCompatibleDC(NULL);
-    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
-    HDC floatingDc = CreateCompatibleDC(canvasDc);
-    HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
-
-    CompositeFloating(canvasDc, floatingDc);
-
-    SelectObject(floatingDc, keptFloating);
-    DeleteDC(floatingDc);
-    ReleaseFloating();
-    ReleaseSnapshot();
-    SelectObject(canvasDc, keptBitmap);
-    DeleteDC(canvasDc);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }

@@ -24,5 +24,3 @@ void OnFloatingPointerMove(bool down, int x, int y);
 void CompositeFloating(HDC canvasDc, HDC floatingDc);
 // A rectangle outline with a geometric pen of the given width, color and style, no fill.
 void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style);
-// Merges a floating picture whose paste mode has ended, exactly as the next paint would.
-void MergePendingFloating();
