@@ -64,40 +64,41 @@ static void PaintToolStep(HDC dc)
     }
 }
 
-// Brings the canvas bitmap selected into canvasDc up to date: the canvas as it was beneath the
-// floating picture's last composite, the tool step, then the floating picture over it. Once paste
-// mode has ended the composite stays in the canvas and the picture and its snapshot are released.
-static void ComposeCanvas(HDC canvasDc, bool toolStep)
+// Brings the canvas bitmap up to date: the canvas as it was beneath the floating picture's last
+// composite, the tool step, then the floating picture over it. Once paste mode has ended the
+// composite stays in the canvas and the picture and its snapshot are released. A dc, if given,
+// is shown the result at the client origin.
+static void ComposeCanvas(HDC dc, bool toolStep)
 {
     bool floats = SlotPresent(floating);
     if (canvasSnapshot && floats)
         memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    HDC canvasDc = CreateCompatibleDC(dc);
+    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
     if (toolStep)
         PaintToolStep(canvasDc);
-    if (!floats)
-        return;
-    HDC floatingDc = CreateCompatibleDC(canvasDc);
-    HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
-    CompositeFloating(canvasDc, floatingDc);
-    SelectObject(floatingDc, keptFloating);
-    DeleteDC(floatingDc);
-    if (!pasteMode) {
-        ReleaseFloating();
-        ReleaseSnapshot();
+    if (floats) {
+        HDC floatingDc = CreateCompatibleDC(canvasDc);
+        HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
+        CompositeFloating(canvasDc, floatingDc);
+        SelectObject(floatingDc, keptFloating);
+        DeleteDC(floatingDc);
+        if (!pasteMode) {
+            ReleaseFloating();
+            ReleaseSnapshot();
+        }
     }
+    // The window DC clips this to the part being painted, so the cost follows the client area.
+    if (dc)
+        BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
+    SelectObject(canvasDc, keptBitmap);
+    DeleteDC(canvasDc);
 }
 
 void PaintCanvas(HDC dc)
 {
-    if (!SlotPresent(canvas))
-        return;
-    HDC canvasDc = CreateCompatibleDC(dc);
-    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
-    ComposeCanvas(canvasDc, !toolPaintSuppressed && !pasteMode);
-    // The window DC clips this to the part being painted, so the cost follows the client area.
-    BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
-    SelectObject(canvasDc, keptBitmap);
-    DeleteDC(canvasDc);
+    if (SlotPresent(canvas))
+        ComposeCanvas(dc, !toolPaintSuppressed && !pasteMode);
 }
 
 // The tool step is left out: it has nothing to draw once the gesture has ended.
@@ -105,10 +106,6 @@ void MergePendingFloating()
 {
     if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
         return;
-    HDC canvasDc = CreateCompatibleDC(NULL);
-    HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
-    ComposeCanvas(canvasDc, false);
-    SelectObject(canvasDc, keptBitmap);
-    DeleteDC(canvasDc);
+    ComposeCanvas(NULL, false);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }
