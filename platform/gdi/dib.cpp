@@ -3,16 +3,13 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/objects.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr int64_t DDB_BPP = 32;
-
-bool SupportedDepth(int bpp) {
-    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
 
 HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bitmap) {
     auto object = std::make_unique<GdiObject>();
@@ -65,42 +62,27 @@ int64_t GdiRowStride(int64_t width, int bpp) {
     return ((width * bpp + 31) >> 5) * 4;
 }
 
-bool ReadDibLayout(const BITMAPINFO* info, DibLayout* layout) {
-    if (!info) return false;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER)) return false;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
-    // A second plane would double the row length the editor computes; no section has one.
-    if (h.biPlanes != 1) return false;
-    int bpp = h.biBitCount;
-    if (!SupportedDepth(bpp)) return false;
-    if (h.biCompression == BI_BITFIELDS) {
-        if (bpp != 16 && bpp != 32) return false;
-    } else if (h.biCompression != BI_RGB) {
+bool ReadDibLayout(const void* info, size_t available, DibLayout* layout) {
+    DibHeader h;
+    if (!ReadDibHeader(info, available, &h) || h.headerBytes < sizeof(BITMAPINFOHEADER)) return false;
+    if (h.compression == BI_BITFIELDS) {
+        if (h.bpp != 16 && h.bpp != 32) return false;
+    } else if (h.compression != BI_RGB) {
         return false;
     }
-    int colorCount = 0;
-    if (bpp <= 8) {
-        uint32_t entries = 1u << bpp;
-        if (h.biClrUsed > entries) return false;
-        colorCount = static_cast<int>(h.biClrUsed ? h.biClrUsed : entries);
-    }
-    int64_t stride = GdiRowStride(h.biWidth, bpp);
-    int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    if (static_cast<uint64_t>(stride) > GDI_MAX_SECTION_BYTES / static_cast<uint64_t>(rows)) return false;
-    layout->width = h.biWidth;
-    layout->height = static_cast<int>(rows);
-    layout->topDown = h.biHeight < 0;
-    layout->bpp = bpp;
-    layout->compression = h.biCompression;
-    layout->stride = stride;
-    layout->imageBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(rows);
-    layout->colorCount = colorCount;
-    const uint8_t* after = reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER);
-    if (h.biCompression == BI_BITFIELDS) {
-        std::memcpy(layout->masks, after, sizeof layout->masks);
-        after += sizeof layout->masks;
-    } else if (bpp == 16) {
+    layout->width = h.width;
+    layout->height = h.height;
+    layout->topDown = h.topDown;
+    layout->bpp = h.bpp;
+    layout->compression = h.compression;
+    layout->stride = h.stride;
+    layout->imageBytes = h.imageBytes;
+    layout->infoBytes = h.infoBytes;
+    layout->colorCount = h.colorCount;
+    const uint8_t* bytes = static_cast<const uint8_t*>(info);
+    if (h.compression == BI_BITFIELDS) {
+        std::memcpy(layout->masks, bytes + sizeof(BITMAPINFOHEADER), sizeof layout->masks);
+    } else if (h.bpp == 16) {
         layout->masks[0] = 0x7C00u;
         layout->masks[1] = 0x03E0u;
         layout->masks[2] = 0x001Fu;
@@ -109,7 +91,7 @@ bool ReadDibLayout(const BITMAPINFO* info, DibLayout* layout) {
         layout->masks[1] = 0xFF00u;
         layout->masks[2] = 0xFFu;
     }
-    layout->colors = reinterpret_cast<const RGBQUAD*>(after);
+    layout->colors = reinterpret_cast<const RGBQUAD*>(bytes + h.colorsOffset);
     return true;
 }
 
@@ -161,7 +143,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     (void)offset;
     if (bits) *bits = nullptr;
     DibLayout layout;
-    if (usage != DIB_RGB_COLORS || section || !ReadDibLayout(info, &layout)) return nullptr;
+    if (usage != DIB_RGB_COLORS || section || !ReadDibLayout(info, SIZE_MAX, &layout)) return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
     bitmap->bits = static_cast<uint8_t*>(std::calloc(layout.imageBytes, 1));
     if (!bitmap->bits) return nullptr;
@@ -191,7 +173,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
     if (!bitmap) return nullptr;
     if ((init & CBM_INIT) && bits) {
         DibLayout layout;
-        if (!ReadDibLayout(info, &layout)) return nullptr;
+        if (!ReadDibLayout(info, SIZE_MAX, &layout)) return nullptr;
         PixelFormat format;
         InitLayoutFormat(format, layout);
         PixelTarget src = LayoutTarget(layout, format, const_cast<void*>(bits));
@@ -226,7 +208,7 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, void* bits, BITMAP
         return bitmap.height;
     }
     DibLayout layout;
-    if (!ReadDibLayout(info, &layout) || layout.bpp <= 8) return 0;
+    if (!ReadDibLayout(info, SIZE_MAX, &layout) || layout.bpp <= 8) return 0;
     PixelFormat format;
     InitLayoutFormat(format, layout);
     PixelTarget src = bitmap.Target();

@@ -7,8 +7,26 @@
 
 #include <memory>
 
-// What a BITMAPINFO describes, once it has been checked. The masks follow the 40-byte header
-// and the color table follows the masks, whatever biSize says, as in the editor's info blocks.
+// What the info block at the start of a DIB says, once checked. The known header layouts are
+// the 12-byte core header, the 40-byte header and its 52, 56, 108 and 124-byte extensions; the
+// masks of bit fields follow a 40-byte header and lie inside the longer ones; the color table
+// follows both, and only 1, 4 and 8 bits per pixel have one.
+struct DibHeader {
+    uint32_t headerBytes;  // biSize
+    int width;
+    int height;            // rows, always positive
+    bool topDown;          // a negative biHeight
+    int bpp;
+    uint32_t compression;  // as the header says; each reader takes the ones it handles
+    int colorCount;
+    int colorEntryBytes;   // 3 after the core header, else 4
+    size_t colorsOffset;   // where the color table starts, counted from the header
+    size_t infoBytes;      // header, masks and color table: where a packed DIB's rows start
+    int64_t stride;
+    uint64_t imageBytes;   // stride x height of uncompressed rows
+};
+
+// What a BITMAPINFO describes, once it has been checked.
 struct DibLayout {
     int width;
     int height;          // rows, always positive
@@ -17,6 +35,7 @@ struct DibLayout {
     uint32_t compression;
     int64_t stride;
     uint64_t imageBytes; // stride x height
+    size_t infoBytes;    // header, masks and color table
     int colorCount;
     const RGBQUAD* colors;
     uint32_t masks[3];
@@ -24,8 +43,15 @@ struct DibLayout {
 
 // Bytes of one row: width x bpp bits rounded up to a multiple of 4 bytes.
 int64_t GdiRowStride(int64_t width, int bpp);
-// Fills layout from info and says whether a bitmap of that layout may be made.
-bool ReadDibLayout(const BITMAPINFO* info, DibLayout* layout);
+// Fills out from the info block of which `available` bytes are at `block` (any alignment). Says
+// no to a header of no known layout, a block shorter than its header, masks and color table,
+// planes other than 1, a width below 1, a height of 0, a depth other than 1, 4, 8, 16, 24 or 32,
+// more colors than the depth indexes, and rows beyond GDI_MAX_SECTION_BYTES.
+bool ReadDibHeader(const void* block, size_t available, DibHeader* out);
+// As ReadDibHeader, then says whether a bitmap of that layout may be made: a header with the
+// 40-byte fields, uncompressed or bit-field rows. A BITMAPINFO in memory holds what its header
+// says, so `available` may be SIZE_MAX for one.
+bool ReadDibLayout(const void* info, size_t available, DibLayout* layout);
 void InitLayoutFormat(PixelFormat& format, const DibLayout& layout);
 
 struct Bitmap {

@@ -1,6 +1,8 @@
 // The module's resource set: lookup, packed DIBs, bitmaps, cursors and icons, and the shown cursor.
 #include "platform/user/runtime.h"
 
+#include "platform/gdi/dib.h"
+
 #include <cstring>
 #include <tuple>
 
@@ -39,15 +41,19 @@ HICON Register(IconObject object) {
     return handle;
 }
 
+// A packed DIB of the resource set: a layout the raster core makes, with every row there.
+bool ReadResourceDib(const BYTE* dib, size_t size, DibLayout* out) {
+    return dib && ReadDibLayout(dib, size, out) && out->imageBytes <= size - out->infoBytes;
+}
+
 // The color of pixel (x, y), y counted from the top, of a checked packed DIB, as 0x00RRGGBB.
-uint32_t DibPixel(const BYTE* dib, const PackedDibInfo& info, int x, int y) {
+uint32_t DibPixel(const BYTE* dib, const DibLayout& info, int x, int y) {
     int row = info.topDown ? y : info.height - 1 - y;
-    const BYTE* line = dib + info.infoSize + static_cast<size_t>(row) * info.stride;
-    const BYTE* colors = dib + 40 + (info.compression == BI_BITFIELDS ? 12 : 0);
+    const BYTE* line = dib + info.infoBytes + static_cast<size_t>(row) * info.stride;
     auto paletteColor = [&](int index) -> uint32_t {
         if (index >= info.colorCount) return 0;
-        const BYTE* c = colors + 4 * index;
-        return (static_cast<uint32_t>(c[2]) << 16) | (static_cast<uint32_t>(c[1]) << 8) | c[0];
+        const RGBQUAD& c = info.colors[index];
+        return (static_cast<uint32_t>(c.rgbRed) << 16) | (static_cast<uint32_t>(c.rgbGreen) << 8) | c.rgbBlue;
     };
     switch (info.bpp) {
     case 1: return paletteColor((line[x / 8] >> (7 - x % 8)) & 1);
@@ -64,9 +70,9 @@ uint32_t DibPixel(const BYTE* dib, const PackedDibInfo& info, int x, int y) {
 
 // An icon or cursor image: the mask's 1 with black is transparent, with other colors inverts.
 bool DecodeIconImage(const RES_ICONIMAGE* res, IconObject* out) {
-    PackedDibInfo color{}, mask{};
-    if (!res || !ReadPackedDib(res->colorDib, res->colorSize, &color)) return false;
-    bool hasMask = res->maskDib && ReadPackedDib(res->maskDib, res->maskSize, &mask) && mask.bpp == 1 &&
+    DibLayout color{}, mask{};
+    if (!res || !ReadResourceDib(res->colorDib, res->colorSize, &color)) return false;
+    bool hasMask = ReadResourceDib(res->maskDib, res->maskSize, &mask) && mask.bpp == 1 &&
                    mask.width == color.width && mask.height == color.height;
     out->width = color.width;
     out->height = color.height;
@@ -115,37 +121,12 @@ const RES_ENTRY* FindModuleResource(HINSTANCE instance, WORD type, WORD id) {
     return nullptr;
 }
 
-bool ReadPackedDib(const BYTE* dib, size_t size, PackedDibInfo* out) {
-    if (!dib || size < sizeof(BITMAPINFOHEADER)) return false;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, dib, sizeof(h));
-    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;
-    if (h.biHeight == INT32_MIN) return false;
-    int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
-    int colors = 0;
-    if (bpp <= 8) {
-        uint32_t most = 1u << bpp;
-        if (h.biClrUsed > most) return false;
-        colors = h.biClrUsed ? static_cast<int>(h.biClrUsed) : static_cast<int>(most);
-    }
-    uint64_t rows = h.biHeight < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(h.biHeight)) : h.biHeight;
-    uint64_t stride = ((static_cast<uint64_t>(h.biWidth) * bpp + 31) / 32) * 4;
-    uint64_t image = stride * rows;
-    uint64_t infoSize = 40 + (h.biCompression == BI_BITFIELDS ? 12 : 0) + 4ull * colors;
-    if (image > GDI_MAX_SECTION_BYTES || infoSize + image > size) return false;
-    *out = PackedDibInfo{h.biWidth, static_cast<int>(rows), h.biHeight < 0, bpp, h.biCompression,
-                         static_cast<size_t>(infoSize), static_cast<size_t>(stride), static_cast<size_t>(image), colors};
-    return true;
-}
-
 HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size) {
-    PackedDibInfo info{};
-    if (!ReadPackedDib(dib, size, &info)) return nullptr;
+    DibLayout info{};
+    if (!ReadResourceDib(dib, size, &info)) return nullptr;
     // The info block is copied so that it is aligned whatever the bytes it came in.
-    std::vector<uint32_t> header((info.infoSize + 3) / 4);
-    std::memcpy(header.data(), dib, info.infoSize);
+    std::vector<uint32_t> header((info.infoBytes + 3) / 4);
+    std::memcpy(header.data(), dib, info.infoBytes);
     void* bits = nullptr;
     HBITMAP bitmap =
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -153,7 +134,7 @@ HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size) {
         if (bitmap) DeleteObject(bitmap);
         return nullptr;
     }
-    std::memcpy(bits, dib + info.infoSize, info.imageBytes);
+    std::memcpy(bits, dib + info.infoBytes, info.imageBytes);
     return bitmap;
 }
 
@@ -161,8 +142,7 @@ std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap) {
     BITMAP bm{};
     if (!GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight == 0) return {};
     int rows = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
-    uint64_t stride = ((static_cast<uint64_t>(bm.bmWidth) * 24 + 31) / 32) * 4;
-    uint64_t image = stride * static_cast<uint64_t>(rows);
+    uint64_t image = static_cast<uint64_t>(GdiRowStride(bm.bmWidth, 24)) * static_cast<uint64_t>(rows);
     if (image > GDI_MAX_SECTION_BYTES) return {};
     std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + image);
     BITMAPINFOHEADER h{};

@@ -203,19 +203,7 @@ const WindowDC* LookupWindowDC(HDC dc);
 void ForgetWindowDC(HDC dc);
 void PresentSurfaceRect(Window* top, RECT surfaceRect);
 
-// Packed DIBs: checks a header against the bytes that hold it and makes a DIB section from it.
-struct PackedDibInfo {
-    int width;
-    int height;       // rows, positive
-    bool topDown;
-    int bpp;
-    DWORD compression;
-    size_t infoSize;  // header, masks and colors
-    size_t stride;
-    size_t imageBytes;
-    int colorCount;
-};
-bool ReadPackedDib(const BYTE* dib, size_t size, PackedDibInfo* out);
+// Packed DIBs of the resource set made into DIB sections, and bitmaps into packed DIBs.
 HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size);
 // A 24-bit bottom-up packed DIB of a bitmap's pixels; empty when it cannot be read.
 std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap);

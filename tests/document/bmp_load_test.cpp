@@ -1,6 +1,8 @@
 // Loading .bmp files: the layouts kept as they are, the forms normalised, and the refusals.
 #include "document_fixture.h"
 
+#include "platform/gdi/dib.h"
+
 namespace {
 
 class BmpLoad : public DocumentTest {};
@@ -285,6 +287,25 @@ TEST(PackedDib, ReadsRowsRightAfterTheColorTable)
     DibImage refused{};
     EXPECT_EQ(ReadPackedDib(block.data(), 20, &refused), BMP_ERR_HEADER);
     EXPECT_EQ(refused.info, nullptr);
+}
+
+TEST(PackedDib, TakesTheHeaderSizesTheRasterCoreReads)
+{
+    // The raster core, the resource loader and the clipboard's host read headers through one
+    // reader; a header size one side takes and the other refuses would lose a paste.
+    for (uint32_t size = 0; size <= 140; size++) {
+        Bytes header = InfoHeader({.size = size});
+        if (size == 12) {
+            header.clear();
+            for (uint32_t field : {12u, 0u, 1u, 1u, 1u, 24u}) Put16(header, field);  // size, 1 x 1, 1 plane, 24 bits
+        }
+        const Bytes block = Concat({header, Bytes(4, 0)});
+        DibImage image{};
+        DibHeader core{};
+        const bool document = ReadPackedDib(block.data(), block.size(), &image) == BMP_OK;
+        EXPECT_EQ(document, ReadDibHeader(block.data(), block.size(), &core)) << "header size " << size;
+        ReleaseDibImage(&image);
+    }
 }
 
 }  // namespace

@@ -115,17 +115,69 @@ TEST(CreateDIBSection, HeightSignChoosesTheRowOrder) {
     }
 }
 
-TEST(CreateDIBSection, ColorTableFollowsTheMasksWhateverTheHeaderSize) {
-    // An info block as the editor carries it from a file: biSize 124 but table right after 40 bytes.
+TEST(CreateDIBSection, ColorTableFollowsTheHeaderItsSizeNames) {
+    // A 108-byte header: the table starts after its 108 bytes, not after the first 40.
     Info info = MakeInfo(2, 1, 8, BI_RGB, 2);
-    info.header.biSize = 124;
-    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
+    info.header.biSize = 108;
+    RGBQUAD* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(&info) + 108);
     table[0] = {0, 0, 0, 0};
     table[1] = {0x30, 0x20, 0x10, 0};
     Canvas canvas(info.get());
     ASSERT_NE(nullptr, canvas.bitmap);
     canvas.bits[0] = 1;
     EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(canvas.dc, 0, 0));
+}
+
+TEST(ReadDibHeader, InfoBlockSizesOfEveryKnownLayout) {
+    struct Case {
+        uint32_t headerSize;
+        uint16_t bits;
+        uint32_t compression, used;
+        size_t expected;  // 0: refused
+    } cases[] = {
+        {40, 24, BI_RGB, 0, 40},
+        {40, 24, BI_RGB, 5, 40},            // a table beside more than 8 bits is not part of the block
+        {40, 8, BI_RGB, 0, 40 + 1024},
+        {40, 8, BI_RGB, 16, 40 + 64},
+        {40, 8, BI_RLE8, 0, 40 + 1024},     // compression is the caller's to judge
+        {40, 16, BI_BITFIELDS, 0, 40 + 12},
+        {40, 32, BI_ALPHABITFIELDS, 0, 40 + 16},
+        {52, 16, BI_BITFIELDS, 0, 52},      // the masks are inside every longer header
+        {56, 4, BI_RGB, 2, 56 + 8},
+        {108, 8, BI_RGB, 0, 108 + 1024},
+        {124, 32, BI_BITFIELDS, 0, 124},
+        {12, 8, 0, 0, 12 + 3 * 256},        // the core header's entries are 3 bytes
+        {12, 24, 0, 0, 12},
+        {40, 8, BI_RGB, 300, 0},            // more colors than 8 bits can index
+        {20, 24, BI_RGB, 0, 0},             // no such header
+        {41, 24, BI_RGB, 0, 0},
+        {64, 24, BI_RGB, 0, 0},             // the second OS/2 form means other things
+        {16, 24, BI_RGB, 0, 0},
+        {4000, 24, BI_RGB, 0, 0},           // longer than the block
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dib(1200, 0);
+        std::memcpy(&dib[0], &c.headerSize, 4);
+        if (c.headerSize == 12) {
+            const uint16_t core[4] = {1, 1, 1, c.bits};  // width, height, planes, depth
+            std::memcpy(&dib[4], core, sizeof core);
+        } else {
+            const int32_t size[2] = {1, 1};
+            const uint16_t planes = 1;
+            std::memcpy(&dib[4], size, sizeof size);
+            std::memcpy(&dib[12], &planes, 2);
+            std::memcpy(&dib[14], &c.bits, 2);
+            std::memcpy(&dib[16], &c.compression, 4);
+            std::memcpy(&dib[32], &c.used, 4);
+        }
+        DibHeader header{};
+        bool read = ReadDibHeader(dib.data(), dib.size(), &header);
+        EXPECT_EQ(read ? header.infoBytes : 0, c.expected)
+            << "header " << c.headerSize << ", " << c.bits << " bits, compression " << c.compression;
+        if (read) {
+            EXPECT_FALSE(ReadDibHeader(dib.data(), header.infoBytes - 1, &header)) << "cut before its end";
+        }
+    }
 }
 
 TEST(GetDIBits, ConvertsAnyFormatIntoBottomUpTwentyFourBitRows) {

@@ -71,33 +71,6 @@ TEST(BmpBytes, PackedDibAndFileConvertBothWays) {
     EXPECT_EQ(PackedDibFromBmpFile(gapped.data(), gapped.size()), dib);
 }
 
-TEST(BmpBytes, InfoBlockSizes) {
-    struct Case {
-        uint32_t headerSize;
-        uint16_t bits;
-        uint32_t compression, used;
-        size_t expected;
-    } cases[] = {
-        {40, 24, BI_RGB, 0, 40},
-        {40, 8, BI_RGB, 0, 40 + 1024},
-        {40, 8, BI_RGB, 16, 40 + 64},
-        {40, 16, BI_BITFIELDS, 0, 40 + 12},
-        {40, 32, BI_ALPHABITFIELDS, 0, 40 + 16},
-        {124, 32, BI_BITFIELDS, 0, 124},   // the masks are inside a V5 header
-        {40, 8, BI_RGB, 300, 0},           // more colors than 8 bits can index
-        {20, 24, BI_RGB, 0, 0},            // no such header
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> dib(200, 0);
-        std::memcpy(&dib[0], &c.headerSize, 4);
-        std::memcpy(&dib[14], &c.bits, 2);
-        std::memcpy(&dib[16], &c.compression, 4);
-        std::memcpy(&dib[32], &c.used, 4);
-        EXPECT_EQ(PackedDibInfoBytes(dib.data(), dib.size()), c.expected)
-            << "header " << c.headerSize << ", " << c.bits << " bits, compression " << c.compression;
-    }
-}
-
 TEST(BmpBytes, BrokenFilesGiveNothing) {
     std::vector<uint8_t> dib = FourBitDib();
     std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());

@@ -3,6 +3,8 @@
 #include "platform/host/headless/headless_state.h"
 #include "platform/user/runtime.h"
 
+#include "platform/gdi/dib.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -235,8 +237,7 @@ void HeadlessDumpWindow(HWND window, const HeadlessWindow& w) {
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     FILE* f = std::fopen((h.dumpFolder + name).c_str(), "wb");
     if (!f) return;
-    uint32_t stride = static_cast<uint32_t>(w.screenWidth) * 3;
-    stride = (stride + 3) & ~3u;
+    uint32_t stride = static_cast<uint32_t>(GdiRowStride(w.screenWidth, 24));
     uint32_t image = stride * static_cast<uint32_t>(w.screenHeight);
     BITMAPFILEHEADER fh{0x4D42, 54 + image, 0, 0, 54};
     BITMAPINFOHEADER ih{40, w.screenWidth, w.screenHeight, 1, 24, BI_RGB, image, 0, 0, 0, 0};

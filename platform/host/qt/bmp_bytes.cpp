@@ -1,6 +1,7 @@
 // BMP file headers for clipboard transfers; every offset read is checked against the size.
 #include "platform/host/qt/bmp_bytes.h"
 
+#include "platform/gdi/dib.h"
 #include "platform/win32.h"
 
 #include <cstring>
@@ -14,60 +15,37 @@ constexpr size_t kMaxPixelBytes = size_t(1) << 30;
 constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
 
 uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
 
 }  // namespace
 
-size_t PackedDibInfoBytes(const uint8_t* dib, size_t size) {
-    if (!dib || size < 12) return 0;
-    uint32_t header = Read32(dib);
-    if (header == 12) {   // the old core header: 3-byte color entries
-        uint16_t bits = Read16(dib + 10);
-        size_t colors = bits <= 8 ? (size_t(1) << bits) : 0;
-        return 12 + 3 * colors;
-    }
-    if (header < 40 || header > 124 || size < 40) return 0;
-    uint16_t bits = Read16(dib + 14);
-    uint32_t compression = Read32(dib + 16);
-    uint32_t used = Read32(dib + 32);
-    size_t masks = 0;
-    if (header == 40 && compression == BI_BITFIELDS) masks = 12;
-    if (header == 40 && compression == BI_ALPHABITFIELDS) masks = 16;
-    if (bits > 32) return 0;
-    size_t colors = used ? used : (bits <= 8 ? (size_t(1) << bits) : 0);
-    if (colors > 256 && bits <= 8) return 0;
-    if (colors > (size_t(1) << 24)) return 0;
-    return header + masks + 4 * colors;
-}
-
 std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size) {
-    size_t info = PackedDibInfoBytes(dib, size);
-    if (info == 0 || info > size || size > 0xFFFFFFFFu - kFileHeader) return {};
+    DibHeader header;
+    if (!ReadDibHeader(dib, size, &header) || size > 0xFFFFFFFFu - kFileHeader) return {};
     std::vector<uint8_t> file(kFileHeader + size);
     file[0] = 'B';
     file[1] = 'M';
     Put32(&file[2], static_cast<uint32_t>(file.size()));
-    Put32(&file[10], static_cast<uint32_t>(kFileHeader + info));
+    Put32(&file[10], static_cast<uint32_t>(kFileHeader + header.infoBytes));
     std::memcpy(&file[kFileHeader], dib, size);
     return file;
 }
 
 std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size) {
-    if (!file || size < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') return {};
+    if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return {};
     const uint8_t* dib = file + kFileHeader;
-    size_t dibSize = size - kFileHeader;
-    size_t info = PackedDibInfoBytes(dib, dibSize);
+    DibHeader header;
+    if (!ReadDibHeader(dib, size - kFileHeader, &header)) return {};
     uint32_t offset = Read32(file + 10);
-    if (info == 0 || info > dibSize || offset < kFileHeader + info || offset > size) return {};
-    std::vector<uint8_t> out(dib, dib + info);
+    if (offset < kFileHeader + header.infoBytes || offset > size) return {};
+    std::vector<uint8_t> out(dib, dib + header.infoBytes);
     out.insert(out.end(), file + offset, file + size);
     return out;
 }
 
 std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels) {
     if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width) return {};
-    size_t stride = ((static_cast<size_t>(width) * 24 + 31) / 32) * 4;
+    size_t stride = static_cast<size_t>(GdiRowStride(width, 24));
     size_t bits = stride * static_cast<size_t>(height);
     if (bits > kMaxPixelBytes) return {};
     std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + bits, 0);

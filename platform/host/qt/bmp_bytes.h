@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// Bytes of the info block (header, masks, color table) a packed DIB starts with; 0 when the
-// header cannot be one.
-size_t PackedDibInfoBytes(const uint8_t* dib, size_t size);
-// A BMP file holding the packed DIB; empty when the DIB's header is not valid.
+// A BMP file holding the packed DIB; empty when the DIB's header is not valid (ReadDibHeader).
 std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size);
 // The packed DIB inside a BMP file, pixels moved up to follow the color table when the file
 // leaves a gap; empty when the file's header or offset is not valid.
