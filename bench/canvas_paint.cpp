@@ -66,7 +66,8 @@ void BM_PaintAfterPencilMove(benchmark::State& state)
         bench::RunRatio(
             state,
             [&] {
-                POINT p = bench::ClientPoint(100 + (i++ & 15), 100 + (i & 7));
+                int step = i++;
+                POINT p = bench::ClientPoint(100 + (step & 15), 100 + (step & 7));
                 HeadlessMove(p.x, p.y);
                 MSG msg;
                 while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
@@ -96,7 +97,8 @@ void BM_PaintCycleAfterPencilMove(benchmark::State& state)
         bench::RunRatio(
             state,
             [&] {
-                POINT p = bench::ClientPoint(100 + (i++ & 15), 100 + (i & 7));
+                int step = i++;
+                POINT p = bench::ClientPoint(100 + (step & 15), 100 + (step & 7));
                 HeadlessMove(p.x, p.y);
                 HeadlessRunUntilIdle();
             },
