@@ -11,7 +11,19 @@ enum BmpStatus {
     BMP_ERR_OPEN,          // the file cannot be opened (missing, a folder, no permission)
     BMP_ERR_READ,          // reading failed part-way
     BMP_ERR_NOT_BMP,       // no "BM" signature, or too short to hold one
-    BMP_ERR_HEADER,        // headers cut short, or a size, planes or offsets that make no sense
+    // Damage the header check finds, one code for each of its guards.
+    BMP_ERR_HEADER_SIZE,     // an info header size of no known layout
+    BMP_ERR_HEADER_CUT,      // the data ends inside the info header
+    BMP_ERR_PLANES,          // planes other than 1
+    BMP_ERR_DIMENSIONS,      // a width below 1 or a height of 0
+    BMP_ERR_TOP_DOWN_RLE,    // compressed rows said to run top to bottom, which RLE cannot
+    BMP_ERR_MASKS_CUT,       // the data ends inside the bit-field masks
+    BMP_ERR_COLOR_COUNT,     // more colors than the depth can index
+    BMP_ERR_NO_COLORS,       // an old-style header with no room for its color table
+    BMP_ERR_COLORS_CUT,      // the data ends inside the color table
+    BMP_ERR_PIXEL_OFFSET,    // the pixels would start inside the file or info header
+    BMP_ERR_NO_PIXELS,       // no pixel bytes at all
+    BMP_ERR_PIXELS_MISSING,  // uncompressed rows far beyond what the data holds
     BMP_ERR_UNSUPPORTED,   // a depth or compression this editor does not handle
     BMP_ERR_TOO_LARGE,     // sizes that overflow or exceed the editor's limit
     BMP_ERR_NO_MEMORY,     // the pixels cannot be had

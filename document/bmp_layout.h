@@ -13,6 +13,10 @@ constexpr uint64_t BMP_MAX_IMAGE_BYTES = uint64_t(1) << 30;
 // DibStride works in signed 32 bits, so a row's bits plus its rounding must fit there.
 constexpr uint64_t BMP_MAX_ROW_BITS = uint64_t(INT32_MAX) - 31;
 static_assert(BMP_MAX_IMAGE_BYTES <= GDI_MAX_SECTION_BYTES, "every picture within the limit gets a section");
+// A source short of its rows loads with the missing ones 0, but only while what is missing stays
+// in proportion to what the source holds: a few bytes may not cost a gigabyte and a second.
+constexpr uint64_t BMP_MAX_MISSING_BYTES = uint64_t(64) << 20;
+constexpr uint64_t BMP_MISSING_BYTES_PER_SOURCE_BYTE = 64;
 
 // Header sizes with a known layout: the old 12-byte form, the 40-byte form and its extensions.
 constexpr uint32_t BMP_CORE_HEADER = 12;
@@ -39,6 +43,10 @@ struct BmpLayout {
 // block are at `info`. For a file `pixelOffset` is where its rows start (from bfOffBits); for a
 // packed block (`packed`) the rows follow the color table and the offset is computed.
 BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t pixelOffset, BmpLayout* layout);
+
+// Checks the rows a source holds against `layout` before anything is allocated: `pixelBytes`
+// bytes from where the rows start, in a source (file or clipboard block) of `sourceBytes`.
+BmpStatus CheckPixelBytes(const BmpLayout& layout, uint64_t pixelBytes, uint64_t sourceBytes);
 
 // Builds the info block and the DIB section of `layout` into the empty record `image`; on
 // failure `image` stays empty.

@@ -23,15 +23,16 @@ bool SeekTo(HANDLE file, uint64_t offset)
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
 }
 
-// Reads the file's rows into the fresh record `image`; its pixels are always fully set.
+// Reads the file's rows into the fresh record `image`; its pixels are always fully set. The rows
+// start before the end of the file, as CheckPixelBytes has made sure.
 BmpStatus ReadFileRows(HANDLE file, uint64_t fileSize, uint64_t offBits, const BmpLayout& layout, DibImage* image)
 {
-    const uint64_t available = fileSize > offBits ? fileSize - offBits : 0;
-    if (available > 0 && !SeekTo(file, offBits)) return BMP_ERR_READ;
+    const uint64_t available = fileSize - offBits;
+    if (!SeekTo(file, offBits)) return BMP_ERR_READ;
     if (layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4) {
         // Compressed data never needs more than the limit; anything past it is not pixels.
         const uint64_t size = available < BMP_MAX_IMAGE_BYTES ? available : BMP_MAX_IMAGE_BYTES;
-        BYTE* data = static_cast<BYTE*>(std::malloc(size ? size : 1));
+        BYTE* data = static_cast<BYTE*>(std::malloc(size));
         if (!data) return BMP_ERR_NO_MEMORY;
         if (!ReadExactly(file, data, size)) {
             std::free(data);
@@ -43,7 +44,7 @@ BmpStatus ReadFileRows(HANDLE file, uint64_t fileSize, uint64_t offBits, const B
     }
     // The rows go straight into the section with one read; a short file leaves the tail.
     const uint64_t count = available < layout.imageBytes ? available : layout.imageBytes;
-    if (count > 0 && !ReadExactly(file, image->bits, count)) return BMP_ERR_READ;
+    if (!ReadExactly(file, image->bits, count)) return BMP_ERR_READ;
     FinishRawRows(layout, image->bits, count);
     return BMP_OK;
 }
@@ -62,11 +63,14 @@ BmpStatus ReadBitmapFile(HANDLE file, DibImage* image)
     if (prefixSize < BMP_FILE_HEADER || prefix[0] != 'B' || prefix[1] != 'M') return BMP_ERR_NOT_BMP;
     const uint64_t offBits = static_cast<uint64_t>(prefix[10]) | static_cast<uint64_t>(prefix[11]) << 8 |
                              static_cast<uint64_t>(prefix[12]) << 16 | static_cast<uint64_t>(prefix[13]) << 24;
-    if (offBits < BMP_FILE_HEADER) return BMP_ERR_HEADER;
+    // An offset inside the file header is checked as one at the info header's start: both are
+    // inside the headers.
+    const uint64_t infoOffset = offBits > BMP_FILE_HEADER ? offBits - BMP_FILE_HEADER : 0;
 
     BmpLayout layout;
-    BmpStatus status = ParseBmpInfo(prefix + BMP_FILE_HEADER, prefixSize - BMP_FILE_HEADER, false,
-                                    offBits - BMP_FILE_HEADER, &layout);
+    BmpStatus status = ParseBmpInfo(prefix + BMP_FILE_HEADER, prefixSize - BMP_FILE_HEADER, false, infoOffset, &layout);
+    if (status != BMP_OK) return status;
+    status = CheckPixelBytes(layout, fileSize > offBits ? fileSize - offBits : 0, fileSize);
     if (status != BMP_OK) return status;
     status = CreateLayoutImage(layout, image);
     if (status != BMP_OK) return status;
@@ -99,10 +103,12 @@ BmpStatus ReadPackedDib(const BYTE* block, size_t size, DibImage* slot)
     BmpLayout layout;
     BmpStatus status = ParseBmpInfo(block, size, true, 0, &layout);
     if (status != BMP_OK) return status;
+    const uint64_t available = size > layout.pixelOffset ? size - layout.pixelOffset : 0;
+    status = CheckPixelBytes(layout, available, size);
+    if (status != BMP_OK) return status;
     DibImage image{};
     status = CreateLayoutImage(layout, &image);
     if (status != BMP_OK) return status;
-    const uint64_t available = size > layout.pixelOffset ? size - layout.pixelOffset : 0;
     const BYTE* rows = block + layout.pixelOffset;
     if (layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4) {
         DecodeRleRows(layout, rows, available, image.bits);

@@ -85,10 +85,15 @@ void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE*
             pen.y += data[at + 1];
             at += 2;
         } else {
-            // An absolute run of `value` pixels, padded to a 16-bit boundary.
+            // An absolute run of `value` pixels, padded to a 16-bit boundary; one cut short by the
+            // end of the data keeps the pixels that are there.
             const size_t bytes = pen.nibbles ? (value + 1u) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t(1);
-            if (at + bytes > size) return;
+            if (at + bytes > size) {
+                const size_t there = size - at;
+                PutLiteral(pen, static_cast<unsigned>(pen.nibbles ? 2 * there : there), data + at);
+                return;
+            }
             PutLiteral(pen, value, data + at);
             at += padded;
         }

@@ -53,8 +53,10 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     if (available < 4) return BMP_ERR_NOT_BMP;
     const uint32_t size = Read32(info);
     if (Os2V2HeaderSize(size)) return BMP_ERR_UNSUPPORTED;
-    if (!KnownHeaderSize(size)) return BMP_ERR_HEADER;
-    if (available < size) return BMP_ERR_HEADER;
+    if (!KnownHeaderSize(size)) return BMP_ERR_HEADER_SIZE;
+    if (available < size) return BMP_ERR_HEADER_CUT;
+    // Pixels may share bytes with the masks or the color table, but never with the header.
+    if (!packed && pixelOffset < size) return BMP_ERR_PIXEL_OFFSET;
 
     BmpLayout out{};
     BITMAPINFOHEADER& h = out.header;
@@ -77,13 +79,13 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
         clrUsed = Read32(info + 32);
         h.biClrImportant = Read32(info + 36);
     }
-    if (planes != 1) return BMP_ERR_HEADER;
+    if (planes != 1) return BMP_ERR_PLANES;
     if (!SupportedDepth(bpp) || !SupportedCompression(compression, bpp)) return BMP_ERR_UNSUPPORTED;
-    if (width <= 0 || height == 0) return BMP_ERR_HEADER;
+    if (width <= 0 || height == 0) return BMP_ERR_DIMENSIONS;
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
     out.topDown = height < 0;
     // RLE rows are bottom-up by definition; a top-down RLE file is not a valid combination.
-    if (rle && out.topDown) return BMP_ERR_HEADER;
+    if (rle && out.topDown) return BMP_ERR_TOP_DOWN_RLE;
     const uint64_t rows = static_cast<uint64_t>(out.topDown ? -height : height);
     if (static_cast<uint64_t>(width) * rows > BMP_MAX_PIXELS) return BMP_ERR_TOO_LARGE;
     if (static_cast<uint64_t>(width) * bpp > BMP_MAX_ROW_BITS) return BMP_ERR_TOO_LARGE;
@@ -95,7 +97,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     if (compression == BI_BITFIELDS) {
         if (size == BMP_INFO_HEADER) {
             tableStart += 12;
-            if (available < tableStart) return BMP_ERR_HEADER;
+            if (available < tableStart) return BMP_ERR_MASKS_CUT;
         }
         for (int i = 0; i < 3; i++) out.masks[i] = Read32(info + 40 + 4 * i);
     }
@@ -113,12 +115,12 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
                 if (room < entries) entries = room;
             }
         } else {
-            if (clrUsed > maxEntries) return BMP_ERR_HEADER;
+            if (clrUsed > maxEntries) return BMP_ERR_COLOR_COUNT;
             entries = clrUsed ? clrUsed : maxEntries;
         }
-        if (entries == 0) return BMP_ERR_HEADER;
+        if (entries == 0) return BMP_ERR_NO_COLORS;
         infoEnd = tableStart + entries * entrySize;
-        if (available < infoEnd) return BMP_ERR_HEADER;
+        if (available < infoEnd) return BMP_ERR_COLORS_CUT;
         const BYTE* table = info + tableStart;
         for (uint64_t i = 0; i < entries; i++) {
             const BYTE* e = table + i * entrySize;
@@ -129,11 +131,7 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     } else {
         h.biClrUsed = clrUsed;
     }
-    if (packed) {
-        pixelOffset = infoEnd;
-    } else if (pixelOffset < infoEnd) {
-        return BMP_ERR_HEADER;
-    }
+    if (packed) pixelOffset = infoEnd;
 
     h.biSize = BMP_INFO_HEADER;
     h.biWidth = static_cast<LONG>(width);
@@ -148,5 +146,16 @@ BmpStatus ParseBmpInfo(const BYTE* info, size_t available, bool packed, uint64_t
     out.imageBytes = stride * rows;
     out.pixelOffset = pixelOffset;
     *layout = out;
+    return BMP_OK;
+}
+
+BmpStatus CheckPixelBytes(const BmpLayout& layout, uint64_t pixelBytes, uint64_t sourceBytes)
+{
+    if (pixelBytes == 0) return BMP_ERR_NO_PIXELS;
+    const bool rle = layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4;
+    // A few RLE bytes may rightly describe a large picture; plain rows cannot.
+    if (rle || pixelBytes >= layout.imageBytes) return BMP_OK;
+    const uint64_t missing = layout.imageBytes - pixelBytes;
+    if (missing > BMP_MAX_MISSING_BYTES + BMP_MISSING_BYTES_PER_SOURCE_BYTE * sourceBytes) return BMP_ERR_PIXELS_MISSING;
     return BMP_OK;
 }

@@ -10,6 +10,8 @@ const char* const SAVE_CAPTION = "名前を付けて保存";
 const char* const NEW_CAPTION = "画像のサイズ";
 const char* const PASTE_CAPTION = "貼り付け";
 const char* const COPY_CAPTION = "ｺﾋﾟｰ";
+// The first line of every message about a damaged file; a second line names the damage.
+#define DAMAGED_FILE "ファイル「%s」は壊れているため開けません。\n"
 
 // A long path would make the box wider than the screen; past this many bytes it is shortened.
 const size_t SUBJECT_MAX_BYTES = 240;
@@ -25,8 +27,31 @@ const MessageText messageTable[MSG_COUNT] = {
     {OPEN_CAPTION, "ファイル「%s」を読み込む途中でエラーが起きました。\n今の画像はそのまま残っています。", MB_ICONERROR},
     // MSG_LOAD_NOT_BMP
     {OPEN_CAPTION, "ファイル「%s」はビットマップ (*.bmp) ファイルではありません。", MB_ICONERROR},
-    // MSG_LOAD_HEADER
-    {OPEN_CAPTION, "ファイル「%s」はビットマップのヘッダーが壊れているため開けません。", MB_ICONERROR},
+    // A damaged file: the first line is the same for every kind of damage, the second says which.
+    // MSG_LOAD_HEADER_SIZE
+    {OPEN_CAPTION, DAMAGED_FILE "情報ヘッダーの大きさが、知られているどの形式とも合いません。", MB_ICONERROR},
+    // MSG_LOAD_HEADER_CUT
+    {OPEN_CAPTION, DAMAGED_FILE "ファイルが情報ヘッダーの途中で終わっています。", MB_ICONERROR},
+    // MSG_LOAD_PLANES
+    {OPEN_CAPTION, DAMAGED_FILE "プレーンの数が 1 ではありません。", MB_ICONERROR},
+    // MSG_LOAD_DIMENSIONS
+    {OPEN_CAPTION, DAMAGED_FILE "画像の幅が 1 より小さいか、高さが 0 です。", MB_ICONERROR},
+    // MSG_LOAD_TOP_DOWN_RLE
+    {OPEN_CAPTION, DAMAGED_FILE "圧縮された画像なのに、行が上から下へ並んでいるとされています。", MB_ICONERROR},
+    // MSG_LOAD_MASKS_CUT
+    {OPEN_CAPTION, DAMAGED_FILE "ファイルが色のマスクの途中で終わっています。", MB_ICONERROR},
+    // MSG_LOAD_COLOR_COUNT
+    {OPEN_CAPTION, DAMAGED_FILE "カラーテーブルの色の数が、1 ピクセルのビット数で表せる数を超えています。", MB_ICONERROR},
+    // MSG_LOAD_NO_COLORS
+    {OPEN_CAPTION, DAMAGED_FILE "カラーテーブルを置く場所がありません。", MB_ICONERROR},
+    // MSG_LOAD_COLORS_CUT
+    {OPEN_CAPTION, DAMAGED_FILE "ファイルがカラーテーブルの途中で終わっています。", MB_ICONERROR},
+    // MSG_LOAD_PIXEL_OFFSET
+    {OPEN_CAPTION, DAMAGED_FILE "画素データの位置がヘッダーの中を指しています。", MB_ICONERROR},
+    // MSG_LOAD_NO_PIXELS
+    {OPEN_CAPTION, DAMAGED_FILE "画素データがまったくありません。", MB_ICONERROR},
+    // MSG_LOAD_PIXELS_MISSING
+    {OPEN_CAPTION, DAMAGED_FILE "画素データが、ヘッダーに書かれた大きさに比べてはるかに足りません。", MB_ICONERROR},
     // MSG_LOAD_UNSUPPORTED
     {OPEN_CAPTION, "ファイル「%s」は、このプログラムが扱えない色数または圧縮形式のビットマップです。", MB_ICONERROR},
     // MSG_LOAD_TOO_LARGE
@@ -77,7 +102,18 @@ MessageId MessageForLoad(BmpStatus status)
     case BMP_ERR_OPEN: return MSG_LOAD_OPEN;
     case BMP_ERR_READ: return MSG_LOAD_READ;
     case BMP_ERR_NOT_BMP: return MSG_LOAD_NOT_BMP;
-    case BMP_ERR_HEADER: return MSG_LOAD_HEADER;
+    case BMP_ERR_HEADER_SIZE: return MSG_LOAD_HEADER_SIZE;
+    case BMP_ERR_HEADER_CUT: return MSG_LOAD_HEADER_CUT;
+    case BMP_ERR_PLANES: return MSG_LOAD_PLANES;
+    case BMP_ERR_DIMENSIONS: return MSG_LOAD_DIMENSIONS;
+    case BMP_ERR_TOP_DOWN_RLE: return MSG_LOAD_TOP_DOWN_RLE;
+    case BMP_ERR_MASKS_CUT: return MSG_LOAD_MASKS_CUT;
+    case BMP_ERR_COLOR_COUNT: return MSG_LOAD_COLOR_COUNT;
+    case BMP_ERR_NO_COLORS: return MSG_LOAD_NO_COLORS;
+    case BMP_ERR_COLORS_CUT: return MSG_LOAD_COLORS_CUT;
+    case BMP_ERR_PIXEL_OFFSET: return MSG_LOAD_PIXEL_OFFSET;
+    case BMP_ERR_NO_PIXELS: return MSG_LOAD_NO_PIXELS;
+    case BMP_ERR_PIXELS_MISSING: return MSG_LOAD_PIXELS_MISSING;
     case BMP_ERR_UNSUPPORTED: return MSG_LOAD_UNSUPPORTED;
     case BMP_ERR_TOO_LARGE: return MSG_LOAD_TOO_LARGE;
     case BMP_ERR_NO_MEMORY: return MSG_LOAD_NO_MEMORY;

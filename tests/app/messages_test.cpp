@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 
 TEST(Messages, EveryFailureOfLoadAndSaveHasAJapaneseErrorMessage)
@@ -37,6 +39,20 @@ TEST(Messages, SpecificCodesReachSpecificTexts)
     // Distinct reasons give distinct texts, so the person learns why.
     EXPECT_STRNE(messageTable[MSG_LOAD_OPEN].text, messageTable[MSG_LOAD_NOT_BMP].text);
     EXPECT_STRNE(messageTable[MSG_SAVE_CREATE].text, messageTable[MSG_SAVE_WRITE].text);
+}
+
+TEST(Messages, EachKindOfDamageHasATextOfItsOwn)
+{
+    const BmpStatus damage[] = {BMP_ERR_HEADER_SIZE, BMP_ERR_HEADER_CUT,   BMP_ERR_PLANES,       BMP_ERR_DIMENSIONS,
+                                BMP_ERR_TOP_DOWN_RLE, BMP_ERR_MASKS_CUT,   BMP_ERR_COLOR_COUNT,  BMP_ERR_NO_COLORS,
+                                BMP_ERR_COLORS_CUT,  BMP_ERR_PIXEL_OFFSET, BMP_ERR_NO_PIXELS,    BMP_ERR_PIXELS_MISSING};
+    std::set<std::string> messages, logTexts;
+    for (BmpStatus status : damage) {
+        messages.insert(messageTable[MessageForLoad(status)].text);
+        logTexts.insert(BmpStatusText(status));
+    }
+    EXPECT_EQ(messages.size(), std::size(damage));
+    EXPECT_EQ(logTexts.size(), std::size(damage));
 }
 
 TEST(Messages, FormatPutsTheFileNameIntoTheText)

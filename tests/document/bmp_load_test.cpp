@@ -39,6 +39,12 @@ TEST_F(BmpLoad, ColorTableAndPixelsComeFromWhereTheFileHasThem)
     EXPECT_EQ(CanvasInfoAfterHeader(), Palette(3));
     EXPECT_EQ(CanvasBits(), pixels);
 
+    // Pixels from bfOffBits also where it points into the color table: the table is read whole.
+    const Bytes tableInfo = Concat({InfoHeader({.bpp = 8}), Palette(256)});
+    ASSERT_EQ(LoadBytes(BmpFile(tableInfo, {}, 0, 14 + 40 + 8)), BMP_OK);
+    EXPECT_EQ(CanvasInfoAfterHeader(), Palette(256));
+    EXPECT_EQ(CanvasBits(), Bytes(tableInfo.begin() + 48, tableInfo.begin() + 52));
+
     // A 24-bit file with biClrUsed 5 and a table: the table is skipped, biClrUsed carried.
     const Bytes rgb = {1, 2, 3, 0};
     ASSERT_EQ(LoadBytes(BmpFile(Concat({InfoHeader({.clrUsed = 5}), Palette(5)}), rgb)), BMP_OK);
@@ -134,10 +140,26 @@ TEST_F(BmpLoad, ShortPixelDataLoadsWhatThereIsAndZeroesTheRest)
     const Bytes topDown = Concat({InfoHeader({.width = 4, .height = -3, .bpp = 8, .clrUsed = 2}), Palette(2)});
     ASSERT_EQ(LoadBytes(BmpFile(topDown, {9, 9, 9, 9})), BMP_OK);
     EXPECT_EQ(CanvasBits(), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9}));
+}
 
-    // bfOffBits past the end of the file: no rows at all.
-    ASSERT_EQ(LoadBytes(BmpFile(info, {}, 0, 5000)), BMP_OK);
-    EXPECT_EQ(CanvasBits(), Bytes(12, 0));
+TEST_F(BmpLoad, MissingRowsLoadOnlyInProportionToTheFile)
+{
+    // 4096 x 4097 at 32 bits is 64 MiB + 16384 bytes of rows. With 199 bytes of them the file
+    // is 253 bytes and misses 7 bytes less than 64 MiB + 64 x 253: it loads. With 198 it misses
+    // 58 bytes more than its bound and is refused before anything is allocated.
+    const Bytes info = InfoHeader({.width = 4096, .height = 4097, .bpp = 32});
+    ASSERT_EQ(LoadBytes(BmpFile(info, Bytes(199, 7))), BMP_OK);
+    EXPECT_EQ(canvas.bitsSize, 4096u * 4097 * 4);
+    EXPECT_EQ(canvas.bits[198], 7);
+    EXPECT_EQ(canvas.bits[199], 0);
+    EXPECT_EQ(LoadBytes(BmpFile(info, Bytes(198, 7))), BMP_ERR_PIXELS_MISSING);
+
+    // RLE data may describe a large picture in a few bytes: end of line, then end of bitmap.
+    const Bytes rle = Concat({InfoHeader({.width = 16384, .height = 16384, .bpp = 8, .compression = BI_RLE8,
+                                          .clrUsed = 2}),
+                              Palette(2)});
+    ASSERT_EQ(LoadBytes(BmpFile(rle, {1, 1, 0, 1})), BMP_OK);
+    EXPECT_EQ(canvas.bits[0], 1);
 }
 
 struct RleCase {
@@ -160,11 +182,14 @@ TEST_F(BmpLoad, RleDecodesIntoPlainRowsAndNeverLeavesTheBuffers)
         {"RLE8 run longer than the row is cut", BI_RLE8, 2, 1, {200, 3, 0, 1}, {3, 3, 0, 0}},
         {"RLE8 delta past the picture stops writing", BI_RLE8, 2, 2, {0, 2, 255, 255, 1, 1, 0, 1},
          {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"RLE8 absolute run cut by the end of data", BI_RLE8, 4, 1, {1, 1, 0, 4, 9}, {1, 0, 0, 0}},
+        {"RLE8 absolute run cut by the end of data keeps its pixels", BI_RLE8, 4, 1, {1, 1, 0, 4, 9},
+         {1, 9, 0, 0}},
         {"RLE8 data without end of bitmap", BI_RLE8, 2, 2, {2, 8}, {8, 8, 0, 0, 0, 0, 0, 0}},
         {"RLE8 odd trailing byte", BI_RLE8, 2, 1, {1, 4, 0}, {4, 0, 0, 0}},
         {"RLE4 alternating nibbles", BI_RLE4, 5, 1, {5, 0x12, 0, 1}, {0x12, 0x12, 0x10, 0}},
         {"RLE4 absolute run", BI_RLE4, 4, 1, {0, 3, 0xAB, 0xC0, 0, 1}, {0xAB, 0xC0, 0, 0}},
+        {"RLE4 absolute run cut by the end of data keeps its pixels", BI_RLE4, 8, 1, {0, 7, 0xAB},
+         {0xAB, 0, 0, 0}},
         {"RLE4 delta then run", BI_RLE4, 4, 2, {0, 2, 1, 1, 2, 0x77, 0, 1}, {0, 0, 0, 0, 0x07, 0x70, 0, 0}},
     };
     for (const RleCase& c : cases) {
@@ -195,16 +220,21 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
     const Bytes good = BmpFile(InfoHeader({.width = 2, .height = 2}), Bytes(16, 0x5A));
     Bytes truncatedTable = BmpFile(Header8({.bpp = 8}), {1, 0, 0, 0});
     truncatedTable.resize(54 + 100);
+    Bytes masksCut = BmpFile(InfoHeader({.bpp = 16, .compression = BI_BITFIELDS}), {});
+    Bytes core;
+    for (uint32_t field : {12u, 0u, 1u, 1u, 1u, 8u}) Put16(core, field);  // size, 1 x 1, 1 plane, 8 bits
     const RefusalCase cases[] = {
         {"empty file", {}, BMP_ERR_NOT_BMP},
         {"other magic", [] { Bytes b = BmpFile(InfoHeader({}), Bytes(4)); b[1] = 'A'; return b; }(), BMP_ERR_NOT_BMP},
         {"file header only", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}, BMP_ERR_NOT_BMP},
-        {"info header cut short", Bytes(good.begin(), good.begin() + 40), BMP_ERR_HEADER},
-        {"color table cut short", truncatedTable, BMP_ERR_HEADER},
+        {"info header cut short", Bytes(good.begin(), good.begin() + 40), BMP_ERR_HEADER_CUT},
+        {"bit-field masks cut short", masksCut, BMP_ERR_MASKS_CUT},
+        {"color table cut short", truncatedTable, BMP_ERR_COLORS_CUT},
+        {"old header, pixels right after it: no room for colors", BmpFile(core, Bytes(4)), BMP_ERR_NO_COLORS},
         {"16-byte OS/2 header", BmpFile(InfoHeader({.size = 16}), Bytes(4)), BMP_ERR_UNSUPPORTED},
         {"64-byte OS/2 header", BmpFile(InfoHeader({.size = 64}), Bytes(4)), BMP_ERR_UNSUPPORTED},
-        {"unknown header size", BmpFile(InfoHeader({.size = 66}), Bytes(4)), BMP_ERR_HEADER},
-        {"two planes", BmpFile(InfoHeader({.planes = 2}), Bytes(4)), BMP_ERR_HEADER},
+        {"unknown header size", BmpFile(InfoHeader({.size = 66}), Bytes(4)), BMP_ERR_HEADER_SIZE},
+        {"two planes", BmpFile(InfoHeader({.planes = 2}), Bytes(4)), BMP_ERR_PLANES},
         {"2 bits per pixel", BmpFile(Header8({.bpp = 2}), Bytes(4)), BMP_ERR_UNSUPPORTED},
         {"64 bits per pixel", BmpFile(InfoHeader({.bpp = 64}), Bytes(8)), BMP_ERR_UNSUPPORTED},
         {"0 bits per pixel", BmpFile(InfoHeader({.bpp = 0, .compression = BI_JPEG}), Bytes(8)), BMP_ERR_UNSUPPORTED},
@@ -215,13 +245,27 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         {"bit fields at 24 bits", BmpFile(InfoHeader({.compression = BI_BITFIELDS}), Bytes(16)), BMP_ERR_UNSUPPORTED},
         {"RLE8 at 4 bits", BmpFile(Header8({.bpp = 4, .compression = BI_RLE8}), Bytes(4)), BMP_ERR_UNSUPPORTED},
         {"RLE at 24 bits", BmpFile(InfoHeader({.compression = 4}), Bytes(4)), BMP_ERR_UNSUPPORTED},
-        {"more colors than the depth allows", BmpFile(Header8({.bpp = 8, .clrUsed = 300}), Bytes(4)), BMP_ERR_HEADER},
-        {"zero width", BmpFile(InfoHeader({.width = 0}), Bytes(4)), BMP_ERR_HEADER},
-        {"negative width", BmpFile(InfoHeader({.width = -127}), Bytes(4)), BMP_ERR_HEADER},
-        {"zero height", BmpFile(InfoHeader({.height = 0}), Bytes(4)), BMP_ERR_HEADER},
-        {"top-down RLE", BmpFile(Header8({.height = -1, .bpp = 8, .compression = BI_RLE8}), {0, 1}), BMP_ERR_HEADER},
-        {"bfOffBits inside the color table", BmpFile(Header8({.bpp = 8}), Bytes(4), 0, 100), BMP_ERR_HEADER},
-        {"bfOffBits inside the file header", BmpFile(InfoHeader({}), Bytes(4), 0, 10), BMP_ERR_HEADER},
+        {"more colors than the depth allows", BmpFile(Header8({.bpp = 8, .clrUsed = 300}), Bytes(4)),
+         BMP_ERR_COLOR_COUNT},
+        {"zero width", BmpFile(InfoHeader({.width = 0}), Bytes(4)), BMP_ERR_DIMENSIONS},
+        {"negative width", BmpFile(InfoHeader({.width = -127}), Bytes(4)), BMP_ERR_DIMENSIONS},
+        {"zero height", BmpFile(InfoHeader({.height = 0}), Bytes(4)), BMP_ERR_DIMENSIONS},
+        {"top-down RLE", BmpFile(Header8({.height = -1, .bpp = 8, .compression = BI_RLE8}), {0, 1}),
+         BMP_ERR_TOP_DOWN_RLE},
+        {"bfOffBits inside the info header", BmpFile(InfoHeader({}), Bytes(4), 0, 14 + 20), BMP_ERR_PIXEL_OFFSET},
+        {"bfOffBits inside the file header", BmpFile(InfoHeader({}), Bytes(4), 0, 10), BMP_ERR_PIXEL_OFFSET},
+        {"bfOffBits at the end of the file", BmpFile(InfoHeader({}), {}), BMP_ERR_NO_PIXELS},
+        {"bfOffBits past the end of the file", BmpFile(InfoHeader({}), Bytes(4), 0, 5000), BMP_ERR_NO_PIXELS},
+        {"RLE without a byte of data", BmpFile(Header8({.bpp = 8, .compression = BI_RLE8}), {}), BMP_ERR_NO_PIXELS},
+        // 54 bytes would cost a gigabyte and a second of zeroing.
+        {"54 bytes claiming 16384 x 16384 at 32 bits", BmpFile(InfoHeader({.width = 16384, .height = 16384,
+                                                                            .bpp = 32}), {}),
+         BMP_ERR_NO_PIXELS},
+        {"54 bytes claiming 1 x 268435456 top-down", BmpFile(InfoHeader({.height = -268435456, .bpp = 32}), {}),
+         BMP_ERR_NO_PIXELS},
+        {"68 bytes claiming 3701 x 65472 at 32 bits", BmpFile(InfoHeader({.width = 3701, .height = 65472,
+                                                                           .bpp = 32}), Bytes(14)),
+         BMP_ERR_PIXELS_MISSING},
         {"pixel count over the limit", BmpFile(InfoHeader({.width = 100000, .height = 100000, .bpp = 1}), {}),
          BMP_ERR_TOO_LARGE},
         {"stride x height past 32 bits", BmpFile(InfoHeader({.width = 3000000, .height = 2000000}), {}),
@@ -284,9 +328,23 @@ TEST(PackedDib, ReadsRowsRightAfterTheColorTable)
     EXPECT_EQ(Bytes(image.bits, image.bits + image.bitsSize), Bytes({3, 4, 0, 0, 1, 2, 0, 0}));
     ReleaseDibImage(&image);
 
-    DibImage refused{};
-    EXPECT_EQ(ReadPackedDib(block.data(), 20, &refused), BMP_ERR_HEADER);
-    EXPECT_EQ(refused.info, nullptr);
+    // The clipboard's blocks are held to the file's rules on missing pixels.
+    struct Case {
+        const char* what;
+        Bytes block;
+        BmpStatus status;
+    } cases[] = {
+        {"cut inside the header", Bytes(block.begin(), block.begin() + 20), BMP_ERR_HEADER_CUT},
+        {"no pixel bytes", Bytes(block.begin(), block.begin() + 48), BMP_ERR_NO_PIXELS},
+        {"12 bytes of 3701 x 65472 at 32 bits", Concat({InfoHeader({.width = 3701, .height = 65472, .bpp = 32}),
+                                                        Bytes(12)}),
+         BMP_ERR_PIXELS_MISSING},
+    };
+    for (const Case& c : cases) {
+        DibImage refused{};
+        EXPECT_EQ(ReadPackedDib(c.block.data(), c.block.size(), &refused), c.status) << c.what;
+        EXPECT_EQ(refused.info, nullptr) << c.what;
+    }
 }
 
 TEST(PackedDib, TakesTheHeaderSizesTheRasterCoreReads)
