@@ -325,11 +325,33 @@ size_t ClipboardGetText(char* buffer, size_t size) {
 }
 
 const HostTable kHeadlessTable = {
-    CreateHostWindow, DestroyHostWindow, ShowHostWindow, SetHostGeometry, SetHostTitle,  EnableHostWindow,
-    ActivateHostWindow, SetHostMenuBar, MenuBarChanged,  Present,         SetHostCursor, FrameMetrics,
-    ScreenRect,       TextMetrics,      MeasureText,     DrawText,        WaitEvents,    PushCompletions,
-    Wake,             StartDialog,      CancelDialog,    ClipboardSetDib, ClipboardClear, ClipboardHasImage,
-    ClipboardGetDib,  ClipboardSetText, ClipboardGetText,
+    .createWindow = CreateHostWindow,
+    .destroyWindow = DestroyHostWindow,
+    .showWindow = ShowHostWindow,
+    .setGeometry = SetHostGeometry,
+    .setTitle = SetHostTitle,
+    .enableWindow = EnableHostWindow,
+    .activateWindow = ActivateHostWindow,
+    .setMenuBar = SetHostMenuBar,
+    .menuBarChanged = MenuBarChanged,
+    .present = Present,
+    .setCursor = SetHostCursor,
+    .frameMetrics = FrameMetrics,
+    .screenRect = ScreenRect,
+    .textMetrics = TextMetrics,
+    .measureText = MeasureText,
+    .drawText = DrawText,
+    .waitEvents = WaitEvents,
+    .pollEvents = PushCompletions,
+    .wake = Wake,
+    .startDialog = StartDialog,
+    .cancelDialog = CancelDialog,
+    .clipboardSetDib = ClipboardSetDib,
+    .clipboardClear = ClipboardClear,
+    .clipboardHasImage = ClipboardHasImage,
+    .clipboardGetDib = ClipboardGetDib,
+    .clipboardSetText = ClipboardSetText,
+    .clipboardGetText = ClipboardGetText,
 };
 
 }  // namespace
