@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Lists every #include outside what its folder may include; exits non-zero when there is any.
+# With --self-check it instead proves on a scratch tree that the rules refuse what they should.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 std='^<[a-z_0-9/]+(\.h)?>$'
-fail=0
 check() {  # folder, allowed-regex for quoted includes, allow system headers (yes/no)
   local dir=$1 allowed=$2 system=$3
   [ -d "$dir" ] || return 0
@@ -28,11 +28,50 @@ check() {  # folder, allowed-regex for quoted includes, allow system headers (ye
   done < <(grep -rnE '^\s*#\s*include' "$dir" --include='*.h' --include='*.cpp' | sed -E 's/^([^:]+):[0-9]+:/\1:/')
 }
 
-editor='^(platform/win32\.h|app/|document/|canvas/|clipboard/|toolwindows/|resources/)'
-for d in app document canvas clipboard toolwindows resources; do check "$d" "$editor" std; done
-check platform/win32 '^platform/win32/' std
-check platform/gdi '^platform/(win32\.h|win32/|gdi/)' std
-check platform/user '^platform/(win32\.h|win32/|gdi/|user/|host/host\.h)' std
-check platform/host/headless '^platform/(win32\.h|win32/|gdi/|user/|host/)' std
-check platform/host/qt '^platform/' any
-exit $fail
+# Checks the tree in the current folder; exits non-zero on any include out of place.
+check_tree() {
+  fail=0
+  editor='^(platform/win32\.h|app/|document/|canvas/|clipboard/|toolwindows/|resources/)'
+  for d in app document canvas clipboard toolwindows resources; do check "$d" "$editor" std; done
+  check platform/win32 '^platform/win32/' std
+  check platform/gdi '^platform/(win32\.h|win32/|gdi/)' std
+  check platform/user '^platform/(win32\.h|win32/|gdi/|user/|host/host\.h)' std
+  # A host reaches the runtime only through the host interface and the entry, never its state.
+  host='win32\.h|win32/|gdi/|host/host\.h|user/entry\.h'
+  check platform/host/headless "^platform/($host|host/headless/)" std
+  check platform/host/qt "^platform/($host|host/qt/)" any
+  return $fail
+}
+
+if [ "${1:-}" != --self-check ]; then
+  check_tree
+  exit $?
+fi
+
+# Each case: a file, the header it includes, and whether the rules must refuse it.
+cases=(
+  "platform/host/headless/leak.cpp platform/user/runtime.h refused"
+  "platform/host/qt/leak.cpp platform/user/runtime.h refused"
+  "platform/host/headless/other_host.cpp platform/host/qt/qt_internal.h refused"
+  "platform/host/qt/host.cpp platform/host/host.h allowed"
+  "platform/host/headless/entry.cpp platform/user/entry.h allowed"
+  "platform/user/runtime.cpp platform/user/runtime.h allowed"
+)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+wrong=0
+for c in "${cases[@]}"; do
+  read -r file header want <<<"$c"
+  rm -rf "${scratch:?}/platform"
+  mkdir -p "$scratch/$(dirname "$file")"
+  echo "#include \"$header\"" >"$scratch/$file"
+  out=$(cd "$scratch" && check_tree)
+  got=allowed
+  [ -n "$out" ] && got=refused
+  if [ "$got" != "$want" ]; then
+    echo "layering self-check: $file including $header should be $want, was $got${out:+: $out}"
+    wrong=1
+  fi
+done
+[ $wrong = 0 ] && echo "layering self-check: ${#cases[@]} cases as expected"
+exit $wrong

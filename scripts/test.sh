@@ -12,6 +12,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 echo "== layering check"
+scripts/check-layering.sh --self-check
 scripts/check-layering.sh
 
 echo "== normal build"

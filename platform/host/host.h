@@ -1,5 +1,6 @@
 // The host interface: the one table through which platform/user reaches a host, the calls a host
-// makes to push real input and geometry in, and a read-only view of menus. No Qt, no host state.
+// makes to push real input and geometry in, and read-only views of menus and window surfaces.
+// No Qt, no host state.
 #pragma once
 
 #include "platform/win32/base.h"
@@ -248,3 +249,8 @@ void UserPushExposed(HWND window, const RECT* client);
 // Menus, read-only, for hosts that show them.
 int UserMenuItemCount(HMENU menu);
 BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out);
+
+// A window's surface, read-only, for hosts that read back what painting drew, presented or not:
+// a child gives its top-level window's. FALSE for an unknown window. The pixels stay valid until
+// the window is resized or destroyed.
+BOOL UserWindowSurface(HWND window, HostSurface* out);

@@ -38,6 +38,13 @@ HostSurface SurfaceOf(Window* top) {
 
 }  // namespace
 
+BOOL UserWindowSurface(HWND window, HostSurface* out) {
+    Window* top = TopLevelOf(LookupWindow(window));
+    if (!top || !out) return FALSE;
+    *out = SurfaceOf(top);
+    return TRUE;
+}
+
 void InvalidateWindow(Window* w, const RECT* rect, bool erase) {
     RECT client = ClientRectOf(w);
     RECT r = rect ? Intersect(*rect, client) : client;

@@ -2,7 +2,6 @@
 // scripted dialogs and actions, and an in-memory system clipboard.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_state.h"
-#include "platform/user/runtime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +212,12 @@ BOOL WaitEvents() {
 
 void Wake() {}
 
+// The top-level window holding window, the one the runtime disables while a dialog is up.
+HWND TopLevelWindow(HWND window) {
+    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+    return IsWindow(window) ? window : nullptr;
+}
+
 const char* KindName(HostDialogKind kind) {
     switch (kind) {
     case HOST_DIALOG_OPEN: return "open-file dialog";
@@ -227,7 +232,7 @@ BOOL StartDialog(const HostDialogRequest* request) {
     HeadlessDialogRecord record{};
     record.kind = request->kind;
     record.owner = request->owner;
-    HWND ownerTop = TopLevelHandle(request->owner);
+    HWND ownerTop = TopLevelWindow(request->owner);
     record.ownerEnabledWhileOpen = ownerTop && IsWindowEnabled(ownerTop);
     record.title = request->title ? request->title : "";
     record.text = request->text ? request->text : "";
@@ -320,11 +325,33 @@ size_t ClipboardGetText(char* buffer, size_t size) {
 }
 
 const HostTable kHeadlessTable = {
-    CreateHostWindow, DestroyHostWindow, ShowHostWindow, SetHostGeometry, SetHostTitle,  EnableHostWindow,
-    ActivateHostWindow, SetHostMenuBar, MenuBarChanged,  Present,         SetHostCursor, FrameMetrics,
-    ScreenRect,       TextMetrics,      MeasureText,     DrawText,        WaitEvents,    PushCompletions,
-    Wake,             StartDialog,      CancelDialog,    ClipboardSetDib, ClipboardClear, ClipboardHasImage,
-    ClipboardGetDib,  ClipboardSetText, ClipboardGetText,
+    .createWindow = CreateHostWindow,
+    .destroyWindow = DestroyHostWindow,
+    .showWindow = ShowHostWindow,
+    .setGeometry = SetHostGeometry,
+    .setTitle = SetHostTitle,
+    .enableWindow = EnableHostWindow,
+    .activateWindow = ActivateHostWindow,
+    .setMenuBar = SetHostMenuBar,
+    .menuBarChanged = MenuBarChanged,
+    .present = Present,
+    .setCursor = SetHostCursor,
+    .frameMetrics = FrameMetrics,
+    .screenRect = ScreenRect,
+    .textMetrics = TextMetrics,
+    .measureText = MeasureText,
+    .drawText = DrawText,
+    .waitEvents = WaitEvents,
+    .pollEvents = PushCompletions,
+    .wake = Wake,
+    .startDialog = StartDialog,
+    .cancelDialog = CancelDialog,
+    .clipboardSetDib = ClipboardSetDib,
+    .clipboardClear = ClipboardClear,
+    .clipboardHasImage = ClipboardHasImage,
+    .clipboardGetDib = ClipboardGetDib,
+    .clipboardSetText = ClipboardSetText,
+    .clipboardGetText = ClipboardGetText,
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The headless host's test API: input through the push-in calls, scripts, running, reading back.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_state.h"
-#include "platform/user/runtime.h"
 
 #include "platform/gdi/dib.h"
 
@@ -219,12 +218,7 @@ COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY) {
     return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
 }
 
-bool HeadlessReadSurface(HWND window, HostSurface* out) {
-    Window* w = TopLevelOf(LookupWindow(window));
-    if (!w || !out) return false;
-    *out = HostSurface{w->surface.data(), w->surfaceWidth, w->surfaceHeight, w->surfaceWidth * 4};
-    return true;
-}
+bool HeadlessReadSurface(HWND window, HostSurface* out) { return UserWindowSurface(window, out) != FALSE; }
 
 HeadlessCounters HeadlessGetCounters() { return Headless().counters; }
 void HeadlessResetCounters() { Headless().counters = HeadlessCounters{}; }

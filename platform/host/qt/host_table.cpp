@@ -1,15 +1,36 @@
-// The Qt host's table, in the order of the interface.
+// The Qt host's table.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
 
 const HostTable* QtHostTable() {
     static const HostTable table = {
-        QtCreateWindow, QtDestroyWindow, QtShowWindow,     QtSetGeometry,     QtSetTitle,
-        QtEnableWindow, QtActivateWindow, QtSetMenuBar,    QtMenuBarChanged,  QtPresent,
-        QtSetCursor,    QtFrameMetrics,  QtScreenRect,     QtTextMetrics,     QtMeasureText,
-        QtDrawText,     QtWaitEvents,    QtPollEvents,     QtWake,            QtStartDialog,
-        QtCancelDialog, QtClipboardSetDib, QtClipboardClear, QtClipboardHasImage, QtClipboardGetDib,
-        QtClipboardSetText, QtClipboardGetText,
+        .createWindow = QtCreateWindow,
+        .destroyWindow = QtDestroyWindow,
+        .showWindow = QtShowWindow,
+        .setGeometry = QtSetGeometry,
+        .setTitle = QtSetTitle,
+        .enableWindow = QtEnableWindow,
+        .activateWindow = QtActivateWindow,
+        .setMenuBar = QtSetMenuBar,
+        .menuBarChanged = QtMenuBarChanged,
+        .present = QtPresent,
+        .setCursor = QtSetCursor,
+        .frameMetrics = QtFrameMetrics,
+        .screenRect = QtScreenRect,
+        .textMetrics = QtTextMetrics,
+        .measureText = QtMeasureText,
+        .drawText = QtDrawText,
+        .waitEvents = QtWaitEvents,
+        .pollEvents = QtPollEvents,
+        .wake = QtWake,
+        .startDialog = QtStartDialog,
+        .cancelDialog = QtCancelDialog,
+        .clipboardSetDib = QtClipboardSetDib,
+        .clipboardClear = QtClipboardClear,
+        .clipboardHasImage = QtClipboardHasImage,
+        .clipboardGetDib = QtClipboardGetDib,
+        .clipboardSetText = QtClipboardSetText,
+        .clipboardGetText = QtClipboardGetText,
     };
     QtClipboardWatch();
     return &table;
