@@ -31,6 +31,15 @@ enum BmpStatus {
     BMP_ERR_NO_IMAGE,      // nothing to save
     BMP_ERR_CREATE,        // the target (or its temporary file) cannot be created
     BMP_ERR_WRITE,         // writing, flushing or replacing failed; the old file is kept
+    // Why a file could not be opened or saved, from the file calls' error codes.
+    BMP_ERR_NOT_FOUND,       // no file of that name
+    BMP_ERR_FOLDER_MISSING,  // a folder on the way does not exist
+    BMP_ERR_ACCESS_DENIED,   // the file or its folder may not be read or written
+    BMP_ERR_READ_ONLY,       // the file to replace is read-only; it stays as it was
+    BMP_ERR_READ_ONLY_DISK,  // the file system is mounted read-only
+    BMP_ERR_DISK_FULL,       // no room left (or over a quota or size limit)
+    BMP_ERR_IS_FOLDER,       // the name is a folder's
+    BMP_ERR_WRITE_NEW,       // writing a new file failed; nothing was left under its name
     BMP_STATUS_COUNT
 };
 
@@ -41,7 +50,11 @@ const char* BmpStatusText(BmpStatus status);
 extern char currentFileName[MAX_PATH];   // the name Save As proposes
 
 BmpStatus LoadBitmapFile(const char* path);
+// Saves to the file a symbolic link names, keeping the replaced file's permissions; a read-only
+// file is refused. On failure the file under `path` is as it was.
 BmpStatus SaveBitmapFile(const char* path);
+// The status for a file call's GetLastError code; `fallback` for codes with no reason of their own.
+BmpStatus StatusForFileError(DWORD error, BmpStatus fallback);
 
 // Reads a packed DIB (info block then pixel rows, as the clipboard carries it) of exactly
 // `size` bytes into `slot`, under the same rules as a file: header sizes above 40 normalised

@@ -85,7 +85,7 @@ BmpStatus LoadBitmapFile(const char* path)
 {
     if (std::strlen(path) >= sizeof currentFileName) return BMP_ERR_PATH_TOO_LONG;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return BMP_ERR_OPEN;
+    if (file == INVALID_HANDLE_VALUE) return StatusForFileError(GetLastError(), BMP_ERR_OPEN);
     DibImage image{};
     const BmpStatus status = ReadBitmapFile(file, &image);
     CloseHandle(file);

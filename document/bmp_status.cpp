@@ -27,6 +27,14 @@ const char* BmpStatusText(BmpStatus status)
     case BMP_ERR_NO_IMAGE: return "there is no picture to save";
     case BMP_ERR_CREATE: return "the file cannot be created";
     case BMP_ERR_WRITE: return "writing the file failed; the old file is kept";
+    case BMP_ERR_NOT_FOUND: return "there is no such file";
+    case BMP_ERR_FOLDER_MISSING: return "the folder does not exist";
+    case BMP_ERR_ACCESS_DENIED: return "permission denied";
+    case BMP_ERR_READ_ONLY: return "the file is read-only; it is kept as it was";
+    case BMP_ERR_READ_ONLY_DISK: return "the file system is read-only";
+    case BMP_ERR_DISK_FULL: return "the disk is full";
+    case BMP_ERR_IS_FOLDER: return "the name is a folder";
+    case BMP_ERR_WRITE_NEW: return "writing the file failed; nothing was saved";
     case BMP_STATUS_COUNT: break;
     }
     return "unknown status";

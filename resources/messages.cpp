@@ -21,8 +21,7 @@ const char* const ELLIPSIS = "…";
 
 const MessageText messageTable[MSG_COUNT] = {
     // MSG_LOAD_OPEN
-    {OPEN_CAPTION, "ファイル「%s」を開けません。\nファイルがないか、フォルダーであるか、読み取りが許可されていません。",
-     MB_ICONERROR},
+    {OPEN_CAPTION, "ファイル「%s」を開けません。", MB_ICONERROR},
     // MSG_LOAD_READ
     {OPEN_CAPTION, "ファイル「%s」を読み込む途中でエラーが起きました。\n今の画像はそのまま残っています。", MB_ICONERROR},
     // MSG_LOAD_NOT_BMP
@@ -67,14 +66,9 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_SAVE_NO_IMAGE
     {SAVE_CAPTION, "保存する画像がありません。", MB_ICONERROR},
     // MSG_SAVE_CREATE
-    {SAVE_CAPTION,
-     "ファイル「%s」を作れません。\nフォルダーへの書き込みが許可されていないか、同じ名前のフォルダーがあります。",
-     MB_ICONERROR},
+    {SAVE_CAPTION, "ファイル「%s」を作れませんでした。", MB_ICONERROR},
     // MSG_SAVE_WRITE
-    {SAVE_CAPTION,
-     "ファイル「%s」に書き込めませんでした。ディスクがいっぱいか、同じ名前のフォルダーがあるのかもしれません。\n"
-     "元のファイルはそのまま残っています。",
-     MB_ICONERROR},
+    {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。\n元のファイルはそのまま残っています。", MB_ICONERROR},
     // MSG_SAVE_PATH_TOO_LONG
     {SAVE_CAPTION, "ファイル名「%s」が長すぎるため保存できません。", MB_ICONERROR},
     // MSG_SAVE_NO_MEMORY
@@ -93,6 +87,29 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_COPY_FAILED
     {COPY_CAPTION, "選んだ範囲をクリップボードにコピーできませんでした。\nメモリーが足りないか、クリップボードが使えません。",
      MB_ICONERROR},
+    // MSG_LOAD_NOT_FOUND
+    {OPEN_CAPTION, "ファイル「%s」を開けません。\nそのファイルは見つかりません。", MB_ICONERROR},
+    // MSG_LOAD_FOLDER_MISSING
+    {OPEN_CAPTION, "ファイル「%s」を開けません。\nファイルのあるはずのフォルダーがありません。", MB_ICONERROR},
+    // MSG_LOAD_ACCESS_DENIED
+    {OPEN_CAPTION, "ファイル「%s」を開けません。\nこのファイルを読み取る権限がありません。", MB_ICONERROR},
+    // MSG_LOAD_IS_FOLDER
+    {OPEN_CAPTION, "「%s」はフォルダーのため開けません。", MB_ICONERROR},
+    // MSG_SAVE_FOLDER_MISSING
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のフォルダーがありません。", MB_ICONERROR},
+    // MSG_SAVE_ACCESS_DENIED
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\nこのフォルダーに書き込む権限がありません。", MB_ICONERROR},
+    // MSG_SAVE_READ_ONLY
+    {SAVE_CAPTION, "ファイル「%s」は読み取り専用のため上書きできません。\n元のファイルはそのまま残っています。",
+     MB_ICONERROR},
+    // MSG_SAVE_READ_ONLY_DISK
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のディスクは読み取り専用です。", MB_ICONERROR},
+    // MSG_SAVE_DISK_FULL
+    {SAVE_CAPTION, "ファイル「%s」を保存できませんでした。\nディスクの空きが足りません。", MB_ICONERROR},
+    // MSG_SAVE_IS_FOLDER
+    {SAVE_CAPTION, "「%s」はフォルダーのため、この名前では保存できません。", MB_ICONERROR},
+    // MSG_SAVE_WRITE_NEW
+    {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。", MB_ICONERROR},
 };
 
 MessageId MessageForLoad(BmpStatus status)
@@ -118,6 +135,10 @@ MessageId MessageForLoad(BmpStatus status)
     case BMP_ERR_TOO_LARGE: return MSG_LOAD_TOO_LARGE;
     case BMP_ERR_NO_MEMORY: return MSG_LOAD_NO_MEMORY;
     case BMP_ERR_PATH_TOO_LONG: return MSG_LOAD_PATH_TOO_LONG;
+    case BMP_ERR_NOT_FOUND: return MSG_LOAD_NOT_FOUND;
+    case BMP_ERR_FOLDER_MISSING: return MSG_LOAD_FOLDER_MISSING;
+    case BMP_ERR_ACCESS_DENIED: return MSG_LOAD_ACCESS_DENIED;
+    case BMP_ERR_IS_FOLDER: return MSG_LOAD_IS_FOLDER;
     default: return MSG_LOAD_FAILED;
     }
 }
@@ -132,6 +153,13 @@ MessageId MessageForSave(BmpStatus status)
     case BMP_ERR_WRITE: return MSG_SAVE_WRITE;
     case BMP_ERR_PATH_TOO_LONG: return MSG_SAVE_PATH_TOO_LONG;
     case BMP_ERR_NO_MEMORY: return MSG_SAVE_NO_MEMORY;
+    case BMP_ERR_FOLDER_MISSING: return MSG_SAVE_FOLDER_MISSING;
+    case BMP_ERR_ACCESS_DENIED: return MSG_SAVE_ACCESS_DENIED;
+    case BMP_ERR_READ_ONLY: return MSG_SAVE_READ_ONLY;
+    case BMP_ERR_READ_ONLY_DISK: return MSG_SAVE_READ_ONLY_DISK;
+    case BMP_ERR_DISK_FULL: return MSG_SAVE_DISK_FULL;
+    case BMP_ERR_IS_FOLDER: return MSG_SAVE_IS_FOLDER;
+    case BMP_ERR_WRITE_NEW: return MSG_SAVE_WRITE_NEW;
     default: return MSG_SAVE_FAILED;
     }
 }

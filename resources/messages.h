@@ -41,6 +41,18 @@ enum MessageId {
     MSG_NEW_NO_MEMORY,
     MSG_PASTE_UNREADABLE,
     MSG_COPY_FAILED,
+    // Why a file could not be opened or saved, one message for each reason the file calls give.
+    MSG_LOAD_NOT_FOUND,
+    MSG_LOAD_FOLDER_MISSING,
+    MSG_LOAD_ACCESS_DENIED,
+    MSG_LOAD_IS_FOLDER,
+    MSG_SAVE_FOLDER_MISSING,
+    MSG_SAVE_ACCESS_DENIED,
+    MSG_SAVE_READ_ONLY,
+    MSG_SAVE_READ_ONLY_DISK,
+    MSG_SAVE_DISK_FULL,
+    MSG_SAVE_IS_FOLDER,
+    MSG_SAVE_WRITE_NEW,
     MSG_COUNT
 };
 

@@ -2,6 +2,7 @@
 #include "platform/win32/file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -13,10 +14,19 @@
 
 namespace {
 
+// A temporary file keeps the name it was asked for, which it takes only when it is moved into place.
+struct OpenFile {
+    int fd = -1;
+    bool temporary = false;
+    bool unnamed = false;   // an O_TMPFILE file that has no name yet
+    std::string name;       // a temporary's name
+    mode_t newMode = 0;     // what a new file made here would get, for a temporary moved to a new name
+};
+
 // File handles are serial numbers that are never reused, so a stale handle fails cleanly.
 struct FileTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, int> open;
+    std::unordered_map<uintptr_t, OpenFile> open;
     uintptr_t next = 0x70000000;
 };
 
@@ -29,7 +39,26 @@ int LookupFd(HANDLE handle) {
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.open.find(reinterpret_cast<uintptr_t>(handle));
-    return it == t.open.end() ? -1 : it->second;
+    return it == t.open.end() ? -1 : it->second.fd;
+}
+
+// The open temporary file called `name`, or a record with no descriptor.
+OpenFile FindTemporary(const char* name) {
+    FileTable& t = Files();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const auto& [handle, file] : t.open) {
+        if (file.temporary && file.name == name) return file;
+    }
+    return OpenFile{};
+}
+
+// A temporary that was moved is a plain open file from then on.
+void ForgetTemporary(int fd) {
+    FileTable& t = Files();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (auto& [handle, file] : t.open) {
+        if (file.fd == fd) file = OpenFile{fd};
+    }
 }
 
 DWORD ErrorFromErrno(int error, DWORD fallback) {
@@ -38,8 +67,11 @@ DWORD ErrorFromErrno(int error, DWORD fallback) {
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case ETXTBSY: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case EISDIR: return ERROR_DIRECTORY;
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
@@ -73,13 +105,77 @@ std::string FolderOf(const char* path) {
     return std::string(path, static_cast<size_t>(slash - path));
 }
 
+// A missing name is a missing file when its folder is there, and a path error when it is not.
+DWORD MissingNameError(const char* path) {
+    struct stat st;
+    return ::stat(FolderOf(path).c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// The permissions a file created now would get: 0666 less the process's umask.
+mode_t NewFileMode() {
+    constexpr mode_t ALL_READ_WRITE = 0666;
+    constexpr mode_t USUAL_UMASK = 022;
+    mode_t mask = USUAL_UMASK;
+    // Reading the mask, unlike umask(), does not change it for the process's other threads.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
+        }
+        std::fclose(status);
+    }
+    return ALL_READ_WRITE & ~mask;
+}
+
+constexpr mode_t PRIVATE_MODE = 0600;
+
+// A new temporary file for `path`: unnamed in its folder where the file system has O_TMPFILE,
+// otherwise created under `path`. Private either way until it is moved into place.
+int OpenTemporary(const char* path, int mode, bool* unnamed) {
+    struct stat st;
+    if (::lstat(path, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    int access = mode & O_ACCMODE;
+    int fd = ::open(FolderOf(path).c_str(), access | O_TMPFILE | O_CLOEXEC, PRIVATE_MODE);
+    *unnamed = fd >= 0;
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    do {
+        fd = ::open(path, access | O_CREAT | O_EXCL | O_CLOEXEC, PRIVATE_MODE);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Gives an unnamed file the name `to`; fails with EEXIST when the name is taken.
+int LinkUnnamed(int fd, const char* to) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    // Without /proc the descriptor itself can be linked, by a process allowed to.
+    return ::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH);
+}
+
+// Makes a rename durable: the folder is synced, or the whole file system when the caller may
+// write and search the folder but not open it for reading. The rename has happened either way.
+void SyncFolderOf(const char* path, int fd) {
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    } else if (fd >= 0) {
+        ::syncfs(fd);
+    }
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile) {
     (void)share;
     (void)security;
-    (void)flags;
     (void)templateFile;
     if (!ValidPath(path)) return INVALID_HANDLE_VALUE;
     int mode;
@@ -87,6 +183,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
     const bool writing = (access & GENERIC_WRITE) != 0;
     if (reading && writing) mode = O_RDWR;
     else if (writing) mode = O_WRONLY;
+    else if (access == 0 && disposition == OPEN_EXISTING) mode = O_PATH;
     else mode = O_RDONLY;
     switch (disposition) {
     case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
@@ -98,14 +195,20 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
     }
     struct stat before;
     const bool existed = ::stat(path, &before) == 0;
+    const bool temporary = (flags & FILE_ATTRIBUTE_TEMPORARY) && disposition == CREATE_NEW;
+    bool unnamed = false;
     int fd;
-    do {
-        fd = ::open(path, mode | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    if (temporary) {
+        fd = OpenTemporary(path, mode, &unnamed);
+    } else {
+        do {
+            fd = ::open(path, mode | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) {
-        // A missing folder on the way to a file to create is a path error, as on Windows.
+        // A missing folder on the way is a path error, as on Windows.
         DWORD code = ErrorFromErrno(errno, ERROR_ACCESS_DENIED);
-        if (code == ERROR_FILE_NOT_FOUND && (mode & O_CREAT)) code = ERROR_PATH_NOT_FOUND;
+        if (code == ERROR_FILE_NOT_FOUND) code = (mode & O_CREAT) ? ERROR_PATH_NOT_FOUND : MissingNameError(path);
         SetLastError(code);
         return INVALID_HANDLE_VALUE;
     }
@@ -127,7 +230,14 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
         std::lock_guard<std::mutex> guard(t.lock);
         value = t.next;
         t.next += 4;
-        t.open[value] = fd;
+        OpenFile& file = t.open[value];
+        file.fd = fd;
+        if (temporary) {
+            file.temporary = true;
+            file.unnamed = unnamed;
+            file.name = path;
+            file.newMode = NewFileMode();
+        }
     }
     const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -254,7 +364,7 @@ BOOL CloseHandle(HANDLE handle) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        fd = it->second;
+        fd = it->second.fd;
         t.open.erase(it);
     }
     // The descriptor is gone whatever close says; an error still tells that data may be lost.
@@ -279,6 +389,23 @@ BOOL DeleteFileA(LPCSTR path) {
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!ValidPath(from) || !ValidPath(to)) return FALSE;
+    const OpenFile temp = FindTemporary(from);
+    if (temp.fd >= 0) ::fchmod(temp.fd, temp.newMode);
+    if (temp.unnamed) {
+        // A new name is linked straight into place, so no other name ever exists for it.
+        if (LinkUnnamed(temp.fd, to) == 0) {
+            ForgetTemporary(temp.fd);
+            if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to, temp.fd);
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        const bool taken = errno == EEXIST;
+        if (!taken || !(flags & MOVEFILE_REPLACE_EXISTING) || LinkUnnamed(temp.fd, from) != 0) {
+            SetLastError(taken ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
+            return FALSE;
+        }
+        ForgetTemporary(temp.fd);
+    }
     int result;
     if (flags & MOVEFILE_REPLACE_EXISTING) {
         result = ::rename(from, to);
@@ -293,19 +420,50 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         SetLastError(code);
         return FALSE;
     }
-    if (flags & MOVEFILE_WRITE_THROUGH) {
-        // The new name is on disk only once its folder is.
-        int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bool synced = dir >= 0 && ::fsync(dir) == 0;
-        int error = errno;
-        // Some file systems cannot sync a folder; the rename itself has then still happened.
-        if (!synced && dir >= 0 && error == EINVAL) synced = true;
-        if (dir >= 0) ::close(dir);
-        if (!synced) {
-            SetLastError(ErrorFromErrno(error, ERROR_WRITE_FAULT));
-            return FALSE;
-        }
+    ForgetTemporary(temp.fd);
+    if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to, temp.fd);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, void* exclude, void* reserved) {
+    (void)exclude;
+    (void)reserved;
+    if (!ValidPath(replaced) || !ValidPath(replacement)) return FALSE;
+    if (backup) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
+    struct stat old;
+    if (::stat(replaced, &old) != 0) {
+        SetLastError(errno == ENOENT ? MissingNameError(replaced) : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
+        return FALSE;
+    }
+    if (S_ISDIR(old.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // Owner first: a change of owner clears the set-id bits that the mode then restores. A user
+    // may give the file only a group of their own, and keeps the rest as it is.
+    const OpenFile temp = FindTemporary(replacement);
+    constexpr mode_t MODE_BITS = 07777;
+    if (temp.fd >= 0) {
+        if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) (void)::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(temp.fd, old.st_mode & MODE_BITS);
+    } else {
+        if (::chown(replacement, old.st_uid, old.st_gid) != 0) (void)::chown(replacement, static_cast<uid_t>(-1), old.st_gid);
+        ::chmod(replacement, old.st_mode & MODE_BITS);
+    }
+    if (temp.unnamed && LinkUnnamed(temp.fd, replacement) != 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+        return FALSE;
+    }
+    ForgetTemporary(temp.fd);
+    if (::rename(replacement, replaced) != 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+        return FALSE;
+    }
+    if (flags & REPLACEFILE_WRITE_THROUGH) SyncFolderOf(replaced, temp.fd);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -314,9 +472,41 @@ DWORD GetFileAttributesA(LPCSTR path) {
     if (!ValidPath(path)) return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (::stat(path, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND));
+        SetLastError(errno == ENOENT ? MissingNameError(path) : ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND));
         return INVALID_FILE_ATTRIBUTES;
     }
     SetLastError(ERROR_SUCCESS);
-    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    // Read-only is what the caller may do, as the kernel decides it: bits, ACLs, privileges.
+    if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && errno == EACCES) return FILE_ATTRIBUTE_READONLY;
+    return FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
+    (void)flags;
+    int fd = LookupFd(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    std::string target(MAX_PATH, '\0');
+    ssize_t length = ::readlink(self, target.data(), target.size());
+    if (length < 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_CANT_RESOLVE_FILENAME));
+        return 0;
+    }
+    if (static_cast<size_t>(length) >= target.size()) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    if (!path || static_cast<DWORD>(length) >= size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return static_cast<DWORD>(length) + 1;
+    }
+    std::memcpy(path, target.data(), static_cast<size_t>(length));
+    path[length] = '\0';
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(length);
 }

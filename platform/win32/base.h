@@ -192,9 +192,11 @@ static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8, "geometry layout");
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_WRITE_PROTECT 19
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_HANDLE_EOF 38
@@ -205,6 +207,8 @@ static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8, "geometry layout");
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_DIRECTORY 267
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
+#define ERROR_CANT_RESOLVE_FILENAME 1921
 
 DWORD GetLastError();
 void SetLastError(DWORD code);

@@ -13,7 +13,9 @@
 #define OPEN_EXISTING 3
 #define OPEN_ALWAYS 4
 #define TRUNCATE_EXISTING 5
+#define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_BEGIN 0
@@ -23,9 +25,16 @@
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
+#define REPLACEFILE_WRITE_THROUGH 0x00000001
+#define FILE_NAME_NORMALIZED 0x0
 
 struct SECURITY_ATTRIBUTES;
 
+// Access 0 opens a file only to ask about it (no reading, no writing), as GetFinalPathNameByHandleA needs.
+// FILE_ATTRIBUTE_TEMPORARY with CREATE_NEW makes a private file (mode 0600) that takes its name only
+// when MoveFileExA or ReplaceFileA moves it into place, which must happen while the handle is open:
+// where the file system allows it the file has no name until then, so closing the handle or a killed
+// process leaves nothing behind.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped);
@@ -35,5 +44,14 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE handle);
 BOOL DeleteFileA(LPCSTR path);
+// With MOVEFILE_WRITE_THROUGH the folder is synced too, as far as the caller may open it; once the
+// name is moved the call succeeds. A temporary file moved to a new name gets a new file's permissions.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// Replaces the existing file `replaced` by `replacement`, which takes its permission bits, and its owner
+// and group as far as the caller may set them. No backup; a failure leaves `replaced` as it was.
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, void* exclude, void* reserved);
+// FILE_ATTRIBUTE_READONLY: a file the caller may not write.
 DWORD GetFileAttributesA(LPCSTR path);
+// The path of the file behind the handle with every symbolic link resolved; the length without the
+// terminator, or the size needed (with it) when the buffer is too small, or 0 on failure.
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);

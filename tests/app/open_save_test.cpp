@@ -113,10 +113,10 @@ TEST(OpenFile, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhichAndWhy)
         std::vector<BYTE> bytes;   // empty: no such file is written
         const char* reason;
     } cases[] = {
-        {"missing.bmp", {}, "開けません"},
+        {"missing.bmp", {}, "見つかりません"},
         {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "ビットマップ (*.bmp) ファイルではありません"},
         {"truncated.bmp", {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, "ビットマップ"},
-        {"folder.bmp", {}, "開けません"},
+        {"folder.bmp", {}, "フォルダーのため"},
         {tooLong, {}, "長すぎる"},
     };
     for (const Case& c : cases) {
@@ -186,8 +186,8 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
         bool exists;   // the runtime first asks whether to replace it
         const char* reason;
     } cases[] = {
-        {s.TempPath("no-such-folder/x.bmp"), false, "作れません"},
-        {folder, true, "書き込めませんでした"},
+        {s.TempPath("no-such-folder/x.bmp"), false, "保存先のフォルダーがありません"},
+        {folder, true, "フォルダーのため"},
         {std::string(5000, 'a') + ".bmp", false, "長すぎる"},
     };
     for (const Case& c : cases) {

@@ -296,8 +296,8 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         EXPECT_EQ(currentFileName, nameBefore) << c.what;
         EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps) << c.what << ": nothing built is left behind";
     }
-    EXPECT_EQ(LoadBitmapFile(Path("missing.bmp").c_str()), BMP_ERR_OPEN);
-    EXPECT_EQ(LoadBitmapFile(dir.c_str()), BMP_ERR_OPEN) << "a folder";
+    EXPECT_EQ(LoadBitmapFile(Path("missing.bmp").c_str()), BMP_ERR_NOT_FOUND);
+    EXPECT_EQ(LoadBitmapFile(dir.c_str()), BMP_ERR_IS_FOLDER);
     EXPECT_EQ(LoadBitmapFile(std::string(MAX_PATH, 'a').c_str()), BMP_ERR_PATH_TOO_LONG);
     EXPECT_EQ(canvas.bits, before.bits);
     EXPECT_EQ(currentFileName, nameBefore);

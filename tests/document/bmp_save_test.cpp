@@ -73,12 +73,12 @@ TEST_F(BmpSave, FailuresKeepTheOldFileAndLeaveNoTemporaryFile)
 {
     EXPECT_EQ(SaveBitmapFile(Path("empty.bmp").c_str()), BMP_ERR_NO_IMAGE);
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 64, .height = 64}), Bytes(192 * 64, 1))), BMP_OK);
-    EXPECT_EQ(SaveBitmapFile(Path("no/such/folder/x.bmp").c_str()), BMP_ERR_CREATE);
+    EXPECT_EQ(SaveBitmapFile(Path("no/such/folder/x.bmp").c_str()), BMP_ERR_FOLDER_MISSING);
     EXPECT_EQ(SaveBitmapFile(std::string(MAX_PATH - 4, 'a').c_str()), BMP_ERR_PATH_TOO_LONG);
 
-    // A folder where the file should go cannot be replaced by it.
+    // A folder where the file should go cannot be replaced by it, and there is no old file to keep.
     std::filesystem::create_directory(Path("folder.bmp"));
-    EXPECT_EQ(SaveBitmapFile(Path("folder.bmp").c_str()), BMP_ERR_WRITE);
+    EXPECT_EQ(SaveBitmapFile(Path("folder.bmp").c_str()), BMP_ERR_IS_FOLDER);
     EXPECT_TRUE(std::filesystem::is_directory(Path("folder.bmp")));
 
     // A full disk, as a file size limit: the write fails part-way.
@@ -91,7 +91,7 @@ TEST_F(BmpSave, FailuresKeepTheOldFileAndLeaveNoTemporaryFile)
     setrlimit(RLIMIT_FSIZE, &small);
     const BmpStatus full = SaveBitmapFile(Path("old.bmp").c_str());
     setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(full, BMP_ERR_WRITE);
+    EXPECT_EQ(full, BMP_ERR_DISK_FULL);
     EXPECT_EQ(ReadAll(Path("old.bmp")), Bytes({'o', 'l', 'd'}));
 
     EXPECT_EQ(Names(), std::vector<std::string>({"folder.bmp", "in.bmp", "old.bmp"}));
