@@ -1,8 +1,18 @@
 // Saving the canvas: the file layout, and failures that keep the old file and say so.
 #include "document_fixture.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <random>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -16,7 +26,39 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    static struct stat Stat(const std::string& path)
+    {
+        struct stat st = {};
+        lstat(path.c_str(), &st);
+        return st;
+    }
 };
+
+// Runs `run` in a child process as a user without privileges, since root may write any file:
+// as nobody when the tests run as root. The child's exit code, or -1 if it could not drop them.
+int AsUnprivileged(const std::function<int()>& run)
+{
+    const passwd* nobody = getpwnam("nobody");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                               setuid(nobody->pw_uid) != 0))
+            _exit(255);
+        _exit(run());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
+// Gives a folder to the user AsUnprivileged runs as.
+void GiveToUnprivileged(const std::string& path)
+{
+    if (geteuid() != 0) return;
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+}
 
 TEST_F(BmpSave, TwentyFourBitImageSavesHeaderInfoAndRowsInOrder)
 {
@@ -96,6 +138,196 @@ TEST_F(BmpSave, FailuresKeepTheOldFileAndLeaveNoTemporaryFile)
 
     EXPECT_EQ(Names(), std::vector<std::string>({"folder.bmp", "in.bmp", "old.bmp"}));
     EXPECT_TRUE(SlotPresent(canvas)) << "a failed save changes no slot";
+}
+
+TEST_F(BmpSave, ReplacesWhatTheNameMeansAndKeepsWhatTheFileHad)
+{
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
+    const Bytes saved = BmpFile(CanvasInfo(), CanvasBits());
+    std::filesystem::create_directory(Path("real"));
+    const passwd* nobody = getpwnam("nobody");
+    const bool root = geteuid() == 0 && nobody;
+    struct Case {
+        const char* what;
+        std::string file;       // the picture on disk
+        std::string link;       // the name saved to, a symbolic link to it when not empty
+        std::string linkText;   // what the link holds
+        mode_t mode;
+        bool otherOwner;        // the file belongs to nobody (only when the tests run as root)
+    } cases[] = {
+        {"a private file stays private", Path("private.bmp"), "", "", 0600, false},
+        {"a shared file stays shared", Path("shared.bmp"), "", "", 0664, false},
+        {"another user's file keeps its owner and group", Path("theirs.bmp"), "", "", 0640, root},
+        {"a link to a file in another folder", Path("real/pic.bmp"), Path("link.bmp"), Path("real/pic.bmp"), 0640,
+         false},
+        {"a relative link to a link", Path("real/deep.bmp"), Path("link2.bmp"), "link1.bmp", 0644, false},
+    };
+    symlink("real/deep.bmp", Path("link1.bmp").c_str());
+    for (const Case& c : cases) {
+        WriteAll(c.file, {'o', 'l', 'd'});
+        ASSERT_EQ(chmod(c.file.c_str(), c.mode), 0);
+        if (c.otherOwner) ASSERT_EQ(chown(c.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        const struct stat before = Stat(c.file);
+        if (!c.link.empty()) ASSERT_EQ(symlink(c.linkText.c_str(), c.link.c_str()), 0);
+        const std::string name = c.link.empty() ? c.file : c.link;
+
+        EXPECT_EQ(SaveBitmapFile(name.c_str()), BMP_OK) << c.what;
+        EXPECT_EQ(ReadAll(c.file), saved) << c.what;
+        const struct stat after = Stat(c.file);
+        EXPECT_NE(after.st_ino, before.st_ino) << c.what << ": a new file took the name";
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+        EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+        if (!c.link.empty()) EXPECT_TRUE(S_ISLNK(Stat(c.link).st_mode)) << c.what << ": the link stays a link";
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>({"in.bmp", "link.bmp", "link1.bmp", "link2.bmp", "private.bmp", "real",
+                                                 "shared.bmp", "theirs.bmp"}));
+    std::vector<std::string> real;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("real"))) real.push_back(entry.path().filename());
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, std::vector<std::string>({"deep.bmp", "pic.bmp"})) << "no temporary file beside the real one";
+
+    // A new file gets the permissions any new file gets.
+    const mode_t mask = umask(022);
+    ASSERT_EQ(SaveBitmapFile(Path("fresh.bmp").c_str()), BMP_OK);
+    umask(mask);
+    EXPECT_EQ(Stat(Path("fresh.bmp")).st_mode & 0777, 0644u);
+}
+
+// Files and folders a user without privileges may not do everything with.
+TEST_F(BmpSave, PermissionsDecideAsTheyWouldForTheUser)
+{
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
+    ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        mode_t fileMode;   // 0: no old file
+        BmpStatus expected;
+    } cases[] = {
+        {"a read-only file in a folder the user may write", 0755, 0444, BMP_ERR_READ_ONLY},
+        {"a file in a folder the user may write and search but not read", 0333, 0666, BMP_OK},
+        {"a new file in such a folder", 0333, 0, BMP_OK},
+        {"a new file in a folder the user may not write", 0555, 0, BMP_ERR_ACCESS_DENIED},
+        {"an existing file in a folder the user may not write", 0555, 0666, BMP_ERR_ACCESS_DENIED},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Path("f" + std::to_string(n++));
+        const std::string file = folder + "/pic.bmp";
+        std::filesystem::create_directory(folder);
+        if (c.fileMode) {
+            WriteAll(file, {'o', 'l', 'd'});
+            chmod(file.c_str(), c.fileMode);
+        }
+        GiveToUnprivileged(folder);
+        chmod(folder.c_str(), c.folderMode);
+        const int status = AsUnprivileged([&] { return int(SaveBitmapFile(file.c_str())); });
+        ASSERT_NE(status, -1) << "cannot run as an unprivileged user";
+        EXPECT_EQ(status, c.expected) << c.what;
+        chmod(folder.c_str(), 0755);
+        const bool kept = c.expected != BMP_OK && c.fileMode;
+        if (kept) EXPECT_EQ(ReadAll(file), Bytes({'o', 'l', 'd'})) << c.what;
+        if (c.expected == BMP_OK) EXPECT_EQ(ReadAll(file).size(), 58u) << c.what;
+        if (c.expected == BMP_OK && c.fileMode) EXPECT_EQ(Stat(file).st_mode & 0777, c.fileMode) << c.what;
+        const size_t files = std::distance(std::filesystem::directory_iterator(folder), {});
+        EXPECT_EQ(files, c.fileMode || c.expected == BMP_OK ? 1u : 0u) << c.what << ": no temporary file";
+    }
+
+    // A file the user may not read cannot be opened.
+    WriteAll(Path("secret.bmp"), BmpFile(InfoHeader({}), Bytes(4, 9)));
+    chmod(Path("secret.bmp").c_str(), 0);
+    EXPECT_EQ(AsUnprivileged([&] { return int(LoadBitmapFile(Path("secret.bmp").c_str())); }),
+              BMP_ERR_ACCESS_DENIED);
+}
+
+TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
+{
+    const std::string mounted = Path("small");
+    std::filesystem::create_directory(mounted);
+    if (mount("tavrolin-test", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the full disk is not tried";
+    const std::string old = mounted + "/old.bmp";
+    WriteAll(old, {'o', 'l', 'd'});
+    // 256 x 256 at 24 bits does not fit into 64 KiB.
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 256, .height = 256}), Bytes(768 * 256, 5))), BMP_OK);
+    EXPECT_EQ(SaveBitmapFile(old.c_str()), BMP_ERR_DISK_FULL);
+    EXPECT_EQ(SaveBitmapFile((mounted + "/new.bmp").c_str()), BMP_ERR_DISK_FULL);
+    EXPECT_EQ(ReadAll(old), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mounted), {}), 1) << "no temporary file";
+
+    ASSERT_EQ(mount("tavrolin-test", mounted.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
+    EXPECT_EQ(SaveBitmapFile(old.c_str()), BMP_ERR_READ_ONLY_DISK);
+    EXPECT_EQ(SaveBitmapFile((mounted + "/new.bmp").c_str()), BMP_ERR_READ_ONLY_DISK);
+    EXPECT_EQ(ReadAll(old), Bytes({'o', 'l', 'd'}));
+    umount2(mounted.c_str(), MNT_DETACH);
+}
+
+TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
+{
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
+    std::filesystem::create_directory(Path("folder.bmp"));
+    WriteAll(Path("plain"), {1});
+    const std::string longName = Path(std::string(300, 'n') + ".bmp");
+    struct { const char* what; std::string path; BmpStatus open, save; } cases[] = {
+        {"no such file", Path("missing.bmp"), BMP_ERR_NOT_FOUND, BMP_OK},
+        {"no such folder", Path("none/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
+        {"a file where a folder should be", Path("plain/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
+        {"a folder", Path("folder.bmp"), BMP_ERR_IS_FOLDER, BMP_ERR_IS_FOLDER},
+        {"a name longer than the file system allows", longName, BMP_ERR_PATH_TOO_LONG, BMP_ERR_PATH_TOO_LONG},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaveBitmapFile(c.path.c_str()), c.save) << c.what;
+        std::filesystem::remove(Path("missing.bmp"));
+        EXPECT_EQ(LoadBitmapFile(c.path.c_str()), c.open) << c.what;
+        ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
+    }
+}
+
+// Saves killed at random moments: the name holds the old or the new picture, whole. Linux cannot
+// put an unnamed file in the place of an existing name, so it is linked under a temporary name and
+// renamed; a kill that falls between the two leaves that name, with the whole new picture.
+TEST_F(BmpSave, AKilledSaveLeavesTheOldOrTheNewFileAndNoPartialOne)
+{
+    constexpr int ROUNDS = 60;
+    constexpr int SIDE = 1024;
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = SIDE, .height = SIDE}), Bytes(SIDE * 3 * SIDE, 1))), BMP_OK);
+    const std::string name = Path("pic.bmp");
+    std::filesystem::remove(Path("in.bmp"));
+    // How long one save takes here, so that the kills fall all over it.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(SaveBitmapFile(name.c_str()), BMP_OK);
+    const auto span = std::chrono::steady_clock::now() - start;
+    Bytes current = ReadAll(name);
+
+    std::mt19937 random(20261222);
+    int killedMidway = 0;
+    int linkedOnly = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        std::memset(canvas.bits, round + 2, canvas.bitsSize);
+        const Bytes next = Concat({Bytes(current.begin(), current.begin() + 54), CanvasBits()});
+        pid_t child = fork();
+        if (child == 0) _exit(SaveBitmapFile(name.c_str()));
+        std::this_thread::sleep_for(span * std::uniform_real_distribution<>(0, 1.2)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const Bytes now = ReadAll(name);
+        ASSERT_TRUE(now == current || now == next) << "round " << round << ": a partial or mixed file";
+        if (WIFSIGNALED(status) && now == current) killedMidway++;
+        current = now;
+        for (const std::string& left : Names()) {
+            if (left == "pic.bmp") continue;
+            EXPECT_EQ(ReadAll(Path(left)), next) << "round " << round << ": " << left << " is not the whole new picture";
+            std::filesystem::remove(Path(left));
+            linkedOnly++;
+        }
+    }
+    EXPECT_GT(killedMidway, 0) << "no kill fell inside a save";
+    EXPECT_LE(linkedOnly * 10, ROUNDS) << "only a kill between the link and the rename leaves a name";
+    std::printf("%d of %d saves killed before the rename; %d left their temporary name\n", killedMidway, ROUNDS,
+                linkedOnly);
 }
 
 TEST_F(BmpSave, RoundTripToolExitCodesAndOutput)

@@ -1,6 +1,8 @@
 // The layer's file calls: real byte counts, real positions and the error each failure gives.
 #include "document_fixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class FileCalls : public DocumentTest {
@@ -47,11 +49,14 @@ TEST_F(FileCalls, ShortReadReportsTheRealCountAndPositionsAre64Bit)
 TEST_F(FileCalls, OpenFailuresGiveTheirErrorCodes)
 {
     std::filesystem::create_directory(Path("folder"));
+    std::filesystem::create_symlink("loop", Path("loop"));
     WriteAll(Path("exists"), {1});
     WriteAll(Path("plain"), {1});
     struct { const char* what; std::string path; DWORD access, disposition, error; } cases[] = {
         {"missing file", Path("missing"), GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
         {"missing folder on the way", Path("none/x"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"missing folder on the way to read", Path("none/x"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {"a loop of links", Path("loop"), GENERIC_READ, OPEN_EXISTING, ERROR_CANT_RESOLVE_FILENAME},
         {"a file as a folder", Path("plain/x"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
         {"a folder opened to read", Path("folder"), GENERIC_READ, OPEN_EXISTING, ERROR_DIRECTORY},
         {"a folder opened to write", Path("folder"), GENERIC_WRITE, OPEN_EXISTING, ERROR_DIRECTORY},
@@ -110,6 +115,65 @@ TEST_F(FileCalls, FullDiskFailsTheWriteWithTheCountWritten)
     EXPECT_FALSE(WriteFile(f, "abc", 3, &written, nullptr));
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    CloseHandle(f);
+}
+
+// A temporary file has no name until it is moved into place, so a process that ends before leaves
+// nothing; moved to a new name it gets a new file's permissions, over a file that file's.
+TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
+{
+    auto names = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
+    auto temporary = [&](const std::string& name) {
+        HANDLE f = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
+                               nullptr);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(f, "new", 3, &written, nullptr));
+        return f;
+    };
+    HANDLE dropped = temporary("t1");
+    ASSERT_NE(dropped, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(names(), 0) << "no name while it is written";
+    EXPECT_TRUE(CloseHandle(dropped));
+    EXPECT_EQ(names(), 0) << "nothing after it is closed";
+
+    const mode_t mask = umask(022);
+    HANDLE moved = temporary("t2");
+    EXPECT_TRUE(MoveFileExA(Path("t2").c_str(), Path("new").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    CloseHandle(moved);
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat(Path("new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    WriteAll(Path("old"), {'o'});
+    chmod(Path("old").c_str(), 0600);
+    HANDLE replacement = temporary("t3");
+    EXPECT_TRUE(ReplaceFileA(Path("old").c_str(), Path("t3").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
+                             nullptr));
+    CloseHandle(replacement);
+    EXPECT_EQ(ReadAll(Path("old")), Bytes({'n', 'e', 'w'}));
+    ASSERT_EQ(stat(Path("old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(ReplaceFileA(Path("gone").c_str(), Path("new").c_str(), nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << "there must be a file to replace";
+    EXPECT_EQ(names(), 2);
+}
+
+TEST_F(FileCalls, FinalPathResolvesEveryLink)
+{
+    std::filesystem::create_directory(Path("real"));
+    WriteAll(Path("real/f"), {1});
+    std::filesystem::create_directory_symlink("real", Path("via"));
+    std::filesystem::create_symlink("via/f", Path("link"));
+    chmod(Path("real/f").c_str(), 0200);
+    HANDLE f = CreateFileA(Path("link").c_str(), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << "asking about a file needs no right to read it";
+    const std::string real = std::filesystem::canonical(Path("real/f"));
+    char small[4];
+    EXPECT_EQ(GetFinalPathNameByHandleA(f, small, sizeof small, FILE_NAME_NORMALIZED), real.size() + 1);
+    char path[MAX_PATH];
+    EXPECT_EQ(GetFinalPathNameByHandleA(f, path, MAX_PATH, FILE_NAME_NORMALIZED), real.size());
+    EXPECT_EQ(std::string(path), real);
     CloseHandle(f);
 }
 

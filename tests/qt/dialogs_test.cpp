@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -226,6 +227,47 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase) {
     EXPECT_EQ(everything, (std::set<QString>{"a.BMP", "b.bmp", "c.txt", "noext"}));
     EXPECT_EQ(QString::fromUtf8(file), folder.filePath("a.BMP"));
     EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+// Qt holds names as text; a proposed name that is not UTF-8 still comes back with its own bytes.
+TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte) {
+    QTemporaryDir temp;
+    const std::string folder = QFile::encodeName(temp.path()).toStdString();
+    const std::vector<std::string> made = {folder + "/\xff\xfe.bmp", folder + "/\xfe\xff.bmp"};
+    for (size_t i = 0; i < made.size(); ++i) {
+        std::FILE* f = std::fopen(made[i].c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    struct {
+        const char* what;
+        std::string proposed;
+    } cases[] = {
+        {"one of two names that look the same", made[1]},
+        {"a name not there yet", folder + "/new\xff.bmp"},
+    };
+    for (const auto& c : cases) {
+        WhileModal([&] {
+            auto* d = ShownDialog<QFileDialog>();
+            if (!d) return false;
+            static_cast<QDialog*>(d)->accept();
+            return true;
+        });
+        char file[MAX_PATH] = "";
+        std::snprintf(file, sizeof file, "%s", c.proposed.c_str());
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = main;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.Flags = OFN_HIDEREADONLY;
+        ASSERT_TRUE(GetSaveFileNameA(&ofn)) << c.what;
+        EXPECT_EQ(std::string(file), c.proposed) << c.what;
+    }
+    // Qt cannot remove names it cannot represent.
+    for (const std::string& path : made) std::remove(path.c_str());
 }
 
 TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors) {

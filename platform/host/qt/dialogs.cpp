@@ -12,6 +12,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +69,47 @@ int FilterIndexOf(const QStringList& filters, const QString& shown) {
     return 0;
 }
 
+// The parts of a path in bytes, "." and ".." taken away as a clean absolute path has them.
+std::vector<std::string> PathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    return parts;
+}
+
+std::string AbsoluteBytes(const char* path) {
+    if (!path || !*path) return std::string();
+    if (*path == '/') return path;
+    std::string cwd(4096, '\0');
+    if (!getcwd(cwd.data(), cwd.size())) return path;
+    return std::string(cwd.c_str()) + "/" + path;
+}
+
+// The bytes of the path the person chose. Qt holds names as text: a name that is not UTF-8 comes
+// back from it with replacement characters (and its folder listings leave such names out), so
+// each part that does is given back the bytes it has in the proposed path.
+std::string ChosenPathBytes(const QString& chosen, const std::string& proposed) {
+    const std::vector<std::string> proposedParts = PathParts(proposed);
+    const QStringList parts = chosen.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    std::string bytes;
+    for (int i = 0; i < parts.size(); ++i) {
+        const bool asProposed = parts[i].contains(QChar::ReplacementCharacter) && size_t(i) < proposedParts.size() &&
+                                QFile::decodeName(proposedParts[i].c_str()) == parts[i];
+        bytes += "/" + (asProposed ? proposedParts[i] : QFile::encodeName(parts[i]).toStdString());
+    }
+    return bytes.empty() ? "/" : bytes;
+}
+
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
     bool save = r.kind == HOST_DIALOG_SAVE;
     auto* d = new QFileDialog(parent);
@@ -89,12 +133,13 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
         d->selectFile(info.fileName());
     }
     int id = r.id;
-    QObject::connect(d, &QDialog::finished, d, [d, id, filters](int result) {
+    std::string proposed = AbsoluteBytes(r.initialPath);
+    QObject::connect(d, &QDialog::finished, d, [d, id, filters, proposed](int result) {
         HostDialogAnswer answer{};
         std::string path;
         QStringList chosen = d->selectedFiles();
         if (result == QDialog::Accepted && !chosen.isEmpty()) {
-            path = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+            path = ChosenPathBytes(QFileInfo(chosen.first()).absoluteFilePath(), proposed);
             answer.accepted = TRUE;
             answer.button = IDOK;
             answer.path = path.c_str();
