@@ -6,6 +6,11 @@
 
 namespace {
 
+// Pop-ups by their position on the menu bar.
+const int FILE_POPUP_POSITION = 0;
+const int EDIT_POPUP_POSITION = 1;
+const int VIEW_POPUP_POSITION = 2;
+
 // Item positions count the separators.
 const int FILE_SAVE_AS_POSITION = 3;
 const int EDIT_UNDO_POSITION = 0;
@@ -43,9 +48,9 @@ void UpdateViewMenu(HMENU popup)
 void UpdateMenuState(HMENU popup, int position)
 {
     switch (position) {
-    case 0: UpdateFileMenu(popup); break;
-    case 1: UpdateEditMenu(popup); break;
-    case 2: UpdateViewMenu(popup); break;
+    case FILE_POPUP_POSITION: UpdateFileMenu(popup); break;
+    case EDIT_POPUP_POSITION: UpdateEditMenu(popup); break;
+    case VIEW_POPUP_POSITION: UpdateViewMenu(popup); break;
     default: break;
     }
 }

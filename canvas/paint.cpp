@@ -9,6 +9,10 @@
 
 #include <cstring>
 
+// Sides of the square that each point of a freehand stroke stamps.
+static const unsigned PENCIL_STAMP_SIZE = 1;
+static const unsigned BRUSH_STAMP_SIZE = 12;
+
 static bool IsShapeTool(ToolId tool)
 {
     return tool == TOOL_RECT || tool == TOOL_FILLED_RECT || tool == TOOL_ELLIPSE || tool == TOOL_FILLED_ELLIPSE ||
@@ -32,7 +36,7 @@ static void PaintToolStep(HDC dc)
     if (buttonDown) {
         if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
             DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
-                     currentTool == TOOL_PENCIL ? 1 : 12);
+                     currentTool == TOOL_PENCIL ? PENCIL_STAMP_SIZE : BRUSH_STAMP_SIZE);
             dragStart = dragPoint;
         } else if (currentTool == TOOL_SELECT) {
             selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);

@@ -27,7 +27,7 @@ static void FinishAlphaBoxChange()
 static void OnAlphaBoxInit(HWND dialog)
 {
     SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETTICFREQ, 127, 0);
-    SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+    SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(0, ALPHA_OPAQUE));
     SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETPOS, TRUE, 0);
     transparentOnIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_TRANSPARENT_ON));
     transparentOffIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_TRANSPARENT_OFF));
@@ -40,7 +40,7 @@ static void OnAlphaSliderScroll(HWND dialog, HWND slider)
     char text[16];
     snprintf(text, sizeof(text), "%d", position);
     SendDlgItemMessageA(dialog, IDC_ALPHA_VALUE, WM_SETTEXT, 0, (LPARAM)text);
-    alpha = 255 - position;
+    alpha = ALPHA_OPAQUE - position;
     if (IsDlgButtonChecked(dialog, IDC_TRANSPARENT_CHECK) == BST_CHECKED) {
         CheckDlgButton(dialog, IDC_TRANSPARENT_CHECK, BST_UNCHECKED);
         SetKeyButtonImage(dialog, false);

@@ -20,7 +20,7 @@ void UpdateHandleRect()
         return;
     int r = floating.bounds.right + skewOffset.x;
     int t = floating.bounds.top + skewOffset.y;
-    SetRect(&handleRect, r, t - 10, r + 10, t);
+    SetRect(&handleRect, r, t - SKEW_HANDLE_SIDE, r + SKEW_HANDLE_SIDE, t);
 }
 
 void ResetSkew()

@@ -4,6 +4,8 @@
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
+static const int FRAME_PEN_WIDTH = 2;  // each of the frame's two pens, the solid and the dashed
+
 void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style)
 {
     LOGBRUSH brush = {BS_SOLID, color, 0};
@@ -30,7 +32,7 @@ void CompositeFloating(HDC canvasDc, HDC floatingDc)
         PlgBlt(canvasDc, corners, floatingDc, 0, 0, w, h, NULL, 0, 0);
     } else if (transparentKey) {
         TransparentBlt(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, w, h, secondaryColor);
-    } else if (alpha < 255) {
+    } else if (alpha < ALPHA_OPAQUE) {
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
         AlphaBlend(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, w, h, blend);
     } else {
@@ -40,8 +42,8 @@ void CompositeFloating(HDC canvasDc, HDC floatingDc)
     if (!pasteMode)
         return;
     // The frame follows the unskewed bounds even while the picture is skewed.
-    DrawFrame(canvasDc, b, 2, RGB(255, 255, 255), PS_SOLID);
-    DrawFrame(canvasDc, b, 2, RGB(0, 0, 0), PS_DASH);
+    DrawFrame(canvasDc, b, FRAME_PEN_WIDTH, RGB(255, 255, 255), PS_SOLID);
+    DrawFrame(canvasDc, b, FRAME_PEN_WIDTH, RGB(0, 0, 0), PS_DASH);
     if (handleRect.top > 0)
-        FillBox(canvasDc, handleRect.left, handleRect.top, 10, 10, 0, true);
+        FillBox(canvasDc, handleRect.left, handleRect.top, SKEW_HANDLE_SIDE, SKEW_HANDLE_SIDE, 0, true);
 }

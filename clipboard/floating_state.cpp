@@ -7,5 +7,5 @@ bool handleDrag = false;
 bool skewActive = false;
 POINT skewOffset = {0, 0};
 RECT handleRect = {0, 0, 0, 0};
-int alpha = 255;
+int alpha = ALPHA_OPAQUE;
 bool transparentKey = false;

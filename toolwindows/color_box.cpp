@@ -6,12 +6,10 @@
 #include "resources/resource_ids.h"
 
 // The dark intensities are 127 and light gray 191, as the palette has always shown them.
-const COLORREF basicColors[16] = {
+const COLORREF basicColors[BASIC_COLOR_COUNT] = {
     0x00000000, 0x00FFFFFF, 0x007F7F7F, 0x00BFBFBF, 0x007F0000, 0x00FF0000, 0x007F7F00, 0x00FFFF00,
     0x00007F00, 0x0000FF00, 0x00007F7F, 0x0000FFFF, 0x0000007F, 0x000000FF, 0x007F007F, 0x00FF00FF,
 };
-
-static const int colorBoxControlCount = 18;
 
 RECT ControlClientRect(HWND dialog, HWND control)
 {
@@ -30,12 +28,12 @@ static COLORREF SwatchColor(int index)
         return primaryColor;
     if (index == 1)
         return secondaryColor;
-    return basicColors[index - 2];
+    return basicColors[index - SWATCH_COUNT];
 }
 
 static void OnColorBoxInit(HWND dialog)
 {
-    for (int i = 0; i < colorBoxControlCount; i++)
+    for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++)
         colorBoxControls[i] = GetDlgItem(dialog, IDC_PRIMARY_SWATCH + i);
 }
 
@@ -43,7 +41,7 @@ static void OnColorBoxPaint(HWND dialog)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(dialog, &ps);
-    for (int i = 0; i < colorBoxControlCount; i++) {
+    for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++) {
         RECT r = ControlClientRect(dialog, colorBoxControls[i]);
         FillBox(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, SwatchColor(i), false);
     }
@@ -69,19 +67,19 @@ void ChooseSwatchColor(HWND owner, bool primary)
 void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
 {
     POINT point = {LOWORD(lParam), HIWORD(lParam)};
-    for (int i = 0; i < colorBoxControlCount; i++) {
+    for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++) {
         RECT r = ControlClientRect(dialog, colorBoxControls[i]);
         if (!PtInRect(&r, point))
             continue;
-        if (i < 2) {
+        if (i < SWATCH_COUNT) {
             ChooseSwatchColor(dialog, i == 0);
             InvalidateRect(dialog, &r, TRUE);
         } else if (leftButton) {
-            primaryColor = basicColors[i - 2];
+            primaryColor = basicColors[i - SWATCH_COUNT];
             RECT swatch = ControlClientRect(dialog, colorBoxControls[0]);
             InvalidateRect(dialog, &swatch, TRUE);
         } else {
-            secondaryColor = basicColors[i - 2];
+            secondaryColor = basicColors[i - SWATCH_COUNT];
             RECT swatch = ControlClientRect(dialog, colorBoxControls[1]);
             InvalidateRect(dialog, &swatch, TRUE);
         }

@@ -24,10 +24,10 @@ HCURSOR busyCursor, moveCursor, handleCursor; // fill, floating picture, skew ha
 COLORREF primaryColor = RGB(255, 255, 255);
 COLORREF secondaryColor = RGB(255, 255, 255);
 // The color chooser's custom colors, kept for the life of the process.
-COLORREF customColors[16] = {
+COLORREF customColors[CUSTOM_COLOR_COUNT] = {
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
 };
-HWND colorBoxControls[18];                    // controls 1007 ... 1024 of the color box
+HWND colorBoxControls[COLOR_BOX_CONTROL_COUNT];  // controls 1007 ... 1024 of the color box

@@ -37,9 +37,15 @@ extern HCURSOR busyCursor, moveCursor, handleCursor;
 
 extern COLORREF primaryColor;       // left button
 extern COLORREF secondaryColor;     // right button
-extern const COLORREF basicColors[16];
-extern COLORREF customColors[16];
-extern HWND colorBoxControls[18];
+// The color box's controls: the primary and the secondary swatch, then the palette.
+constexpr int SWATCH_COUNT = 2;
+constexpr int BASIC_COLOR_COUNT = 16;
+constexpr int COLOR_BOX_CONTROL_COUNT = SWATCH_COUNT + BASIC_COLOR_COUNT;
+constexpr int CUSTOM_COLOR_COUNT = 16;  // what the color chooser keeps
+
+extern const COLORREF basicColors[BASIC_COLOR_COUNT];
+extern COLORREF customColors[CUSTOM_COLOR_COUNT];
+extern HWND colorBoxControls[COLOR_BOX_CONTROL_COUNT];
 
 bool CreateToolbox();
 void SelectTool(ToolId tool);

@@ -1,7 +1,8 @@
 // Measures the editor in real windows from outside, as a person would see it: the first paint
 // of a 4096 x 4096 canvas, the time from a pointer move to the drawn pixels on the screen with
-// a 1920 x 1080 client, and the editor's resident memory. Run it on an X server of its own:
-//   scripts/xvfb-run-tests.sh --size 2600x1500 build/qt/tests/qt/qt_latency_probe build/qt/tavrolin
+// a 1920 x 1080 client, and the editor's resident memory. scripts/test.sh builds it beside the
+// editor in build/test; run it on an X server of its own:
+//   scripts/xvfb-run-tests.sh --size 2600x1500 build/test/tests/qt/qt_latency_probe build/test/tavrolin
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <string>
@@ -82,7 +84,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qt_latency_probe: no X display\n");
         return 1;
     }
-    std::string picture = "/tmp/tavrolin-probe-4096.bmp";
+    // A folder of its own, so that no other file of that name is read or replaced.
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-probe-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        std::perror("qt_latency_probe: mkdtemp");
+        XCloseDisplay(d);
+        return 1;
+    }
+    std::string picture = folder + "/tavrolin-probe-4096.bmp";
     // Gray blue, so the first paint is told apart from the screen's black and the pencil's white.
     WriteBmp(picture, 4096, 0x40, 0x60, 0x80);
     // Without a window manager the main window's client area starts below the menu bar at
@@ -134,5 +143,6 @@ int main(int argc, char** argv) {
     kill(editor, SIGTERM);
     XCloseDisplay(d);
     unlink(picture.c_str());
+    rmdir(folder.c_str());
     return 0;
 }

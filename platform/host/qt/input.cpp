@@ -23,17 +23,17 @@ static int ButtonOf(Qt::MouseButton button) {
     }
 }
 
-void QtPushMouse(QMouseEvent* event, bool press, bool release) {
+void QtPushMouse(QMouseEvent* event, QtMouseAction action) {
     QPoint at = event->globalPosition().toPoint();
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
-    if (press || release) {
-        int button = ButtonOf(event->button());
-        if (button < 0) return;
-        UserPushPointerButton(screen, button, press ? TRUE : FALSE, modifiers);
-    } else {
+    if (action == QT_MOUSE_MOVE) {
         UserPushPointerMove(screen, modifiers);
+        return;
     }
+    int button = ButtonOf(event->button());
+    if (button < 0) return;
+    UserPushPointerButton(screen, button, action == QT_MOUSE_PRESS ? TRUE : FALSE, modifiers);
 }
 
 // The virtual-key code of a Qt key; 0 for keys the program has no use for.

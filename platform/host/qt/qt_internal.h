@@ -89,7 +89,8 @@ QWidget* QtDialogParent(HWND owner);
 
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
-void QtPushMouse(QMouseEvent* event, bool press, bool release);
+enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
+void QtPushMouse(QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
 
 // cursor.cpp

@@ -170,7 +170,7 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, false, false);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, QT_MOUSE_MOVE);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -195,14 +195,14 @@ void HostClientView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, false, false); }
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
 void HostClientView::mousePressEvent(QMouseEvent* event) {
     top->raiseOwned();
-    QtPushMouse(event, true, false);
+    QtPushMouse(event, QT_MOUSE_PRESS);
 }
-void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, false, true); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_RELEASE); }
 // Without CS_DBLCLKS a second click is an ordinary press.
-void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, true, false); }
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_PRESS); }
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 
