@@ -8,7 +8,7 @@ kind=${1:-build}
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=(clang libclang-rt-dev xvfb xdotool xclip openbox x11-utils imagemagick) ;;
-  run) packages+=(xvfb) ;;
+  run) packages+=(xvfb ninja-build) ;;
 esac
 case "$kind" in
   test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;

@@ -7,7 +7,7 @@ scripts/deps.sh package
 
 out=build/package
 cmake -S . -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=OFF >/dev/null
-cmake --build "$out/build" -j "$(nproc)" --target tavrolin tavrolin-desktop-files >"$out/build.log" 2>&1 ||
+cmake --build "$out/build" -j "$(nproc)" --target tavrolin >"$out/build.log" 2>&1 ||
   { tail -40 "$out/build.log" >&2; echo "package: the build failed (log: $out/build.log)" >&2; exit 1; }
 rm -f "$out"/tavrolin_*.deb
 (cd "$out/build" && cpack -G DEB -B "$PWD/.." >../cpack.log 2>&1) ||
