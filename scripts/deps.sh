@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
-# Usage: scripts/deps.sh [build|test|run]   (test adds the X11 tools the integration tests drive)
+# Usage: scripts/deps.sh [build|test|run|package]   (test adds the X11 tools the integration tests
+# drive; package the tools that make and check the Debian package and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=(clang libclang-rt-dev xvfb xdotool xclip openbox x11-utils imagemagick) ;;
-  run) packages+=(xvfb) ;;
+  run) packages+=(xvfb ninja-build) ;;
+esac
+case "$kind" in
+  test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
 esac
 
+# One query for all of them: a start on a ready machine should not wait for one per package.
+installed=$'\n'$(dpkg-query -W -f='${Package}:${Status}\n' "${packages[@]}" 2>/dev/null || true)$'\n'
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *$'\n'"$p:install ok installed"$'\n'* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

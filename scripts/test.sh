@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one under AddressSanitizer and UBSan,
-# then the layering check and a short fuzzing run.
+# then the layering check, the Debian package (built, checked, unpacked and started) and a
+# short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -24,6 +25,10 @@ echo "== sanitizer build"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVROLIN_SANITIZE=ON -DTAVROLIN_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== Debian package"
+deb=$(scripts/package.sh)
+tests/install/package_test.sh "$deb" "$(sed -n 's/^TAVROLIN_APP_ID:STRING=//p' build/package/build/CMakeCache.txt)"
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== short fuzzing run"

@@ -1,4 +1,5 @@
 // The tavrolin program: starts Qt, installs the Qt host and runs the editor's WinMain.
+#include "platform/host/qt/program_options.h"
 #include "platform/host/qt/qt_host.h"
 #include "platform/user/entry.h"
 #include "platform/win32.h"
@@ -9,21 +10,23 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
+    int optionsStatus = TakeProgramOptions(&argc, argv);
+    if (optionsStatus >= 0) return optionsStatus;
+    if (!QtPrepareEnvironment()) {
+        std::fprintf(stderr, "tavrolin: エディターを表示する画面がありません (DISPLAY を設定するか、Xvfb の下で起動してください)\n"
+                             "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
         return 1;
     }
-    // The canvas is shown pixel for pixel, whatever scale the desktop asks for.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_SCALE_FACTOR", "1");
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    QApplication app(argc, argv);
+    // Qt sees only the program's name: its own options (-display, -style, ...) would take names
+    // of files to open, and the command line is the editor's.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     app.setQuitOnLastWindowClosed(false);
+    QtReportMissingJapaneseFont();
     // Qt's own dialogs speak the program's language.
     QTranslator translator;
     if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

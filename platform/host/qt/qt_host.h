@@ -6,6 +6,14 @@
 
 class QWidget;
 
+// Sets what Qt reads from the environment before a QApplication exists: the X11 platform under a
+// Wayland session that offers X11 too, and no high-DPI scaling. False, with nothing changed,
+// when there is no display to show windows on.
+bool QtPrepareEnvironment();
+// Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
+// must exist; returns at once when a font is there.
+void QtReportMissingJapaneseFont();
+
 // The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
 const HostTable* QtHostTable();
 

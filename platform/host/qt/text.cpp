@@ -3,9 +3,12 @@
 #include "platform/host/qt/qt_internal.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -41,6 +44,21 @@ int QtFlags(UINT flags) {
 }
 
 }  // namespace
+
+void QtReportMissingJapaneseFont() {
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) return;
+    std::fputs("tavrolin: 日本語のフォントがないため、メニューやダイアログの文字を表示できません。"
+               "フォントを入れてください (例: sudo apt-get install fonts-vlgothic)\n"
+               "tavrolin: no Japanese font is installed, so menus and dialogs cannot show their text; "
+               "install one (for example: sudo apt-get install fonts-vlgothic)\n",
+               stderr);
+    // Without a Japanese font a Japanese sentence would show as boxes, so the box speaks English.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrolin"),
+                    QStringLiteral("No Japanese font is installed, so the menus and dialogs of Tavrolin cannot "
+                                   "show their text.\n\nInstall one, for example with:\n"
+                                   "sudo apt-get install fonts-vlgothic"));
+    box.exec();
+}
 
 void QtTextMetrics(HostTextMetrics* out) {
     QFontMetrics metrics(DialogFont());

@@ -1,0 +1,8 @@
+// The program's own command-line options, read in main before Qt or the editor starts.
+// Knows nothing of windows or the host; only prints and rewrites the argument vector.
+#pragma once
+
+// Handles --help and --version, refuses other options and drops a leading "--", so that the
+// editor sees its one optional path at index 1. Returns the exit status when the program should
+// stop here, or -1 to go on with the (possibly shortened) argument vector.
+int TakeProgramOptions(int* argc, char** argv);
