@@ -34,11 +34,28 @@ TEST(Messages, SpecificCodesReachSpecificTexts)
         {MessageForSave(BMP_ERR_CREATE), MSG_SAVE_CREATE},
         {MessageForSave(BMP_ERR_WRITE), MSG_SAVE_WRITE},
         {MessageForSave(BMP_ERR_NO_IMAGE), MSG_SAVE_NO_IMAGE},
+        {MessageForLoad(BMP_ERR_NOT_FOUND), MSG_LOAD_NOT_FOUND},
+        {MessageForLoad(BMP_ERR_FOLDER_MISSING), MSG_LOAD_FOLDER_MISSING},
+        {MessageForLoad(BMP_ERR_ACCESS_DENIED), MSG_LOAD_ACCESS_DENIED},
+        {MessageForLoad(BMP_ERR_IS_FOLDER), MSG_LOAD_IS_FOLDER},
+        {MessageForSave(BMP_ERR_FOLDER_MISSING), MSG_SAVE_FOLDER_MISSING},
+        {MessageForSave(BMP_ERR_ACCESS_DENIED), MSG_SAVE_ACCESS_DENIED},
+        {MessageForSave(BMP_ERR_READ_ONLY), MSG_SAVE_READ_ONLY},
+        {MessageForSave(BMP_ERR_READ_ONLY_DISK), MSG_SAVE_READ_ONLY_DISK},
+        {MessageForSave(BMP_ERR_DISK_FULL), MSG_SAVE_DISK_FULL},
+        {MessageForSave(BMP_ERR_IS_FOLDER), MSG_SAVE_IS_FOLDER},
+        {MessageForSave(BMP_ERR_WRITE_NEW), MSG_SAVE_WRITE_NEW},
     };
     for (const Case& c : cases) EXPECT_EQ(c.id, c.expected);
     // Distinct reasons give distinct texts, so the person learns why.
     EXPECT_STRNE(messageTable[MSG_LOAD_OPEN].text, messageTable[MSG_LOAD_NOT_BMP].text);
     EXPECT_STRNE(messageTable[MSG_SAVE_CREATE].text, messageTable[MSG_SAVE_WRITE].text);
+    // Only a save that had an old file to keep says it was kept.
+    const char* kept = "元のファイルはそのまま残っています";
+    for (int id = 0; id < MSG_COUNT; ++id) {
+        const bool says = std::strstr(messageTable[id].text, kept) != nullptr;
+        EXPECT_EQ(says, id == MSG_SAVE_WRITE || id == MSG_SAVE_READ_ONLY) << messageTable[id].text;
+    }
 }
 
 TEST(Messages, EachKindOfDamageHasATextOfItsOwn)
