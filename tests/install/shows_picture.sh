@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Starts the editor BINARY on an X server of its own with a picture whose name starts with a dash,
-# opened as "BINARY -- -odd-name.bmp", and checks that the picture is on the screen with its
-# top-left pixel at the main window's client origin: the window's left edge, under the menu bar.
-# Usage: shows_picture.sh BINARY   (exits 77, skipped, without Xvfb)
+# opened as "BINARY -- -odd-name.bmp" (or NAME, given with printf escapes, so that a name that is
+# not UTF-8 can be passed), and checks that the picture is on the screen with its top-left pixel
+# at the main window's client origin: the window's left edge, under the menu bar.
+# Usage: shows_picture.sh BINARY [NAME]   (exits 77, skipped, without Xvfb)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${SHOWS_PICTURE_INNER:-}" ]; then
   SHOWS_PICTURE_INNER=1 exec "$root/scripts/xvfb-run-tests.sh" --size 800x600 "$0" "$@"
 fi
 binary=$(realpath "$1")
+name=$(printf '%b' "${2:--odd-name.bmp}")
 work=$(mktemp -d)
 editor=
 cleanup() {
@@ -20,8 +22,9 @@ cd "$work"
 
 # 40 x 30 pixels of one color, the top-left one marked with another.
 width=40 height=30 body=C85014 mark=123456
-convert -size ${width}x${height} "xc:#$body" -fill "#$mark" -draw 'point 0,0' -type TrueColor "BMP3:./-odd-name.bmp"
-"$binary" -- -odd-name.bmp &
+convert -size ${width}x${height} "xc:#$body" -fill "#$mark" -draw 'point 0,0' -type TrueColor "BMP3:./picture.bmp"
+mv picture.bmp "./$name"
+"$binary" -- "$name" &
 editor=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrolin$' | head -n 1) ||
