@@ -5,7 +5,7 @@
 set -euo pipefail
 
 kind=${1:-build}
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-vlgothic)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=(clang libclang-rt-dev xvfb xdotool xclip openbox x11-utils imagemagick) ;;
   run) packages+=(xvfb ninja-build) ;;

@@ -189,16 +189,21 @@ struct HostTable {
     // runtime keeps serving its own copy to the program. clipboardClear never fails.
     BOOL (*clipboardSetDib)(const BYTE* packedDib, size_t size);
     void (*clipboardClear)();
-    // From the host's cached list of formats, without blocking: another program's image is there.
+    // Whether another program's image, or text, is there: answered from the one list of formats
+    // the host asks of each new owner, waiting only while that list is on its way and at most
+    // about a second for each change. A list that did not come counts as empty until the next.
     BOOL (*clipboardHasImage)();
+    BOOL (*clipboardHasText)();
     // The image as a packed DIB: returns its size and copies it when capacity is enough;
-    // 0 when there is none or it cannot be converted.
+    // 0 when there is none, it cannot be converted, or the other program does not send it within
+    // about a second a step (it then counts as having nothing until the next change).
     size_t (*clipboardGetDib)(BYTE* buffer, size_t capacity);
     // Text, UTF-8. The runtime calls clipboardSetDib or clipboardClear first, so the text joins
     // the image put in the same round. FALSE: refused; the runtime keeps serving its own copy.
     BOOL (*clipboardSetText)(const char* utf8);
     // The system clipboard's text: returns its length in bytes and, when size is more than that,
-    // copies it with a terminating zero; 0 when there is none. May wait for the other program.
+    // copies it with a terminating zero; 0 when there is none. Waits for the other program as
+    // clipboardGetDib does.
     size_t (*clipboardGetText)(char* buffer, size_t size);
 };
 

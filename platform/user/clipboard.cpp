@@ -39,7 +39,7 @@ void FreeText() {
 
 bool HasImage() { return clip.ours ? (clip.dib || clip.bitmap) : Host().clipboardHasImage() != FALSE; }
 
-bool HasText() { return clip.ours ? clip.text != nullptr : Host().clipboardGetText(nullptr, 0) > 0; }
+bool HasText() { return clip.ours ? clip.text != nullptr : Host().clipboardHasText() != FALSE; }
 
 HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);

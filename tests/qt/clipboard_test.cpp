@@ -1,11 +1,14 @@
 // The system clipboard: BMP bytes in and out, Tavrolin's own copy coming back with its depth and
-// color table, and the round trip with another X11 program (xclip) in both directions.
+// color table, the round trip with another X11 program (xclip) in both directions, and owners
+// that never answer costing a short wait once per change.
 #include "qt_fixture.h"
 
 #include "platform/host/qt/bmp_bytes.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -151,4 +154,92 @@ TEST_F(ClipboardTest, RoundTripWithXclip) {
     EXPECT_EQ(h.biHeight, 1);
     EXPECT_EQ(h.biBitCount, 24);
     EXPECT_EQ((std::vector<uint8_t>(pasted.begin() + 40, pasted.begin() + 46)), (std::vector<uint8_t>{255, 0, 0, 127, 127, 255}));
+}
+
+// Owners that take the clipboard and answer nothing, or only their list of formats: the list is
+// waited for once per change and a bounded time, and a read that never comes is given up on and
+// counts as no picture until the next change.
+TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange) {
+    REQUIRE_X11();
+    if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
+    const qint64 kListBoundMs = 2500;    // the host waits about a second for a list
+    const qint64 kPasteBoundMs = 3000;   // and gives up a read within two
+    const qint64 kNoWaitBoundMs = 800;   // far below either wait
+    struct Case {
+        const char* mode;
+        bool listsImage;
+        std::vector<std::string> asked;  // of each owner, over all the questions below
+    } cases[] = {
+        {"silent", false, {}},
+        {"list-only", true, {"TARGETS", "image/bmp"}},
+        {"list-only", true, {"TARGETS", "image/bmp"}},   // a second change asks again, once
+    };
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    std::vector<ClipboardOwner> owners;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " owner " + std::to_string(owners.size()));
+        owners.push_back(StartClipboardOwner(c.mode, folder.filePath(QString::number(owners.size())).toStdString()));
+        ASSERT_GT(owners.back().pid, 0);
+        Pump(100);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB) != FALSE, c.listsImage);
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "text is looked up in the same list";
+        EXPECT_LT(clock.elapsed(), kListBoundMs);
+        clock.restart();
+        EXPECT_TRUE(PasteDib(w).empty());
+        EXPECT_LT(clock.elapsed(), kPasteBoundMs);
+        clock.restart();
+        EXPECT_TRUE(PasteDib(w).empty());
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << "a wait that ran out counts as no picture";
+        EXPECT_LT(clock.elapsed(), kNoWaitBoundMs) << "and is not waited for again";
+        Pump(100);
+        EXPECT_EQ(AskedOf(owners.back()), c.asked);
+    }
+    for (const ClipboardOwner& owner : owners) StopProgram(owner.pid);
+}
+
+// Another program's picture too big for one reply comes in INCR chunks, and its text as UTF-8.
+TEST_F(ClipboardTest, BigPictureAndTextFromXclip) {
+    REQUIRE_X11();
+    if (!HaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed: scripts/deps.sh test";
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    const int kWidth = 2000, kHeight = 1500;   // 9 MB of BMP, past what one X11 request carries
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    QString bmpPath = folder.filePath("big.bmp");
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB888).save(bmpPath, "BMP"));
+    QFile bmpFile(bmpPath);
+    ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
+    QByteArray bmp = bmpFile.readAll();
+    std::vector<uint8_t> expected = PackedDibFromBmpFile(reinterpret_cast<const uint8_t*>(bmp.constData()), bmp.size());
+    ASSERT_FALSE(expected.empty());
+
+    int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-i", bmpPath.toStdString()});
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 5000));
+    std::vector<uint8_t> pasted = PasteDib(w);
+    StopProgram(xclip);
+    EXPECT_EQ(pasted.size(), expected.size());
+    EXPECT_TRUE(pasted == expected) << "the chunks came whole and in order";
+
+    const std::string text = "日本語のテキスト";
+    QString textPath = folder.filePath("text.txt");
+    std::ofstream(textPath.toStdString(), std::ios::binary) << text;
+    xclip = StartProgram({"xclip", "-selection", "clipboard", "-i", textPath.toStdString()});
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }, 5000));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    std::string pastedText;
+    ASSERT_TRUE(OpenClipboard(w));
+    if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+        pastedText = static_cast<const char*>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    StopProgram(xclip);
+    EXPECT_EQ(pastedText, text);
 }

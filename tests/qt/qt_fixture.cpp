@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -195,6 +196,40 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
     drain();
     if (output) close(fds[0]);
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log) {
+    ClipboardOwner owner;
+    owner.log = log;
+    owner.pid = StartProgram({TAVROLIN_CLIPBOARD_OWNER, mode, log});
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (owner.pid > 0 && LogLines(log).empty()) {
+        if (waitpid(owner.pid, nullptr, WNOHANG) == owner.pid) {
+            owner.pid = -1;
+        } else if (Clock::now() >= until) {
+            StopProgram(owner.pid);
+            owner.pid = -1;
+        }
+        usleep(10000);
+    }
+    return owner;
+}
+
+std::vector<std::string> AskedOf(const ClipboardOwner& owner) {
+    std::vector<std::string> lines = LogLines(owner.log);
+    if (!lines.empty()) lines.erase(lines.begin());   // "owned"
+    return lines;
 }
 
 QImage GrabScreen(int x, int y, int width, int height) {

@@ -37,6 +37,17 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
+// The tests' own X11 program that takes the clipboard and answers nothing ("silent"), or only
+// its list of formats, which names image/bmp ("list-only"); its log names each format asked for.
+struct ClipboardOwner {
+    int pid = -1;
+    std::string log;
+};
+// Starts one and waits until it owns the clipboard; pid -1 when it did not get there.
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log);
+// The formats it was asked for, in order.
+std::vector<std::string> AskedOf(const ClipboardOwner& owner);
+
 // The screen as the X server holds it (QScreen::grabWindow of the root), in screen pixels.
 QImage GrabScreen(int x, int y, int width, int height);
 // What a window shows: on X11 the screen under its client area; offscreen the client widget.

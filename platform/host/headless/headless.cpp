@@ -304,6 +304,8 @@ void ClipboardClear() {
 
 BOOL ClipboardHasImage() { return Headless().clipboard.empty() ? FALSE : TRUE; }
 
+BOOL ClipboardHasText() { return Headless().clipboardText.empty() ? FALSE : TRUE; }
+
 size_t ClipboardGetDib(BYTE* buffer, size_t capacity) {
     const std::vector<BYTE>& c = Headless().clipboard;
     if (buffer && capacity >= c.size()) std::memcpy(buffer, c.data(), c.size());
@@ -349,6 +351,7 @@ const HostTable kHeadlessTable = {
     .clipboardSetDib = ClipboardSetDib,
     .clipboardClear = ClipboardClear,
     .clipboardHasImage = ClipboardHasImage,
+    .clipboardHasText = ClipboardHasText,
     .clipboardGetDib = ClipboardGetDib,
     .clipboardSetText = ClipboardSetText,
     .clipboardGetText = ClipboardGetText,

@@ -28,6 +28,7 @@ const HostTable* QtHostTable() {
         .clipboardSetDib = QtClipboardSetDib,
         .clipboardClear = QtClipboardClear,
         .clipboardHasImage = QtClipboardHasImage,
+        .clipboardHasText = QtClipboardHasText,
         .clipboardGetDib = QtClipboardGetDib,
         .clipboardSetText = QtClipboardSetText,
         .clipboardGetText = QtClipboardGetText,

@@ -96,6 +96,11 @@ void QtPushKey(QKeyEvent* event, bool down);
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);
 
+// clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
+// the hand-over to the runtime, from the event loop, of a change seen while a host call waited.
+bool QtClipboardFollowsX11();
+void QtPassOnX11Change();
+
 // Host table entries, each defined in the file of its service.
 BOOL QtCreateWindow(const HostWindowDesc* desc);
 void QtDestroyWindow(HWND window);
@@ -123,6 +128,7 @@ void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();
+BOOL QtClipboardHasText();
 size_t QtClipboardGetDib(BYTE* buffer, size_t capacity);
 BOOL QtClipboardSetText(const char* utf8);
 size_t QtClipboardGetText(char* buffer, size_t size);

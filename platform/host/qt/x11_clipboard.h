@@ -1,0 +1,27 @@
+// Another program's X11 CLIPBOARD, followed and read on a connection of our own so that every
+// wait on that program is bounded. No Qt, no runtime state; this program's own copy is Qt's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct xcb_connection_t;
+
+// Starts following the clipboard: one format list is asked of each new owner, without waiting.
+// An owner window made on qtConnection is this program's, and is asked nothing. False without
+// an X server or XFixes; the caller then keeps to QClipboard.
+bool X11ClipboardStart(xcb_connection_t* qtConnection);
+// The connection's socket, to be watched for reading; -1 before a successful start.
+int X11ClipboardSocket();
+// Handles what arrived on the connection; never blocks.
+void X11ClipboardDispatch();
+// True once after another program took the clipboard, or its owner left it empty.
+bool X11ClipboardTakeChange();
+// Whether the current owner's one format list names this type. A list still on its way is
+// waited for until its deadline; a list that never came names nothing until the next change.
+// False while this program owns the clipboard.
+bool X11ClipboardLists(const char* type);
+// The owner's data in that type, each step of the transfer waited for a bounded time. False when
+// the owner refuses, the data is larger than a picture can be, or the owner changes meanwhile; an
+// owner that does not answer in time is asked nothing more until the next change.
+bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes);
