@@ -153,7 +153,7 @@ void FrameMetrics(HostFrameMetrics* out) {
 
 void ScreenRect(RECT* out) { *out = RECT{0, 0, HEADLESS_SCREEN_WIDTH, HEADLESS_SCREEN_HEIGHT}; }
 
-void TextMetrics(HostTextMetrics* out) { *out = HostTextMetrics{HEADLESS_CHAR_WIDTH, HEADLESS_LINE_HEIGHT, 10}; }
+void TextMetrics(HostTextMetrics* out) { *out = HostTextMetrics{HEADLESS_CHAR_WIDTH, HEADLESS_LINE_HEIGHT, HEADLESS_BASELINE}; }
 
 void MeasureText(const char* text, int length, UINT flags, SIZE* out) {
     out->cx = static_cast<LONG>(Characters(text, length, flags).size()) * HEADLESS_CHAR_WIDTH;
@@ -171,8 +171,10 @@ void DrawText(const HostSurface* surface, const RECT* clip, const RECT* box, con
     uint32_t pixel = (static_cast<uint32_t>(GetRValue(color)) << 16) | (GetGValue(color) << 8) | GetBValue(color);
     for (size_t i = 0; i < chars.size(); ++i) {
         int cx = x + static_cast<int>(i) * HEADLESS_CHAR_WIDTH;
-        if (chars[i].first != ' ') FillBox(surface, clip, cx, y, cx + 4, y + 8, pixel);
-        if (chars[i].second) FillBox(surface, clip, cx, y + 11, cx + HEADLESS_CHAR_WIDTH, y + 12, pixel);
+        if (chars[i].first != ' ') FillBox(surface, clip, cx, y, cx + HEADLESS_GLYPH_WIDTH, y + HEADLESS_GLYPH_HEIGHT, pixel);
+        if (chars[i].second)
+            FillBox(surface, clip, cx, y + HEADLESS_UNDERLINE_ROW, cx + HEADLESS_CHAR_WIDTH, y + HEADLESS_UNDERLINE_ROW + 1,
+                    pixel);
     }
 }
 

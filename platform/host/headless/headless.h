@@ -31,6 +31,10 @@
 #define HEADLESS_MENU_BAR 19
 #define HEADLESS_CHAR_WIDTH 6
 #define HEADLESS_LINE_HEIGHT 12
+#define HEADLESS_BASELINE 10
+#define HEADLESS_GLYPH_WIDTH 4
+#define HEADLESS_GLYPH_HEIGHT 8
+#define HEADLESS_UNDERLINE_ROW 11
 
 // Installs the headless host and starts from a clean runtime (UserResetForHost): no windows,
 // no classes of the program, no messages, empty clipboard, empty script, counters at zero.
