@@ -56,8 +56,30 @@ BmpStatus CreateLayoutImage(const BmpLayout& layout, DibImage* image);
 // the rest to the fill value and turns top-down rows bottom-up.
 void FinishRawRows(const BmpLayout& layout, BYTE* bits, uint64_t bytesRead);
 
-// Decodes RLE8 or RLE4 data of `size` bytes into the bottom-up rows at `bits`; pixels the data
-// does not reach keep the fill value. Never reads or writes outside either buffer.
+// The RLE decoder's position, kept from one piece of data to the next. x and y may run past the
+// picture, where nothing is written.
+struct RlePen {
+    BYTE* bits;
+    uint64_t stride;
+    uint64_t width;
+    uint64_t height;
+    bool nibbles;   // RLE4
+    uint64_t x;
+    uint64_t y;
+    bool ended;     // end of bitmap, past the last row, or the data's end
+};
+
+// The pieces a file's RLE data is read in; far more than the longest record (258 bytes).
+constexpr size_t BMP_RLE_PIECE_BYTES = 64 * 1024;
+
+// Starts decoding `layout`'s RLE data into the bottom-up rows at `bits`, the fresh section's
+// rows: pixels the data does not reach keep their fill value.
+void StartRleRows(const BmpLayout& layout, BYTE* bits, RlePen* pen);
+// Decodes the whole records at the start of `data` and says how many bytes they took; a record
+// cut by the end of `data` waits for the next piece. With `last` no piece follows: a cut record
+// keeps what pixels it has and decoding ends. Never reads or writes outside either buffer.
+size_t DecodeRleRecords(RlePen* pen, const BYTE* data, size_t size, bool last);
+// All `size` bytes of the data at once.
 void DecodeRleRows(const BmpLayout& layout, const BYTE* data, size_t size, BYTE* bits);
 
 // Rows or pixels a source does not provide get this byte: color index 0, or black.

@@ -23,6 +23,34 @@ bool SeekTo(HANDLE file, uint64_t offset)
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
 }
 
+// Decodes RLE data of `available` bytes from the file position as it is read, a piece at a
+// time: a buffer the size of the data would cost a page fault for every 4 KiB of it.
+BmpStatus ReadRleRows(HANDLE file, uint64_t available, const BmpLayout& layout, DibImage* image)
+{
+    BYTE* piece = static_cast<BYTE*>(std::malloc(BMP_RLE_PIECE_BYTES));
+    if (!piece) return BMP_ERR_NO_MEMORY;
+    RlePen pen;
+    StartRleRows(layout, image->bits, &pen);
+    // Compressed data never needs more than the limit; anything past it is not pixels.
+    uint64_t unread = available < BMP_MAX_IMAGE_BYTES ? available : BMP_MAX_IMAGE_BYTES;
+    size_t kept = 0;   // the start of a record cut by the end of the last piece
+    while (!pen.ended) {
+        const size_t room = BMP_RLE_PIECE_BYTES - kept;
+        const size_t count = unread < room ? static_cast<size_t>(unread) : room;
+        if (!ReadExactly(file, piece + kept, count)) {
+            std::free(piece);
+            return BMP_ERR_READ;
+        }
+        unread -= count;
+        const size_t held = kept + count;
+        const size_t used = DecodeRleRecords(&pen, piece, held, unread == 0);
+        kept = held - used;
+        std::memmove(piece, piece + used, kept);
+    }
+    std::free(piece);
+    return BMP_OK;
+}
+
 // Reads the file's rows into the fresh record `image`; its pixels are always fully set. The rows
 // start before the end of the file, as CheckPixelBytes has made sure.
 BmpStatus ReadFileRows(HANDLE file, uint64_t fileSize, uint64_t offBits, const BmpLayout& layout, DibImage* image)
@@ -30,17 +58,7 @@ BmpStatus ReadFileRows(HANDLE file, uint64_t fileSize, uint64_t offBits, const B
     const uint64_t available = fileSize - offBits;
     if (!SeekTo(file, offBits)) return BMP_ERR_READ;
     if (layout.sourceCompression == BI_RLE8 || layout.sourceCompression == BI_RLE4) {
-        // Compressed data never needs more than the limit; anything past it is not pixels.
-        const uint64_t size = available < BMP_MAX_IMAGE_BYTES ? available : BMP_MAX_IMAGE_BYTES;
-        BYTE* data = static_cast<BYTE*>(std::malloc(size));
-        if (!data) return BMP_ERR_NO_MEMORY;
-        if (!ReadExactly(file, data, size)) {
-            std::free(data);
-            return BMP_ERR_READ;
-        }
-        DecodeRleRows(layout, data, size, image->bits);
-        std::free(data);
-        return BMP_OK;
+        return ReadRleRows(file, available, layout, image);
     }
     // The rows go straight into the section with one read; a short file leaves the tail.
     const uint64_t count = available < layout.imageBytes ? available : layout.imageBytes;

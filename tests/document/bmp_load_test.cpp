@@ -171,6 +171,23 @@ struct RleCase {
     Bytes rows;   // the expected bottom-up rows
 };
 
+// `count` records that are each one byte of the row: runs of `pixels` pixels of value
+// first, first + step, ...; then end of bitmap.
+Bytes OneByteRuns(int count, uint8_t pixels, uint8_t first, uint8_t step = 1)
+{
+    Bytes data;
+    for (int i = 0; i < count; i++) data.insert(data.end(), {pixels, uint8_t(first + step * i)});
+    data.insert(data.end(), {0, 1});
+    return data;
+}
+
+Bytes Ramp(uint8_t first, int count)
+{
+    Bytes b;
+    for (int i = 0; i < count; i++) b.push_back(uint8_t(first + i));
+    return b;
+}
+
 TEST_F(BmpLoad, RleDecodesIntoPlainRowsAndNeverLeavesTheBuffers)
 {
     const RleCase cases[] = {
@@ -191,6 +208,14 @@ TEST_F(BmpLoad, RleDecodesIntoPlainRowsAndNeverLeavesTheBuffers)
         {"RLE4 absolute run cut by the end of data keeps its pixels", BI_RLE4, 8, 1, {0, 7, 0xAB},
          {0xAB, 0, 0, 0}},
         {"RLE4 delta then run", BI_RLE4, 4, 2, {0, 2, 1, 1, 2, 0x77, 0, 1}, {0, 0, 0, 0, 0x07, 0x70, 0, 0}},
+        {"RLE8 seventeen one-pixel runs", BI_RLE8, 17, 1, OneByteRuns(17, 1, 1),
+         Concat({Ramp(1, 17), Bytes(3, 0)})},
+        {"RLE8 one-pixel runs past the row's end are cut", BI_RLE8, 10, 1, OneByteRuns(16, 1, 1),
+         Concat({Ramp(1, 10), Bytes(2, 0)})},
+        {"RLE4 two-pixel runs from an even column", BI_RLE4, 34, 1, OneByteRuns(17, 2, 1),
+         Concat({Ramp(1, 17), Bytes(3, 0)})},
+        {"RLE4 two-pixel runs from an odd column", BI_RLE4, 33, 1,
+         Concat({{1, 0xF0}, OneByteRuns(16, 2, 0xBA, 0)}), Concat({{0xFB}, Bytes(15, 0xAB), {0xA0, 0, 0, 0}})},
     };
     for (const RleCase& c : cases) {
         const uint16_t bpp = c.compression == BI_RLE8 ? 8 : 4;
@@ -201,6 +226,48 @@ TEST_F(BmpLoad, RleDecodesIntoPlainRowsAndNeverLeavesTheBuffers)
         EXPECT_EQ(canvas.info->biCompression, uint32_t(BI_RGB)) << c.what;
         EXPECT_EQ(canvas.info->biSizeImage, canvas.bitsSize) << c.what;
         EXPECT_EQ(CanvasBits(), c.rows) << c.what;
+    }
+}
+
+TEST_F(BmpLoad, RleFileReadInPiecesDecodesAsOneBlock)
+{
+    // A file is decoded as it is read; records that straddle the pieces must come out as they do
+    // from the whole data at once (the clipboard's way). Runs, one-pixel runs, absolute runs,
+    // deltas and line ends from a fixed seed, several pieces long.
+    for (uint32_t compression : {uint32_t(BI_RLE8), uint32_t(BI_RLE4)}) {
+        Bytes data;
+        uint32_t seed = 7;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        while (data.size() < 300000) {
+            switch (next(8)) {
+            case 0: data.insert(data.end(), {0, 0}); break;
+            case 1: data.insert(data.end(), {0, 2, uint8_t(next(4)), uint8_t(next(2))}); break;
+            case 2: {
+                const uint8_t n = uint8_t(3 + next(250));
+                data.insert(data.end(), {0, n});
+                const size_t bytes = compression == BI_RLE8 ? n : (n + 1u) / 2;
+                for (size_t i = 0; i < ((bytes + 1) & ~size_t(1)); i++) data.push_back(uint8_t(next(256)));
+                break;
+            }
+            case 3: data.insert(data.end(), {uint8_t(1 + next(255)), uint8_t(next(256))}); break;
+            default:
+                for (int i = 0; i < 40; i++) data.insert(data.end(), {uint8_t(compression == BI_RLE8 ? 1 : 2), uint8_t(next(256))});
+            }
+        }
+        const uint16_t bpp = compression == BI_RLE8 ? 8 : 4;
+        const Bytes info = Concat({InfoHeader({.width = 1000, .height = 700, .bpp = bpp, .compression = compression,
+                                               .clrUsed = 16}),
+                                   Palette(16)});
+        ASSERT_EQ(LoadBytes(BmpFile(info, data)), BMP_OK);
+        DibImage whole{};
+        const Bytes block = Concat({info, data});
+        ASSERT_EQ(ReadPackedDib(block.data(), block.size(), &whole), BMP_OK);
+        EXPECT_TRUE(CanvasBits() == Bytes(whole.bits, whole.bits + whole.bitsSize)) << compression;
+        EXPECT_NE(CanvasBits(), Bytes(canvas.bitsSize, 0)) << "the data reached the picture";
+        ReleaseDibImage(&whole);
     }
 }
 
