@@ -259,6 +259,10 @@ TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
     std::filesystem::create_directory(mounted);
     if (mount("tavrolin-test", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the full disk is not tried";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mounted};
     const std::string old = mounted + "/old.bmp";
     WriteAll(old, {'o', 'l', 'd'});
     // 256 x 256 at 24 bits does not fit into 64 KiB.
@@ -273,7 +277,6 @@ TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
     EXPECT_EQ(SaveBitmapFile(old.c_str()), BMP_ERR_READ_ONLY_DISK);
     EXPECT_EQ(SaveBitmapFile((mounted + "/new.bmp").c_str()), BMP_ERR_READ_ONLY_DISK);
     EXPECT_EQ(ReadAll(old), Bytes({'o', 'l', 'd'}));
-    umount2(mounted.c_str(), MNT_DETACH);
 }
 
 TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
