@@ -8,7 +8,7 @@
 // Why a load or a save did not happen; the main window turns each into a Japanese message.
 enum BmpStatus {
     BMP_OK = 0,
-    BMP_ERR_OPEN,          // the file cannot be opened (missing, a folder, no permission)
+    BMP_ERR_OPEN,          // the file cannot be opened, for a reason with no status of its own
     BMP_ERR_READ,          // reading failed part-way
     BMP_ERR_NOT_BMP,       // no "BM" signature, or too short to hold one
     // Damage the header check finds, one code for each of its guards.

@@ -1,8 +1,11 @@
 // File calls of the layer over POSIX: every result and byte count is the real one.
 #include "platform/win32/file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -19,7 +22,7 @@ struct OpenFile {
     int fd = -1;
     bool temporary = false;
     bool unnamed = false;   // an O_TMPFILE file that has no name yet
-    std::string name;       // a temporary's name
+    std::string name;       // the path it was opened by
     mode_t newMode = 0;     // what a new file made here would get, for a temporary moved to a new name
 };
 
@@ -57,7 +60,7 @@ void ForgetTemporary(int fd) {
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
     for (auto& [handle, file] : t.open) {
-        if (file.fd == fd) file = OpenFile{fd};
+        if (file.fd == fd) file.temporary = file.unnamed = false;
     }
 }
 
@@ -138,12 +141,16 @@ int OpenTemporary(const char* path, int mode, bool* unnamed) {
         errno = EEXIST;
         return -1;
     }
-    int access = mode & O_ACCMODE;
-    int fd = ::open(FolderOf(path).c_str(), access | O_TMPFILE | O_CLOEXEC, PRIVATE_MODE);
-    *unnamed = fd >= 0;
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    int readWrite = mode & O_ACCMODE;
+    // An unnamed file is named later through /proc; without it the file is named at once.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        int fd = ::open(FolderOf(path).c_str(), readWrite | O_TMPFILE | O_CLOEXEC, PRIVATE_MODE);
+        *unnamed = fd >= 0;
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    }
+    int fd;
     do {
-        fd = ::open(path, access | O_CREAT | O_EXCL | O_CLOEXEC, PRIVATE_MODE);
+        fd = ::open(path, readWrite | O_CREAT | O_EXCL | O_CLOEXEC, PRIVATE_MODE);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -152,10 +159,7 @@ int OpenTemporary(const char* path, int mode, bool* unnamed) {
 int LinkUnnamed(int fd, const char* to) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return -1;
-    // Without /proc the descriptor itself can be linked, by a process allowed to.
-    return ::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }
 
 // Makes a rename durable: the folder is synced, or the whole file system when the caller may
@@ -232,10 +236,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
         t.next += 4;
         OpenFile& file = t.open[value];
         file.fd = fd;
+        file.name = path;
         if (temporary) {
             file.temporary = true;
             file.unnamed = unnamed;
-            file.name = path;
             file.newMode = NewFileMode();
         }
     }
@@ -484,15 +488,27 @@ DWORD GetFileAttributesA(LPCSTR path) {
 
 DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
     (void)flags;
-    int fd = LookupFd(file);
-    if (fd < 0) {
+    OpenFile open;
+    {
+        FileTable& t = Files();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.open.find(reinterpret_cast<uintptr_t>(file));
+        if (it != t.open.end()) open = it->second;
+    }
+    if (open.fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", open.fd);
     std::string target(MAX_PATH, '\0');
     ssize_t length = ::readlink(self, target.data(), target.size());
+    // Without /proc the path it was opened by is resolved again.
+    char resolved[PATH_MAX];
+    if (length < 0 && errno == ENOENT && ::realpath(open.name.c_str(), resolved)) {
+        length = static_cast<ssize_t>(std::strlen(resolved));
+        std::memcpy(target.data(), resolved, std::min(target.size(), static_cast<size_t>(length)));
+    }
     if (length < 0) {
         SetLastError(ErrorFromErrno(errno, ERROR_CANT_RESOLVE_FILENAME));
         return 0;

@@ -166,9 +166,13 @@ TEST_F(BmpSave, ReplacesWhatTheNameMeansAndKeepsWhatTheFileHad)
     for (const Case& c : cases) {
         WriteAll(c.file, {'o', 'l', 'd'});
         ASSERT_EQ(chmod(c.file.c_str(), c.mode), 0);
-        if (c.otherOwner) ASSERT_EQ(chown(c.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(c.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
         const struct stat before = Stat(c.file);
-        if (!c.link.empty()) ASSERT_EQ(symlink(c.linkText.c_str(), c.link.c_str()), 0);
+        if (!c.link.empty()) {
+            ASSERT_EQ(symlink(c.linkText.c_str(), c.link.c_str()), 0);
+        }
         const std::string name = c.link.empty() ? c.file : c.link;
 
         EXPECT_EQ(SaveBitmapFile(name.c_str()), BMP_OK) << c.what;
@@ -178,7 +182,9 @@ TEST_F(BmpSave, ReplacesWhatTheNameMeansAndKeepsWhatTheFileHad)
         EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
         EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
         EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
-        if (!c.link.empty()) EXPECT_TRUE(S_ISLNK(Stat(c.link).st_mode)) << c.what << ": the link stays a link";
+        if (!c.link.empty()) {
+            EXPECT_TRUE(S_ISLNK(Stat(c.link).st_mode)) << c.what << ": the link stays a link";
+        }
     }
     EXPECT_EQ(Names(), std::vector<std::string>({"in.bmp", "link.bmp", "link1.bmp", "link2.bmp", "private.bmp", "real",
                                                  "shared.bmp", "theirs.bmp"}));
@@ -227,9 +233,15 @@ TEST_F(BmpSave, PermissionsDecideAsTheyWouldForTheUser)
         EXPECT_EQ(status, c.expected) << c.what;
         chmod(folder.c_str(), 0755);
         const bool kept = c.expected != BMP_OK && c.fileMode;
-        if (kept) EXPECT_EQ(ReadAll(file), Bytes({'o', 'l', 'd'})) << c.what;
-        if (c.expected == BMP_OK) EXPECT_EQ(ReadAll(file).size(), 58u) << c.what;
-        if (c.expected == BMP_OK && c.fileMode) EXPECT_EQ(Stat(file).st_mode & 0777, c.fileMode) << c.what;
+        if (kept) {
+            EXPECT_EQ(ReadAll(file), Bytes({'o', 'l', 'd'})) << c.what;
+        }
+        if (c.expected == BMP_OK) {
+            EXPECT_EQ(ReadAll(file).size(), 58u) << c.what;
+        }
+        if (c.expected == BMP_OK && c.fileMode) {
+            EXPECT_EQ(Stat(file).st_mode & 0777, c.fileMode) << c.what;
+        }
         const size_t files = std::distance(std::filesystem::directory_iterator(folder), {});
         EXPECT_EQ(files, c.fileMode || c.expected == BMP_OK ? 1u : 0u) << c.what << ": no temporary file";
     }
@@ -247,6 +259,10 @@ TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
     std::filesystem::create_directory(mounted);
     if (mount("tavrolin-test", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the full disk is not tried";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mounted};
     const std::string old = mounted + "/old.bmp";
     WriteAll(old, {'o', 'l', 'd'});
     // 256 x 256 at 24 bits does not fit into 64 KiB.
@@ -261,7 +277,6 @@ TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
     EXPECT_EQ(SaveBitmapFile(old.c_str()), BMP_ERR_READ_ONLY_DISK);
     EXPECT_EQ(SaveBitmapFile((mounted + "/new.bmp").c_str()), BMP_ERR_READ_ONLY_DISK);
     EXPECT_EQ(ReadAll(old), Bytes({'o', 'l', 'd'}));
-    umount2(mounted.c_str(), MNT_DETACH);
 }
 
 TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ std::vector<std::string> PathParts(const std::string& path) {
 std::string AbsoluteBytes(const char* path) {
     if (!path || !*path) return std::string();
     if (*path == '/') return path;
-    std::string cwd(4096, '\0');
+    std::string cwd(PATH_MAX, '\0');
     if (!getcwd(cwd.data(), cwd.size())) return path;
     return std::string(cwd.c_str()) + "/" + path;
 }
