@@ -281,8 +281,10 @@ bool X11ClipboardStart(xcb_connection_t* qtConnection) {
 
 int X11ClipboardSocket() { return connection ? xcb_get_file_descriptor(connection) : -1; }
 
-void X11ClipboardDispatch() {
-    if (connection) Drain();
+bool X11ClipboardDispatch() {
+    if (!connection) return false;
+    Drain();
+    return !xcb_connection_has_error(connection);
 }
 
 bool X11ClipboardTakeChange() {
@@ -316,7 +318,7 @@ bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes) {
 
 bool X11ClipboardStart(xcb_connection_t*) { return false; }
 int X11ClipboardSocket() { return -1; }
-void X11ClipboardDispatch() {}
+bool X11ClipboardDispatch() { return false; }
 bool X11ClipboardTakeChange() { return false; }
 bool X11ClipboardLists(const char*) { return false; }
 bool X11ClipboardRead(const char*, std::vector<uint8_t>* bytes) {
