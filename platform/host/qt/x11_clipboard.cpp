@@ -55,7 +55,6 @@ std::map<std::string, xcb_atom_t> atoms;
 // What is known of the current owner; everything is forgotten when it changes.
 struct Owner {
     unsigned long generation = 0;
-    xcb_window_t window = XCB_NONE;
     xcb_timestamp_t time = XCB_CURRENT_TIME;   // of the change; every request to this owner carries it
     bool ours = false;
     bool listPending = false;
@@ -94,7 +93,6 @@ void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time) {
     unsigned long generation = owner.generation + 1;
     owner = Owner{};
     owner.generation = generation;
-    owner.window = ownerWindow;
     owner.time = time;
     owner.ours = ownerWindow != XCB_NONE && (ownerWindow & ~qtIdMask) == qtIdBase;
     if (owner.ours) return;
