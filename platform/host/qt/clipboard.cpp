@@ -32,6 +32,7 @@ unsigned long generation = 0;        // bumped on every change of the system cli
 unsigned long cachedGeneration = ~0ul;
 std::vector<uint8_t> cachedDib;      // the converted image of that generation
 std::vector<std::string> imageTypes; // X11: the picture types asked for, BMP first
+QSocketNotifier* x11Socket = nullptr;
 
 bool Offers(const QMimeData* data) { return data && (data->hasFormat(kBmpType) || data->hasImage()); }
 
@@ -54,7 +55,7 @@ bool IsBmpType(const std::string& type) {
 }
 
 void OnX11Readable() {
-    X11ClipboardDispatch();
+    if (!X11ClipboardDispatch()) x11Socket->setEnabled(false);
     if (!X11ClipboardTakeChange()) return;
     ++generation;
     UserPushClipboardChanged();
@@ -65,8 +66,8 @@ bool FollowX11() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !X11ClipboardStart(x11->connection())) return false;
-    auto* notifier = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, OnX11Readable);
+    x11Socket = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
+    QObject::connect(x11Socket, &QSocketNotifier::activated, OnX11Readable);
     for (const char* bmp : kBmpTypes) imageTypes.emplace_back(bmp);
     imageTypes.emplace_back(kPngType);
     for (const QByteArray& type : QImageReader::supportedMimeTypes())

@@ -55,7 +55,6 @@ std::map<std::string, xcb_atom_t> atoms;
 // What is known of the current owner; everything is forgotten when it changes.
 struct Owner {
     unsigned long generation = 0;
-    xcb_window_t window = XCB_NONE;
     xcb_timestamp_t time = XCB_CURRENT_TIME;   // of the change; every request to this owner carries it
     bool ours = false;
     bool listPending = false;
@@ -94,7 +93,6 @@ void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time) {
     unsigned long generation = owner.generation + 1;
     owner = Owner{};
     owner.generation = generation;
-    owner.window = ownerWindow;
     owner.time = time;
     owner.ours = ownerWindow != XCB_NONE && (ownerWindow & ~qtIdMask) == qtIdBase;
     if (owner.ours) return;
@@ -281,8 +279,10 @@ bool X11ClipboardStart(xcb_connection_t* qtConnection) {
 
 int X11ClipboardSocket() { return connection ? xcb_get_file_descriptor(connection) : -1; }
 
-void X11ClipboardDispatch() {
-    if (connection) Drain();
+bool X11ClipboardDispatch() {
+    if (!connection) return false;
+    Drain();
+    return !xcb_connection_has_error(connection);
 }
 
 bool X11ClipboardTakeChange() {
@@ -316,7 +316,7 @@ bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes) {
 
 bool X11ClipboardStart(xcb_connection_t*) { return false; }
 int X11ClipboardSocket() { return -1; }
-void X11ClipboardDispatch() {}
+bool X11ClipboardDispatch() { return false; }
 bool X11ClipboardTakeChange() { return false; }
 bool X11ClipboardLists(const char*) { return false; }
 bool X11ClipboardRead(const char*, std::vector<uint8_t>* bytes) {

@@ -13,8 +13,9 @@ struct xcb_connection_t;
 bool X11ClipboardStart(xcb_connection_t* qtConnection);
 // The connection's socket, to be watched for reading; -1 before a successful start.
 int X11ClipboardSocket();
-// Handles what arrived on the connection; never blocks.
-void X11ClipboardDispatch();
+// Handles what arrived on the connection; never blocks. False once the connection is broken:
+// its socket then stays readable and is not worth watching.
+bool X11ClipboardDispatch();
 // True once after another program took the clipboard, or its owner left it empty.
 bool X11ClipboardTakeChange();
 // Whether the current owner's one format list names this type. A list still on its way is
