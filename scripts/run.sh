@@ -16,6 +16,6 @@ if [ ! -f "$build/build.ninja" ]; then
   rm -rf "$build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target tavrolin >"$build/build.log" 2>&1 ||
+ninja -C "$build" -j "$(nproc)" tavrolin >"$build/build.log" 2>&1 ||
   { tail -40 "$build/build.log" >&2; echo "tavrolin: the build failed (log: build/run/build.log)" >&2; exit 1; }
 exec "$build/tavrolin" "$@"
