@@ -210,7 +210,6 @@ int GetPriorityClipboardFormat(UINT* formats, int count) {
         UINT f = formats[i];
         if (((f == CF_DIB || f == CF_BITMAP) && HasImage()) || (f == CF_TEXT && HasText())) return static_cast<int>(f);
     }
-    // Asking the system for its text may wait on another program, so an answer of "empty" looks
-    // only at images and at this program's own text.
-    return HasImage() || (clip.ours && clip.text) ? -1 : 0;
+    // Both answers come from the host's one list of formats, so neither waits on another program.
+    return HasImage() || HasText() ? -1 : 0;
 }
