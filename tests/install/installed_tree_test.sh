@@ -4,8 +4,10 @@
 # Usage: installed_tree_test.sh BUILD APP_ID
 set -uo pipefail
 build=$1 id=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+# Under usr/ of a scratch root, so that the metadata can be validated with the tree it describes.
+prefix=$tree/usr
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -18,7 +20,7 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 [ -x "$prefix/bin/tavrolin" ] || fail "bin/tavrolin is not executable"
 
 desktop-file-validate "$prefix/share/applications/tavrolin.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net --pedantic "$tree" || fail "appstreamcli validate-tree"
 entry=$prefix/share/applications/tavrolin.desktop
 for line in 'Name=Tavrolin' 'Exec=tavrolin %f' 'Icon=tavrolin' 'MimeType=image/bmp;image/x-bmp;image/x-ms-bmp;' \
             'Categories=Graphics;2DGraphics;RasterGraphics;'; do
