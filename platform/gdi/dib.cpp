@@ -63,26 +63,16 @@ int64_t GdiRowStride(int64_t width, int bpp) {
 }
 
 bool ReadDibLayout(const void* info, size_t available, DibLayout* layout) {
-    DibHeader h;
-    if (!ReadDibHeader(info, available, &h) || h.headerBytes < sizeof(BITMAPINFOHEADER)) return false;
-    if (h.compression == BI_BITFIELDS) {
-        if (h.bpp != 16 && h.bpp != 32) return false;
-    } else if (h.compression != BI_RGB) {
+    if (!ReadDibHeader(info, available, layout) || layout->headerBytes < sizeof(BITMAPINFOHEADER)) return false;
+    if (layout->compression == BI_BITFIELDS) {
+        if (layout->bpp != 16 && layout->bpp != 32) return false;
+    } else if (layout->compression != BI_RGB) {
         return false;
     }
-    layout->width = h.width;
-    layout->height = h.height;
-    layout->topDown = h.topDown;
-    layout->bpp = h.bpp;
-    layout->compression = h.compression;
-    layout->stride = h.stride;
-    layout->imageBytes = h.imageBytes;
-    layout->infoBytes = h.infoBytes;
-    layout->colorCount = h.colorCount;
     const uint8_t* bytes = static_cast<const uint8_t*>(info);
-    if (h.compression == BI_BITFIELDS) {
+    if (layout->compression == BI_BITFIELDS) {
         std::memcpy(layout->masks, bytes + sizeof(BITMAPINFOHEADER), sizeof layout->masks);
-    } else if (h.bpp == 16) {
+    } else if (layout->bpp == 16) {
         layout->masks[0] = 0x7C00u;
         layout->masks[1] = 0x03E0u;
         layout->masks[2] = 0x001Fu;
@@ -91,7 +81,7 @@ bool ReadDibLayout(const void* info, size_t available, DibLayout* layout) {
         layout->masks[1] = 0xFF00u;
         layout->masks[2] = 0xFFu;
     }
-    layout->colors = reinterpret_cast<const RGBQUAD*>(bytes + h.colorsOffset);
+    layout->colors = reinterpret_cast<const RGBQUAD*>(bytes + layout->colorsOffset);
     return true;
 }
 

@@ -26,17 +26,9 @@ struct DibHeader {
     uint64_t imageBytes;   // stride x height of uncompressed rows
 };
 
-// What a BITMAPINFO describes, once it has been checked.
-struct DibLayout {
-    int width;
-    int height;          // rows, always positive
-    bool topDown;        // a negative biHeight
-    int bpp;
-    uint32_t compression;
-    int64_t stride;
-    uint64_t imageBytes; // stride x height
-    size_t infoBytes;    // header, masks and color table
-    int colorCount;
+// What a BITMAPINFO describes, once it has been checked: its header, its masks (the defaults of
+// the depth when it has none) and where its colors are.
+struct DibLayout : DibHeader {
     const RGBQUAD* colors;
     uint32_t masks[3];
 };
