@@ -10,6 +10,7 @@ extern POINT dragStart;             // anchor; the previous point for pencil and
 extern POINT dragPoint;             // latest pointer position, clamped for the drag tools
 extern POINT rubberEnd;             // end of the rubber band now in the canvas; (-1, -1) none
 extern bool toolPaintSuppressed;    // skip the tool step until the next press
+extern bool strokeEnding;           // a released pencil or brush stroke still owes its last segment
 
 void PaintCanvas(HDC dc);
 // Merges a floating picture whose paste mode has ended, as the next paint would.

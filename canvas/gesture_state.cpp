@@ -7,3 +7,4 @@ POINT dragStart = {0, 0};
 POINT dragPoint = {0, 0};
 POINT rubberEnd = {-1, -1};
 bool toolPaintSuppressed = false;
+bool strokeEnding = false;

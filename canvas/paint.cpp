@@ -33,12 +33,15 @@ static void PaintToolStep(HDC dc)
     RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
     bool ellipse = currentTool == TOOL_ELLIPSE || currentTool == TOOL_FILLED_ELLIPSE;
 
+    bool freehand = currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH;
+    if (freehand && (buttonDown || strokeEnding)) {
+        DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
+                 currentTool == TOOL_PENCIL ? PENCIL_STAMP_SIZE : BRUSH_STAMP_SIZE);
+        dragStart = dragPoint;
+        return;
+    }
     if (buttonDown) {
-        if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
-            DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
-                     currentTool == TOOL_PENCIL ? PENCIL_STAMP_SIZE : BRUSH_STAMP_SIZE);
-            dragStart = dragPoint;
-        } else if (currentTool == TOOL_SELECT) {
+        if (currentTool == TOOL_SELECT) {
             selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
             rubberBitmap = canvas.hBitmap;
@@ -103,6 +106,8 @@ void PaintCanvas(HDC dc)
 {
     if (SlotPresent(canvas))
         ComposeCanvas(dc, !toolPaintSuppressed && !pasteMode);
+    // The last segment is owed to this paint only; a later one must not draw it on a new picture.
+    strokeEnding = false;
 }
 
 // The tool step is left out: it has nothing to draw once the gesture has ended.

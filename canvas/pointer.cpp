@@ -92,6 +92,13 @@ void OnCanvasButtonUp(int x, int y)
 {
     if (!canvas.info)
         return;
+    // Moves and the release can queue up behind a slow press with no paint between them; the
+    // segment they recorded is painted now, before anything else can move the stroke's anchor.
+    if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
+        strokeEnding = true;
+        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+        UpdateWindow(mainWindow);
+    }
     if (InsideCanvas(x, y)) {
         ApplyCursorRule();
         if (currentTool == TOOL_FILL) {

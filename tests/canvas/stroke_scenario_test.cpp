@@ -30,6 +30,61 @@ TEST_F(Strokes, PencilSegmentsPlotTheMidpointWorkedResults)
     }
 }
 
+// Press, moves and release reach the editor at once, as behind a slow press: no paint comes
+// between them, and the stroke must still come out as one painted after each recorded point.
+TEST_F(Strokes, AStrokeReleasedBeforeAnyPaintIsStillDrawn)
+{
+    struct Case {
+        ToolId tool;
+        int releaseY;  // -8 lies over the menu bar: the release is a non-client one
+        const char* what;
+    };
+    const Case cases[] = {
+        {TOOL_PENCIL, 14, "pencil"},
+        {TOOL_BRUSH, 14, "brush"},
+        {TOOL_PENCIL, -8, "pencil released over the menu bar"},
+    };
+    StartWith(60, 40);
+    for (const Case& c : cases) {
+        s.NewImage(60, 40);
+        UseTool(c.tool);
+        const std::vector<BYTE> clean = Bytes(canvas);
+        const POINT points[] = {{5, 5}, {12, 9}, {20, 11}, {30, c.releaseY}};
+        POINT first = s.ScreenPoint(s.Main(), points[0].x, points[0].y);
+        HeadlessMove(first.x, first.y);
+        HeadlessPress(first.x, first.y);
+        for (POINT p : points) {
+            POINT screen = s.ScreenPoint(s.Main(), p.x, p.y);
+            HeadlessMove(screen.x, screen.y);
+        }
+        POINT last = s.ScreenPoint(s.Main(), points[3].x, points[3].y);
+        HeadlessRelease(last.x, last.y);
+        s.Idle();
+        const std::vector<BYTE> atOnce = Bytes(canvas);
+        ASSERT_NE(clean, atOnce) << c.what << ": the stroke was lost";
+
+        // The moves were coalesced into the last one, so the same stroke with a paint after
+        // each event is one segment from the press to the end.
+        s.NewImage(60, 40);
+        s.Move(5, 5).Press(5, 5).Move(30, c.releaseY).Release(30, c.releaseY);
+        EXPECT_EQ(Bytes(canvas), atOnce) << c.what;
+    }
+}
+
+// A click whose release comes before the paint still leaves its dot.
+TEST_F(Strokes, AClickReleasedBeforeAnyPaintLeavesItsDot)
+{
+    StartWith(40, 30);
+    UseTool(TOOL_PENCIL);
+    Grid before = ReadGrid(canvas);
+    POINT p = s.ScreenPoint(s.Main(), 7, 9);
+    HeadlessMove(p.x, p.y);
+    HeadlessPress(p.x, p.y);
+    HeadlessRelease(p.x, p.y);
+    s.Idle();
+    EXPECT_EQ(PointSet({{7, 9}}), Changed(before, ReadGrid(canvas)));
+}
+
 TEST_F(Strokes, BrushStampAtTheCornerTouchesOnlyColumns0To7AndRows0To5)
 {
     StartWith(40, 30);
