@@ -1,5 +1,6 @@
-// ExtFloodFill of a whole uniform canvas against a memcpy of the canvas bytes, and of a
-// one-pixel serpentine maze against the uniform fill per filled pixel, with the stack it holds.
+// ExtFloodFill of a whole uniform canvas against a memcpy of the canvas bytes, and of one-pixel
+// serpentine mazes (corridors along the rows, and along the columns) against the uniform fill per
+// filled pixel, with the stack the row maze holds.
 #include "bench/bench_ratio.h"
 #include "bench/gdi_common.h"
 #include "platform/gdi/floodfill.h"
@@ -55,6 +56,26 @@ size_t MakeMaze(bench::Section& s) {
     return open;
 }
 
+// Corridors on even columns, walls on odd columns open at alternate ends: one path that runs
+// the height of the picture for every two columns.
+size_t MakeVerticalMaze(bench::Section& s) {
+    Clear(s, WALL);
+    HBRUSH brush = CreateSolidBrush(A);
+    HGDIOBJ old = SelectObject(s.dc, brush);
+    size_t open = 0;
+    for (int x = 0; x < SIZE; x += 2) {
+        PatBlt(s.dc, x, 0, 1, SIZE, PATCOPY);
+        open += SIZE;
+        if (x + 1 < SIZE) {
+            PatBlt(s.dc, x + 1, (x / 2) % 2 ? 0 : SIZE - 1, 1, 1, PATCOPY);
+            ++open;
+        }
+    }
+    SelectObject(s.dc, old);
+    DeleteObject(brush);
+    return open;
+}
+
 void BM_FloodFillUniform24(benchmark::State& state) {
     bench::Section canvas(SIZE, SIZE, 24);
     Clear(canvas, A);
@@ -66,6 +87,15 @@ void BM_FloodFillUniform24(benchmark::State& state) {
 void BM_FloodFillMaze24(benchmark::State& state) {
     bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
     size_t open = MakeMaze(maze);
+    Clear(uniform, A);
+    double perPixel = static_cast<double>(open) / (static_cast<double>(SIZE) * SIZE);
+    bench::RunRatio(state, Filler{maze.dc}, Filler{uniform.dc}, MAZE_LIMIT, perPixel);
+    state.counters["filled_pixels"] = static_cast<double>(open);
+}
+
+void BM_FloodFillVerticalMaze24(benchmark::State& state) {
+    bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
+    size_t open = MakeVerticalMaze(maze);
     Clear(uniform, A);
     double perPixel = static_cast<double>(open) / (static_cast<double>(SIZE) * SIZE);
     bench::RunRatio(state, Filler{maze.dc}, Filler{uniform.dc}, MAZE_LIMIT, perPixel);
@@ -89,5 +119,6 @@ void BM_FloodFillMazeStack(benchmark::State& state) {
 
 BENCHMARK(BM_FloodFillUniform24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FloodFillMaze24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FloodFillVerticalMaze24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FloodFillMazeStack)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();
