@@ -29,7 +29,7 @@ void UpdateFileMenu(HMENU popup)
 
 void UpdateEditMenu(HMENU popup)
 {
-    EnableAt(popup, EDIT_UNDO_POSITION, SlotPresent(undoImage));
+    EnableAt(popup, EDIT_UNDO_POSITION, UndoPresent());
     bool selectionHasArea = selection.left != selection.right && selection.top != selection.bottom;
     EnableAt(popup, EDIT_COPY_POSITION, SlotPresent(canvas) && selectionHasArea);
     UINT formats[1] = {CF_DIB};

@@ -1,6 +1,7 @@
 // The two tools that act at the release: flood fill and the color picker.
 #include "canvas/canvas.h"
 #include "document/slots.h"
+#include "document/undo.h"
 #include "toolwindows/toolwindows.h"
 
 void FloodFillAt(HWND window, int x, int y, COLORREF color)
@@ -12,6 +13,8 @@ void FloodFillAt(HWND window, int x, int y, COLORREF color)
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
 
     COLORREF seed = GetPixel(canvasDc, x, y);
+    // The region may reach every pixel of the picture.
+    SaveUndoWhole();
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ keptBrush = SelectObject(canvasDc, brush);
     ExtFloodFill(canvasDc, x, y, seed, FLOODFILLSURFACE);

@@ -5,6 +5,7 @@
 #include "canvas/canvas.h"
 #include "clipboard/floating.h"
 #include "document/slots.h"
+#include "document/undo.h"
 #include "toolwindows/toolwindows.h"
 
 #include <cstring>
@@ -19,15 +20,33 @@ static bool IsShapeTool(ToolId tool)
            tool == TOOL_GRADIENT;
 }
 
-// The canvas bitmap the rubber band at rubberEnd was drawn into. Handles are never reused, so a
-// different canvas bitmap means the band went with the canvas that New, Open, a drop or Undo
-// replaced during the gesture; inverting it again would draw it into the new picture.
-static HBITMAP rubberBitmap = NULL;
+// No stamp or figure of a step reaches further than this from the points it is drawn between.
+static const int STEP_REACH = BRUSH_STAMP_SIZE;
+
+// The canvas pixels the rubber band at rubberEnd was drawn into. A later generation means the
+// band went with the pixels that New, Open, a drop or Undo replaced during the gesture;
+// inverting it again would draw it into the new picture.
+static uint32_t rubberGeneration = 0;
+
+// The pixels the tool step may change are saved for undo before it draws: all of them lie near
+// the anchor, the rubber band's end and the pointer.
+static void SaveStepArea()
+{
+    RECT area = {dragStart.x, dragStart.y, dragStart.x + 1, dragStart.y + 1};
+    RECT point = {dragPoint.x, dragPoint.y, dragPoint.x + 1, dragPoint.y + 1};
+    UnionRect(&area, &area, &point);
+    if (rubberEnd.x != -1) {
+        RECT end = {rubberEnd.x, rubberEnd.y, rubberEnd.x + 1, rubberEnd.y + 1};
+        UnionRect(&area, &area, &end);
+    }
+    InflateRect(&area, STEP_REACH, STEP_REACH);
+    SaveUndoArea(area);
+}
 
 // The tool step; R1 is the box up to the rubber band now in the canvas, R2 up to dragPoint.
 static void PaintToolStep(HDC dc)
 {
-    if (rubberEnd.x != -1 && rubberBitmap != canvas.hBitmap)
+    if (rubberEnd.x != -1 && rubberGeneration != canvasGeneration)
         rubberEnd = {-1, -1};
     RECT r1 = {dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y};
     RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
@@ -35,24 +54,29 @@ static void PaintToolStep(HDC dc)
 
     bool freehand = currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH;
     if (freehand && (buttonDown || strokeEnding)) {
+        SaveStepArea();
         DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
                  currentTool == TOOL_PENCIL ? PENCIL_STAMP_SIZE : BRUSH_STAMP_SIZE);
         dragStart = dragPoint;
         return;
     }
+    bool draws = buttonDown ? currentTool == TOOL_SELECT || currentTool == TOOL_LINE || IsShapeTool(currentTool)
+                            : rubberEnd.x != -1 && (currentTool == TOOL_LINE || IsShapeTool(currentTool));
+    if (draws)
+        SaveStepArea();
     if (buttonDown) {
         if (currentTool == TOOL_SELECT) {
             selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
-            rubberBitmap = canvas.hBitmap;
+            rubberGeneration = canvasGeneration;
         } else if (currentTool == TOOL_LINE) {
             RubberLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
-            rubberBitmap = canvas.hBitmap;
+            rubberGeneration = canvasGeneration;
         } else if (IsShapeTool(currentTool)) {
             RubberShape(dc, r1, r2, ellipse);
             rubberEnd = dragPoint;
-            rubberBitmap = canvas.hBitmap;
+            rubberGeneration = canvasGeneration;
         }
         return;
     }
@@ -78,6 +102,9 @@ static void PaintToolStep(HDC dc)
 static void ComposeCanvas(HDC dc, bool toolStep)
 {
     bool floats = SlotPresent(floating);
+    // The restore and the composite may change any pixel under the picture's path.
+    if (floats)
+        SaveUndoWhole();
     if (canvasSnapshot && floats)
         memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
     HDC canvasDc = CreateCompatibleDC(dc);

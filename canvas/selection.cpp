@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "canvas/canvas.h"
 #include "document/slots.h"
+#include "document/undo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +45,7 @@ void RestoreSnapshot()
 {
     if (!canvas.info || !canvas.bits || !canvasSnapshot)
         return;
+    SaveUndoBeforeCopy(canvasSnapshot);
     memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
     ReleaseSnapshot();

@@ -7,12 +7,19 @@
 DibImage canvas;
 DibImage floating;
 DibImage undoImage;
+UndoTiles undoTiles;
+uint32_t canvasGeneration;
 CopyBuffer copyBuffer;
 BYTE* canvasSnapshot;
 
 bool SlotPresent(const DibImage& slot)
 {
     return slot.info != nullptr && slot.bits != nullptr;
+}
+
+bool UndoPresent()
+{
+    return undoImage.info != nullptr && (undoImage.bits != nullptr || undoTiles.saved != nullptr);
 }
 
 void ReleaseDibImage(DibImage* slot)
@@ -34,6 +41,7 @@ void ReleaseSnapshot()
 void ReleaseCanvas()
 {
     ReleaseDibImage(&canvas);
+    canvasGeneration++;
 }
 
 void ReleaseFloating()
@@ -47,6 +55,11 @@ void ReleaseFloating()
 void ReleaseUndo()
 {
     ReleaseDibImage(&undoImage);
+    if (undoTiles.saved) {
+        for (int64_t i = 0; i < int64_t(undoTiles.columns) * undoTiles.rows; i++) std::free(undoTiles.saved[i]);
+        std::free(undoTiles.saved);
+    }
+    undoTiles = UndoTiles{};
 }
 
 void ReleaseCopyBuffer()

@@ -23,14 +23,29 @@ struct CopyBuffer {
     uint32_t bitsSize;
 };
 
+// The canvas as it was at the last SaveUndo, kept as the tiles of its pixel rows that changed
+// since then; undoImage holds the info block and sizes, and the pixels themselves only once a
+// step that may change any pixel has saved them whole.
+struct UndoTiles {
+    BYTE** saved;      // columns x rows entries, row by row; null for a tile not changed yet
+    int32_t columns;   // tiles across the stride
+    int32_t rows;      // tiles down the pixel rows
+    uint32_t generation;  // canvasGeneration of the canvas the tiles are of
+};
+
 extern DibImage canvas;         // the document image the tools draw on
 extern DibImage floating;       // a pasted picture not yet merged
-extern DibImage undoImage;      // the single undo state
+extern DibImage undoImage;      // the single undo state: info, sizes, and its pixels when whole
+extern UndoTiles undoTiles;     // the undo state's changed tiles while it is not whole
 extern CopyBuffer copyBuffer;   // a sub-image cut out for the clipboard
 extern BYTE* canvasSnapshot;    // byte copy of canvas.bits under a marquee or floating picture
 
+extern uint32_t canvasGeneration;  // counts the times the canvas pixels were replaced as a whole
+
 // A slot is present when both its info block and its pixels are set.
 bool SlotPresent(const DibImage& slot);
+// There is an undo state: its info block and either its whole pixels or its tiles.
+bool UndoPresent();
 
 // Frees a record that is not one of the slots (one being built) and leaves it empty.
 void ReleaseDibImage(DibImage* slot);

@@ -1,53 +1,209 @@
-// The single undo state.
+// The single undo state. The press only notes the picture's info block; the pixels are saved
+// a tile at a time, just before a step first changes them, so a stroke costs its tiles and not
+// the picture.
 #include "document/undo.h"
 #include "document/slots.h"
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// A tile is a block of the pixel rows as stored: TILE_ROWS rows of TILE_BYTES bytes, cut short
+// at the end of a row or of the picture. Bytes rather than pixels, so every depth is alike.
+const int32_t TILE_ROWS = 64;
+const int32_t TILE_BYTES = 256;
+
+struct TileSpan {
+    int32_t row;    // first stored row
+    int32_t rows;
+    int32_t byte;   // first byte of each row
+    int32_t bytes;
+};
+
+TileSpan SpanOfTile(int32_t column, int32_t row)
+{
+    TileSpan span;
+    span.row = row * TILE_ROWS;
+    span.rows = std::min(TILE_ROWS, canvas.height - span.row);
+    span.byte = column * TILE_BYTES;
+    span.bytes = std::min(TILE_BYTES, canvas.stride - span.byte);
+    return span;
+}
+
+size_t TileOffset(const TileSpan& span)
+{
+    return size_t(span.row) * size_t(canvas.stride) + size_t(span.byte);
+}
+
+void CopyTileOut(BYTE* tile, const BYTE* bits, const TileSpan& span)
+{
+    const BYTE* from = bits + TileOffset(span);
+    for (int32_t r = 0; r < span.rows; r++, from += canvas.stride, tile += span.bytes)
+        std::memcpy(tile, from, size_t(span.bytes));
+}
+
+void CopyTileIn(BYTE* bits, const BYTE* tile, const TileSpan& span)
+{
+    BYTE* to = bits + TileOffset(span);
+    for (int32_t r = 0; r < span.rows; r++, to += canvas.stride, tile += span.bytes)
+        std::memcpy(to, tile, size_t(span.bytes));
+}
+
+bool TileDiffers(const BYTE* next, const TileSpan& span)
+{
+    size_t offset = TileOffset(span);
+    for (int32_t r = 0; r < span.rows; r++, offset += size_t(canvas.stride))
+        if (std::memcmp(canvas.bits + offset, next + offset, size_t(span.bytes)) != 0) return true;
+    return false;
+}
+
+BYTE*& SavedTile(int32_t column, int32_t row)
+{
+    return undoTiles.saved[size_t(row) * size_t(undoTiles.columns) + size_t(column)];
+}
+
+// The state is kept by tiles until a step saves it whole; the tiles are of the canvas that was
+// there at the save, which only New, Open and Undo replace, each ending the state.
+bool KeptByTiles()
+{
+    return UndoPresent() && undoTiles.saved && SlotPresent(canvas) && undoTiles.generation == canvasGeneration;
+}
+
+// Without memory for a tile the state could not give the press's pixels back, so there is no
+// undo state rather than half of one.
+void SaveTile(int32_t column, int32_t row)
+{
+    BYTE*& slot = SavedTile(column, row);
+    if (slot) return;
+    TileSpan span = SpanOfTile(column, row);
+    slot = static_cast<BYTE*>(std::malloc(size_t(span.rows) * size_t(span.bytes)));
+    if (!slot) {
+        ReleaseUndo();
+        return;
+    }
+    CopyTileOut(slot, canvas.bits, span);
+}
+
+}  // namespace
 
 void SaveUndo()
 {
     if (!SlotPresent(canvas)) return;
     ReleaseUndo();
-    DibImage copy{};
-    copy.info = static_cast<BITMAPINFOHEADER*>(std::malloc(canvas.infoSize));
-    if (!copy.info) return;
-    std::memcpy(copy.info, canvas.info, canvas.infoSize);
-    void* bits = nullptr;
-    copy.hBitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(copy.info), DIB_RGB_COLORS, &bits,
-                                    nullptr, 0);
-    if (!copy.hBitmap || !bits) {
-        // Without memory for a full copy there is no undo state rather than half of one.
-        ReleaseDibImage(&copy);
+    DibImage state{};
+    state.info = static_cast<BITMAPINFOHEADER*>(std::malloc(canvas.infoSize));
+    UndoTiles tiles{};
+    tiles.columns = (canvas.stride + TILE_BYTES - 1) / TILE_BYTES;
+    tiles.rows = (canvas.height + TILE_ROWS - 1) / TILE_ROWS;
+    tiles.saved = static_cast<BYTE**>(std::calloc(size_t(tiles.columns) * size_t(tiles.rows), sizeof(BYTE*)));
+    tiles.generation = canvasGeneration;
+    if (!state.info || !tiles.saved) {
+        std::free(state.info);
+        std::free(tiles.saved);
         return;
     }
-    copy.bits = static_cast<BYTE*>(bits);
-    std::memcpy(copy.bits, canvas.bits, canvas.bitsSize);
-    copy.stride = canvas.stride;
-    copy.infoSize = canvas.infoSize;
-    copy.bitsSize = canvas.bitsSize;
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    copy.bounds = canvas.bounds;
-    undoImage = copy;
+    std::memcpy(state.info, canvas.info, canvas.infoSize);
+    state.stride = canvas.stride;
+    state.infoSize = canvas.infoSize;
+    state.bitsSize = canvas.bitsSize;
+    state.width = canvas.width;
+    state.height = canvas.height;
+    state.bounds = canvas.bounds;
+    undoImage = state;
+    undoTiles = tiles;
+}
+
+void SaveUndoArea(RECT area)
+{
+    if (!KeptByTiles()) return;
+    int32_t left = std::clamp<int32_t>(area.left, 0, canvas.width);
+    int32_t right = std::clamp<int32_t>(area.right, 0, canvas.width);
+    int32_t top = std::clamp<int32_t>(area.top, 0, canvas.height);
+    int32_t bottom = std::clamp<int32_t>(area.bottom, 0, canvas.height);
+    if (left >= right || top >= bottom) return;
+    // Rows are stored bottom-up unless the header's height is negative.
+    bool bottomUp = canvas.info->biHeight > 0;
+    int32_t firstRow = bottomUp ? canvas.height - bottom : top;
+    int32_t endRow = bottomUp ? canvas.height - top : bottom;
+    int64_t bpp = canvas.info->biBitCount;
+    int64_t firstByte = left * bpp / 8;
+    int64_t endByte = (right * bpp + 7) / 8;
+    for (int32_t row = firstRow / TILE_ROWS; row <= (endRow - 1) / TILE_ROWS; row++)
+        for (int32_t column = int32_t(firstByte / TILE_BYTES); column <= int32_t((endByte - 1) / TILE_BYTES);
+             column++) {
+            SaveTile(column, row);
+            if (!undoTiles.saved) return;
+        }
+}
+
+void SaveUndoWhole()
+{
+    if (!KeptByTiles()) return;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(undoImage.info),
+                                       DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!section || !bits) {
+        DeleteObject(section);
+        ReleaseUndo();
+        return;
+    }
+    // The pixels not changed since the save are the canvas's own; the saved tiles go over them.
+    std::memcpy(bits, canvas.bits, canvas.bitsSize);
+    for (int32_t row = 0; row < undoTiles.rows; row++)
+        for (int32_t column = 0; column < undoTiles.columns; column++) {
+            BYTE*& tile = SavedTile(column, row);
+            if (!tile) continue;
+            CopyTileIn(static_cast<BYTE*>(bits), tile, SpanOfTile(column, row));
+            std::free(tile);
+            tile = nullptr;
+        }
+    std::free(undoTiles.saved);
+    undoTiles = UndoTiles{};
+    undoImage.hBitmap = section;
+    undoImage.bits = static_cast<BYTE*>(bits);
+}
+
+void SaveUndoBeforeCopy(const BYTE* next)
+{
+    if (!KeptByTiles()) return;
+    for (int32_t row = 0; row < undoTiles.rows; row++)
+        for (int32_t column = 0; column < undoTiles.columns; column++) {
+            if (SavedTile(column, row) || !TileDiffers(next, SpanOfTile(column, row))) continue;
+            SaveTile(column, row);
+            if (!undoTiles.saved) return;
+        }
 }
 
 void Undo()
 {
-    if (!SlotPresent(undoImage)) return;
-    const uint32_t oldBitsSize = canvas.bitsSize;
-    ReleaseCanvas();
-    // The undo record is used up, so its section becomes the canvas itself: the same result
-    // as a copy followed by ReleaseUndo, without a second full copy that could fail.
-    canvas = undoImage;
-    undoImage = DibImage{};
-    if (canvasSnapshot) {
-        if (oldBitsSize != canvas.bitsSize) {
+    if (!UndoPresent()) return;
+    if (undoImage.bits) {
+        const uint32_t oldBitsSize = canvas.bitsSize;
+        ReleaseCanvas();
+        // Saved whole, the state is a complete section: it becomes the canvas itself, the same
+        // result as a copy followed by ReleaseUndo without a second full copy that could fail.
+        canvas = undoImage;
+        undoImage = DibImage{};
+        if (canvasSnapshot && oldBitsSize != canvas.bitsSize) {
             ReleaseSnapshot();
             canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
         }
-        if (canvasSnapshot) std::memcpy(canvasSnapshot, canvas.bits, canvas.bitsSize);
+    } else if (!KeptByTiles()) {
+        ReleaseUndo();
+        return;
+    } else {
+        for (int32_t row = 0; row < undoTiles.rows; row++)
+            for (int32_t column = 0; column < undoTiles.columns; column++)
+                if (const BYTE* tile = SavedTile(column, row))
+                    CopyTileIn(canvas.bits, tile, SpanOfTile(column, row));
+        std::memcpy(canvas.info, undoImage.info, canvas.infoSize);
+        // Whatever was drawn into the pixels during the gesture, a rubber band too, is gone.
+        canvasGeneration++;
+        ReleaseUndo();
     }
+    if (canvasSnapshot) std::memcpy(canvasSnapshot, canvas.bits, canvas.bitsSize);
     ResetSelection();
 }

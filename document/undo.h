@@ -1,6 +1,15 @@
-// The single undo state: saved before a drawing gesture, restored by Edit > Undo.
-// Works on the canvas and undoImage slots only.
+// The single undo state: saved at a drawing press, kept as the canvas tiles the gesture changes.
+// Works on the canvas and undo slots only; each step calls a SaveUndo... before changing pixels.
 #pragma once
+
+#include "platform/win32.h"
 
 void SaveUndo();
 void Undo();
+
+// Before a step changes the pixels of area (canvas coordinates; clipped to the canvas).
+void SaveUndoArea(RECT area);
+// Before a step that may change any pixel of the canvas.
+void SaveUndoWhole();
+// Before canvas.bits is overwritten with the canvas.bitsSize bytes at next.
+void SaveUndoBeforeCopy(const BYTE* next);

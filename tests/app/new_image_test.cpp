@@ -98,11 +98,11 @@ TEST(NewImage, CancelAfterTypingKeepsThePictureItsUndoAndItsName)
     std::string path = s.WriteFile("kept.bmp", MakeBmp24(8, 6, 0x00336699));
     s.AnswerFile(path).Start().Menu(IDM_FILE_OPEN);
     s.Drag(1, 1, 5, 4);
-    ASSERT_TRUE(SlotPresent(undoImage));
+    ASSERT_TRUE(UndoPresent());
     s.Menu(IDM_FILE_NEW).TypeInto(IDC_WIDTH_EDIT, "20").TypeInto(IDC_HEIGHT_EDIT, "30").ClickControl(IDCANCEL);
     EXPECT_EQ(canvas.width, 8);
     EXPECT_EQ(canvas.height, 6);
-    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_TRUE(UndoPresent());
     EXPECT_EQ(std::string(currentFileName), path);
 }
 

@@ -40,7 +40,7 @@ void ExpectPictureKept(Scenario& s, const std::string& path)
     EXPECT_EQ(canvas.width, 8);
     EXPECT_EQ(canvas.height, 6);
     EXPECT_EQ(s.Pixel(3, 3), GREEN);
-    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_TRUE(UndoPresent());
     EXPECT_EQ(std::string(currentFileName), path);
     RECT whole = {0, 0, 8, 6};
     EXPECT_TRUE(EqualRect(&selection, &whole));

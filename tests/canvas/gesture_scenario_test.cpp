@@ -114,7 +114,7 @@ TEST_F(Gestures, AfterNewNothingIsDrawnUntilTheNextPress)
     // A press outside the picture starts nothing but ends the suppression.
     s.Move(60, 60).Press(60, 60);
     EXPECT_FALSE(toolPaintSuppressed);
-    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_FALSE(UndoPresent());
     s.Release(60, 60);
     EXPECT_EQ(clean, Bytes(canvas)) << "the rubber band from before New is not erased into the new picture";
 

@@ -64,7 +64,7 @@ TEST(Paste, A24BitPictureFillsTheFloatingSlot)
     EXPECT_TRUE(pasteMode);
     EXPECT_TRUE(IsWindowVisible(alphaBoxWindow));
     EXPECT_EQ(currentTool, TOOL_SELECT);
-    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_TRUE(UndoPresent());
 }
 
 TEST(Paste, An8BitPictureKeepsItsOwnColorTable)
@@ -129,7 +129,7 @@ TEST(Paste, WithoutAPictureItBecomesTheCanvas)
     ASSERT_TRUE(s.HasCanvas());
     EXPECT_EQ(canvas.width, 10);
     EXPECT_FALSE(pasteMode);
-    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_FALSE(UndoPresent());
     EXPECT_EQ(currentTool, TOOL_PENCIL);
     EXPECT_EQ(s.Pixel(3, 3), RGB(0, 0, 255));
 }

@@ -349,6 +349,7 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
     const Bytes packed = Concat({InfoHeader({}), Bytes(4, 1)});
     ASSERT_EQ(ReadPackedDib(packed.data(), packed.size(), &floating), BMP_OK);
     const DibImage before = canvas, undoBefore = undoImage, floatingBefore = floating;
+    BYTE** const tilesBefore = undoTiles.saved;
     const BYTE* snapshotBefore = canvasSnapshot;
     const std::string nameBefore = currentFileName;
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
@@ -357,7 +358,8 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         EXPECT_EQ(LoadBytes(c.file), c.status) << c.what;
         EXPECT_EQ(canvas.bits, before.bits) << c.what;
         EXPECT_EQ(CanvasBits(), Bytes(16, 0x5A)) << c.what;
-        EXPECT_EQ(undoImage.bits, undoBefore.bits) << c.what;
+        EXPECT_EQ(undoImage.info, undoBefore.info) << c.what;
+        EXPECT_EQ(undoTiles.saved, tilesBefore) << c.what;
         EXPECT_EQ(floating.bits, floatingBefore.bits) << c.what;
         EXPECT_EQ(canvasSnapshot, snapshotBefore) << c.what;
         EXPECT_EQ(currentFileName, nameBefore) << c.what;
@@ -374,10 +376,11 @@ TEST_F(BmpLoad, SuccessfulLoadFreesTheOldDocumentFloatingUndoAndSnapshot)
 {
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 1)), "a.bmp"), BMP_OK);
     SaveUndo();
+    SaveUndoWhole();  // the state then has a section of its own, which must go too
     canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 2}), Bytes(8, 2)), "b.bmp"), BMP_OK);
-    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_FALSE(UndoPresent());
     EXPECT_EQ(canvasSnapshot, nullptr);
     EXPECT_EQ(canvas.width, 2);
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps - 1);

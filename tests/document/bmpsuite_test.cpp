@@ -173,7 +173,7 @@ TEST_P(BmpSuite, GivesTheOutcomeItsTableNames)
         EXPECT_NE(status, BMP_ERR_OPEN) << "refused for what it holds, not for being unreadable";
         EXPECT_EQ(canvas.bits, bits);
         EXPECT_EQ(CanvasBits(), Bytes(16, 0x5A));
-        EXPECT_TRUE(SlotPresent(undoImage));
+        EXPECT_TRUE(UndoPresent());
         EXPECT_STREQ(currentFileName, Path("previous.bmp").c_str());
         EXPECT_EQ(RunTool(out), 2);
         EXPECT_FALSE(std::filesystem::exists(out));

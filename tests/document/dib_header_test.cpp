@@ -100,6 +100,7 @@ TEST_F(SlotRelease, FilledSlotsAreFreedWithTheirSections)
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 2, .height = 2}), Bytes(16, 0x80))), BMP_OK);
     SaveUndo();
+    SaveUndoWhole();
     canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
     copyBuffer.info = static_cast<BITMAPINFOHEADER*>(std::malloc(40));
     copyBuffer.bits = static_cast<BYTE*>(std::malloc(16));
@@ -109,7 +110,7 @@ TEST_F(SlotRelease, FilledSlotsAreFreedWithTheirSections)
 
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
     EXPECT_FALSE(SlotPresent(canvas));
-    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_FALSE(UndoPresent());
     EXPECT_EQ(canvasSnapshot, nullptr);
     EXPECT_EQ(copyBuffer.bits, nullptr);
     EXPECT_EQ(copyBuffer.infoSize, 0u);

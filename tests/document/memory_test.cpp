@@ -63,23 +63,28 @@ TEST_F(OutOfMemory, LoadKeepsTheDocumentWhenThePixelsCannotBeHad)
     }
     EXPECT_EQ(status, BMP_ERR_NO_MEMORY);
     EXPECT_EQ(CanvasBits(), Bytes(4, 7));
-    EXPECT_TRUE(SlotPresent(undoImage));
+    EXPECT_TRUE(UndoPresent());
     EXPECT_STREQ(currentFileName, Path("kept.bmp").c_str());
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
 }
 
-TEST_F(OutOfMemory, SaveUndoLeavesNoHalfState)
+TEST_F(OutOfMemory, AnUndoStateThatCannotBeSavedWholeLeavesNoHalfState)
 {
-    // 4096 x 4096 at 32 bits: 64 MiB that the copy cannot get.
+    // 4096 x 4096 at 32 bits: 64 MiB that the whole copy cannot get.
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 4096, .height = 4096, .bpp = 32}), {1, 2, 3})), BMP_OK);
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     {
         AddressLimit limit(16 << 20);
         SaveUndo();
+        EXPECT_TRUE(UndoPresent()) << "the press itself needs next to no memory";
+        SaveUndoArea(RECT{0, 4000, 300, 4096});
+        EXPECT_TRUE(UndoPresent()) << "a few tiles fit";
+        SaveUndoWhole();
     }
-    EXPECT_FALSE(SlotPresent(undoImage));
+    EXPECT_FALSE(UndoPresent());
     EXPECT_EQ(undoImage.info, nullptr);
     EXPECT_EQ(undoImage.hBitmap, nullptr);
+    EXPECT_EQ(undoTiles.saved, nullptr);
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
     EXPECT_TRUE(SlotPresent(canvas));
     EXPECT_EQ(canvas.bits[0], 1);

@@ -1,7 +1,27 @@
-// The single undo state: SaveUndo copies the canvas, Undo puts it back once.
+// The single undo state: SaveUndo notes the canvas, each step saves what it is about to change,
+// and Undo puts the canvas of the save back once.
 #include "document_fixture.h"
 
 namespace {
+
+// Changes one byte of the canvas the way a step of the paint pipeline does: its pixel is saved
+// for undo first. (x, y) is a canvas pixel, byte the offset inside its stored row.
+void ChangeByte(int x, int y, int32_t offsetInRow, uint8_t value)
+{
+    SaveUndoArea(RECT{x, y, x + 1, y + 1});
+    int32_t row = canvas.info->biHeight > 0 ? canvas.height - 1 - y : y;
+    canvas.bits[size_t(row) * size_t(canvas.stride) + size_t(offsetInRow)] = value;
+}
+
+// Sets every byte of the 24-bit pixels of area to value, as a step that saved area may.
+void FillPixels(RECT area, uint8_t value)
+{
+    for (int y = area.top; y < area.bottom; y++) {
+        int32_t row = canvas.info->biHeight > 0 ? canvas.height - 1 - y : y;
+        std::memset(canvas.bits + size_t(row) * size_t(canvas.stride) + size_t(area.left) * 3, value,
+                    size_t(area.right - area.left) * 3);
+    }
+}
 
 class UndoTest : public DocumentTest {
 protected:
@@ -22,11 +42,11 @@ protected:
 TEST_F(UndoTest, UndoGivesBackTheCanvasAtTheSaveAndTheWholeSelection)
 {
     SaveUndo();
-    ASSERT_TRUE(SlotPresent(undoImage));
-    EXPECT_NE(undoImage.bits, canvas.bits) << "the undo state shares no memory";
-    EXPECT_NE(undoImage.info, canvas.info);
+    ASSERT_TRUE(UndoPresent());
+    EXPECT_NE(undoImage.info, canvas.info) << "the undo state shares no memory";
     EXPECT_EQ(undoImage.bounds.right, 16);
-    canvas.bits[5] = 0xAA;
+    ChangeByte(5, 3, 5, 0xAA);
+    std::memset(reinterpret_cast<uint8_t*>(canvas.info) + 40, 0x77, 4);
     selection = RECT{1, 1, 2, 2};
 
     Undo();
@@ -38,10 +58,10 @@ TEST_F(UndoTest, UndoGivesBackTheCanvasAtTheSaveAndTheWholeSelection)
     EXPECT_EQ(canvas.bounds.bottom, 4);
     EXPECT_EQ(selection.right, 16);
     EXPECT_EQ(selection.bottom, 4);
-    EXPECT_FALSE(SlotPresent(undoImage)) << "the state is used up";
+    EXPECT_FALSE(UndoPresent()) << "the state is used up";
 
     // A second Undo does nothing.
-    canvas.bits[5] = 0xBB;
+    ChangeByte(5, 3, 5, 0xBB);
     Undo();
     EXPECT_EQ(canvas.bits[5], 0xBB);
 }
@@ -49,41 +69,117 @@ TEST_F(UndoTest, UndoGivesBackTheCanvasAtTheSaveAndTheWholeSelection)
 TEST_F(UndoTest, TwoChangesThenUndoReturnsToBeforeTheSecond)
 {
     SaveUndo();
-    canvas.bits[0] = 0x11;
+    ChangeByte(0, 3, 0, 0x11);
     const Bytes afterFirst = CanvasBits();
     SaveUndo();
-    canvas.bits[1] = 0x22;
+    ChangeByte(1, 3, 1, 0x22);
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     Undo();
     EXPECT_EQ(CanvasBits(), afterFirst);
-    EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps - 1) << "one section for canvas, none for undo";
+    EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps) << "the canvas keeps its section";
 }
 
 TEST_F(UndoTest, WithoutACanvasSaveUndoKeepsTheExistingState)
 {
     SaveUndo();
-    const BYTE* kept = undoImage.bits;
+    const BITMAPINFOHEADER* kept = undoImage.info;
     DibImage held = canvas;
     canvas = DibImage{};
     SaveUndo();
-    EXPECT_EQ(undoImage.bits, kept);
+    EXPECT_EQ(undoImage.info, kept);
     canvas = held;
 }
 
 TEST_F(UndoTest, SnapshotFollowsTheRestoredPixelsOnlyWhenThereIsOne)
 {
     SaveUndo();
-    canvas.bits[3] = 0x33;
+    ChangeByte(3, 3, 3, 0x33);
     Undo();
     EXPECT_EQ(canvasSnapshot, nullptr);
 
     SaveUndo();
-    canvas.bits[3] = 0x44;
+    ChangeByte(3, 3, 3, 0x44);
     canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
     std::memcpy(canvasSnapshot, canvas.bits, canvas.bitsSize);
     Undo();
     ASSERT_NE(canvasSnapshot, nullptr);
     EXPECT_EQ(Bytes(canvasSnapshot, canvasSnapshot + canvas.bitsSize), original);
+}
+
+// A picture of several tiles each way, stored bottom-up and top-down, changed by each kind of
+// step and by a mix of them: Undo gives back every byte of the save, at tile edges too.
+TEST(UndoTiles, EveryKindOfStepIsUndoneExactlyOnPicturesOfManyTiles)
+{
+    struct Step {
+        const char* what;
+        void (*run)();
+    };
+    // Pixel rows and columns around tile edges (tiles are whole rows of bytes, not pixels).
+    static const Step steps[] = {
+        {"one area", [] {
+             SaveUndoArea(RECT{80, 60, 90, 70});
+             FillPixels(RECT{80, 60, 90, 70}, 1);
+         }},
+        {"areas at the edges", [] {
+             SaveUndoArea(RECT{-5, -5, 1, 1});
+             FillPixels(RECT{0, 0, 1, 1}, 2);
+             SaveUndoArea(RECT{399, 129, 500, 500});
+             FillPixels(RECT{399, 129, 400, 130}, 2);
+             SaveUndoArea(RECT{400, 0, 401, 130});  // the clamped position one past the last column
+         }},
+        {"whole", [] {
+             SaveUndoWhole();
+             std::memset(canvas.bits, 3, canvas.bitsSize);
+         }},
+        {"areas, then whole", [] {
+             SaveUndoArea(RECT{0, 0, 400, 2});
+             FillPixels(RECT{0, 0, 400, 2}, 4);  // changed after its save: the whole copy must not take it
+             SaveUndoWhole();
+             std::memset(canvas.bits, 5, canvas.bitsSize);
+         }},
+        {"copy of other pixels", [] {
+             std::vector<BYTE> next(canvas.bits, canvas.bits + canvas.bitsSize);
+             next[7] ^= 0xFF;
+             next[next.size() - 1] ^= 0xFF;
+             SaveUndoBeforeCopy(next.data());
+             std::memcpy(canvas.bits, next.data(), canvas.bitsSize);
+         }},
+    };
+    for (int32_t height : {130, -130}) {
+        for (const Step& step : steps) {
+            ReleaseAllImages();
+            BITMAPINFOHEADER header = {};
+            header.biSize = 40;
+            header.biWidth = 400;
+            header.biHeight = height;
+            header.biPlanes = 1;
+            header.biBitCount = 24;
+            DibImage picture = {};
+            picture.info = static_cast<BITMAPINFOHEADER*>(std::malloc(40));
+            *picture.info = header;
+            void* bits = nullptr;
+            picture.hBitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(picture.info), DIB_RGB_COLORS,
+                                               &bits, nullptr, 0);
+            ASSERT_NE(bits, nullptr);
+            picture.bits = static_cast<BYTE*>(bits);
+            picture.stride = DibStride(header);
+            picture.width = 400;
+            picture.height = 130;
+            picture.infoSize = 40;
+            picture.bitsSize = uint32_t(picture.stride) * 130;
+            picture.bounds = RECT{0, 0, 400, 130};
+            canvas = picture;
+            for (uint32_t i = 0; i < canvas.bitsSize; i++) canvas.bits[i] = uint8_t(i * 7 + i / 1200);
+            const Bytes atSave = CanvasBits();
+
+            SaveUndo();
+            step.run();
+            Undo();
+            EXPECT_EQ(CanvasBits(), atSave) << step.what << ", height " << height;
+            EXPECT_FALSE(UndoPresent()) << step.what;
+        }
+    }
+    ReleaseAllImages();
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// Undo after each kind of gesture, driven through pointer input and the menu on a picture of
+// many undo tiles: the canvas bytes of the press come back, and the Undo item follows the state.
+#include "tests/canvas/canvas_scenario.h"
+
+namespace {
+
+class UndoScenario : public CanvasScenario {
+protected:
+    // 300 x 150 at 24 bits spans several tiles each way, so strokes cross tile edges.
+    static constexpr int W = 300, H = 150;
+
+    // A picture that is not uniform, so that a fill stops at its lines and an Undo that gave
+    // back the wrong tile would show.
+    void StartWithLines()
+    {
+        StartWith(W, H);
+        primaryColor = kRed;
+        secondaryColor = kBlue;
+        UseTool(TOOL_PENCIL);
+        s.Drag(0, 0, W - 1, H - 1);
+        s.Drag(W - 1, 0, 0, H - 1);
+        s.Drag(0, 75, W, 75);
+    }
+    bool UndoEnabled() { return s.MenuEnabledWhenOpened(IDM_EDIT_UNDO); }
+};
+
+// Each gesture that draws, then Undo: the bytes at its press, the state used up.
+TEST_F(UndoScenario, EachDrawingGestureIsUndoneToTheBytesOfItsPress)
+{
+    struct Case {
+        const char* what;
+        ToolId tool;
+        void (*gesture)(Scenario& s);
+    };
+    const Case cases[] = {
+        {"pencil", TOOL_PENCIL, [](Scenario& s) { s.Drag(10, 140, 290, 20); }},
+        {"brush", TOOL_BRUSH, [](Scenario& s) { s.Drag(250, 10, 40, 130); }},
+        {"line", TOOL_LINE, [](Scenario& s) { s.Drag(5, 70, 295, 80); }},
+        {"rectangle", TOOL_RECT, [](Scenario& s) { s.Drag(20, 20, 280, 130); }},
+        {"filled rectangle", TOOL_FILLED_RECT, [](Scenario& s) { s.Drag(100, 30, 200, 140); }},
+        {"ellipse", TOOL_ELLIPSE, [](Scenario& s) { s.Drag(10, 10, 290, 140); }},
+        {"filled ellipse", TOOL_FILLED_ELLIPSE, [](Scenario& s) { s.Drag(60, 60, 240, 100); }},
+        {"gradient over the whole picture", TOOL_GRADIENT, [](Scenario& s) { s.Drag(0, 0, W, H); }},
+        {"fill", TOOL_FILL, [](Scenario& s) { s.Move(150, 20).Click(150, 20); }},
+        {"right-button fill", TOOL_FILL, [](Scenario& s) { s.Move(5, 140).Click(5, 140, HOST_BUTTON_RIGHT); }},
+        {"pencil released before any paint", TOOL_PENCIL, [](Scenario& s) {
+             POINT a = s.ScreenPoint(s.Main(), 20, 20), b = s.ScreenPoint(s.Main(), 280, 120);
+             HeadlessMove(a.x, a.y);
+             HeadlessPress(a.x, a.y);
+             HeadlessMove(b.x, b.y);
+             HeadlessRelease(b.x, b.y);
+             s.Idle();
+         }},
+    };
+    StartWithLines();
+    for (const Case& c : cases) {
+        UseTool(c.tool);
+        const std::vector<BYTE> atPress = Bytes(canvas);
+        c.gesture(s);
+        ASSERT_NE(atPress, Bytes(canvas)) << c.what << " drew nothing";
+        EXPECT_TRUE(UndoEnabled()) << c.what;
+        s.Menu(IDM_EDIT_UNDO);
+        EXPECT_EQ(atPress, Bytes(canvas)) << c.what;
+        EXPECT_FALSE(UndoEnabled()) << c.what << ": single level";
+        c.gesture(s);  // leaves the picture changed for the next case
+    }
+}
+
+// The picker and the selection save nothing: Undo after them gives back the press of the last
+// drawing, marquee and all gone.
+TEST_F(UndoScenario, PickerAndSelectionKeepTheStateOfTheLastDrawing)
+{
+    StartWithLines();
+    UseTool(TOOL_BRUSH);
+    const std::vector<BYTE> beforeBrush = Bytes(canvas);
+    s.Drag(30, 30, 270, 30);
+    UseTool(TOOL_PICKER);
+    s.Move(150, 30).Click(150, 30);
+    EXPECT_TRUE(UndoEnabled()) << "picker";
+    UseTool(TOOL_SELECT);
+    s.Drag(10, 10, 290, 140);
+    EXPECT_TRUE(UndoEnabled()) << "selection";
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforeBrush, Bytes(canvas));
+    EXPECT_FALSE(UndoEnabled());
+    RECT whole = {0, 0, W, H};
+    EXPECT_TRUE(EqualRect(&whole, &selection));
+}
+
+// A paste moved about and merged is undone as one change: the picture before the paste.
+TEST_F(UndoScenario, APasteMovedAndMergedIsUndoneToThePictureBeforeIt)
+{
+    StartWithLines();
+    const std::vector<BYTE> beforePaste = Bytes(canvas);
+    PasteOneColor(120, 90, kGreen);
+    EXPECT_TRUE(UndoEnabled()) << "the paste saved the state";  // opening the menu merged it
+    ASSERT_FALSE(SlotPresent(floating));
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforePaste, Bytes(canvas)) << "a paste merged by opening the menu";
+
+    PasteOneColor(120, 90, kGreen);
+    s.Drag(60, 45, 200, 100);  // moves the floating picture
+    s.Move(5, 145).Click(5, 145);  // a press outside merges it
+    ASSERT_FALSE(SlotPresent(floating));
+    ASSERT_NE(beforePaste, Bytes(canvas));
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforePaste, Bytes(canvas)) << "a paste moved, then merged by a press";
+    EXPECT_FALSE(UndoEnabled());
+}
+
+// New and Open free the state; after them there is nothing to undo.
+TEST_F(UndoScenario, NewAndOpenFreeTheState)
+{
+    StartWithLines();
+    UseTool(TOOL_PENCIL);
+    s.Drag(10, 10, 100, 100);
+    ASSERT_TRUE(UndoEnabled());
+    s.NewImage(W, H);
+    EXPECT_FALSE(UndoPresent()) << "New";
+    EXPECT_FALSE(UndoEnabled()) << "New";
+
+    std::string path = s.WriteFile("open.bmp", MakeBmp24(W, H, kBlue));
+    s.Drag(10, 10, 100, 100);
+    ASSERT_TRUE(UndoEnabled());
+    s.AnswerFile(path).Menu(IDM_FILE_OPEN);
+    EXPECT_FALSE(UndoPresent()) << "Open";
+    EXPECT_FALSE(UndoEnabled()) << "Open";
+}
+
+// Undo in the middle of a line drag takes the rubber band with the pixels it restores: the next
+// paint must not invert that band back into the restored picture, and the line still ends the
+// gesture as if drawn on the restored picture alone.
+TEST_F(UndoScenario, UndoDuringALineDragForgetsTheRubberBand)
+{
+    StartWithLines();
+    UseTool(TOOL_LINE);
+    const std::vector<BYTE> atPress = Bytes(canvas);
+    s.Move(20, 20).Press(20, 20).Move(200, 60);
+    ASSERT_NE(atPress, Bytes(canvas)) << "the band is in the pixels";
+    s.Menu(IDM_EDIT_UNDO);
+    s.Move(250, 100).Release(250, 100);
+
+    std::vector<BYTE> withLine = Bytes(canvas);
+    s.NewImage(W, H);
+    // The same picture drawn again without the Undo: the line alone on the restored pixels.
+    std::memcpy(canvas.bits, atPress.data(), atPress.size());
+    UseTool(TOOL_LINE);
+    s.Move(20, 20).Press(20, 20).Move(250, 100).Release(250, 100);
+    EXPECT_EQ(Bytes(canvas), withLine);
+}
+
+}  // namespace
