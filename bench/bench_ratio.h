@@ -25,13 +25,15 @@ inline double Fastest(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
-// Runs op and ref once per iteration. The iteration time shown is op's; the reference counts
-// refScale times (for a reference that is a multiple or a fraction of the measured one).
-template <class Op, class Ref>
-void RunRatio(benchmark::State& state, Op op, Ref ref, double limit, double refScale = 1.0) {
+// Runs setup (not timed), then op and ref, once per iteration. The iteration time shown is op's;
+// the reference counts refScale times (for a reference that is a multiple or a fraction of the
+// measured one).
+template <class Setup, class Op, class Ref>
+void RunRatioAfter(benchmark::State& state, Setup setup, Op op, Ref ref, double limit, double refScale = 1.0) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> opTimes, refTimes;
     for (auto _ : state) {
+        setup();
         auto t0 = Clock::now();
         op();
         auto t1 = Clock::now();
@@ -47,6 +49,12 @@ void RunRatio(benchmark::State& state, Op op, Ref ref, double limit, double refS
     state.counters["ratio_median"] = refMedian > 0 ? Median(opTimes) / refMedian : 0.0;
     state.counters["limit"] = limit;
     state.counters["ref_ms"] = refFastest * 1e3;
+}
+
+// Runs op and ref once per iteration, with nothing to prepare.
+template <class Op, class Ref>
+void RunRatio(benchmark::State& state, Op op, Ref ref, double limit, double refScale = 1.0) {
+    RunRatioAfter(state, [] {}, op, ref, limit, refScale);
 }
 
 // A target that is not a time: value / reference against a limit, for sizes such as memory.

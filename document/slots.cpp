@@ -52,14 +52,18 @@ void ReleaseFloating()
     skewActive = false;
 }
 
+void ReleaseUndoTiles()
+{
+    for (int32_t i = 0; i < undoTiles.count; i++) std::free(undoTiles.list[i].pixels);
+    std::free(undoTiles.saved);
+    std::free(undoTiles.list);
+    undoTiles = UndoTiles{};
+}
+
 void ReleaseUndo()
 {
     ReleaseDibImage(&undoImage);
-    if (undoTiles.saved) {
-        for (int64_t i = 0; i < int64_t(undoTiles.columns) * undoTiles.rows; i++) std::free(undoTiles.saved[i]);
-        std::free(undoTiles.saved);
-    }
-    undoTiles = UndoTiles{};
+    ReleaseUndoTiles();
 }
 
 void ReleaseCopyBuffer()

@@ -25,11 +25,23 @@ struct CopyBuffer {
 
 // The canvas as it was at the last SaveUndo, kept as the tiles of its pixel rows that changed
 // since then; undoImage holds the info block and sizes, and the pixels themselves only once a
-// step that may change any pixel has saved them whole.
+// step that may change any pixel has saved them whole. A tile is UNDO_TILE_ROWS stored rows of
+// UNDO_TILE_BYTES bytes, cut short at the end of a row or of the picture.
+const int32_t UNDO_TILE_ROWS = 64;
+const int32_t UNDO_TILE_BYTES = 256;
+
+struct UndoTile {
+    int32_t index;   // row * columns + column in the grid of tiles
+    BYTE* pixels;    // the tile's rows as they were, packed
+};
+
 struct UndoTiles {
-    BYTE** saved;      // columns x rows entries, row by row; null for a tile not changed yet
-    int32_t columns;   // tiles across the stride
-    int32_t rows;      // tiles down the pixel rows
+    uint64_t* saved;      // one bit per tile of the grid, set once the tile is in list
+    UndoTile* list;       // the saved tiles: count of them, room for capacity
+    int32_t count;
+    int32_t capacity;
+    int32_t columns;      // tiles across the stride
+    int32_t rows;         // tiles down the pixel rows
     uint32_t generation;  // canvasGeneration of the canvas the tiles are of
 };
 
@@ -54,5 +66,7 @@ void ReleaseSnapshot();
 void ReleaseCanvas();
 void ReleaseFloating();
 void ReleaseUndo();
+// Frees the undo state's tiles alone, once its pixels are kept whole.
+void ReleaseUndoTiles();
 void ReleaseCopyBuffer();
 void ReleaseAllImages();

@@ -11,10 +11,9 @@
 
 namespace {
 
-// A tile is a block of the pixel rows as stored: TILE_ROWS rows of TILE_BYTES bytes, cut short
-// at the end of a row or of the picture. Bytes rather than pixels, so every depth is alike.
-const int32_t TILE_ROWS = 64;
-const int32_t TILE_BYTES = 256;
+// Tiles are of bytes rather than pixels, so every depth is alike.
+const int32_t TILE_ROWS = UNDO_TILE_ROWS;
+const int32_t TILE_BYTES = UNDO_TILE_BYTES;
 
 struct TileSpan {
     int32_t row;    // first stored row
@@ -60,9 +59,14 @@ bool TileDiffers(const BYTE* next, const TileSpan& span)
     return false;
 }
 
-BYTE*& SavedTile(int32_t column, int32_t row)
+int32_t TileIndex(int32_t column, int32_t row)
 {
-    return undoTiles.saved[size_t(row) * size_t(undoTiles.columns) + size_t(column)];
+    return row * undoTiles.columns + column;
+}
+
+TileSpan SpanOfIndex(int32_t index)
+{
+    return SpanOfTile(index % undoTiles.columns, index / undoTiles.columns);
 }
 
 // The state is kept by tiles until a step saves it whole; the tiles are of the canvas that was
@@ -72,19 +76,40 @@ bool KeptByTiles()
     return UndoPresent() && undoTiles.saved && SlotPresent(canvas) && undoTiles.generation == canvasGeneration;
 }
 
+const int32_t MASK_BITS = 64;
+const int32_t FIRST_LIST_CAPACITY = 16;
+
+bool IsSaved(int32_t index)
+{
+    return (undoTiles.saved[index / MASK_BITS] >> (index % MASK_BITS)) & 1;
+}
+
+// Makes room for one more tile in the list, doubling it when full.
+bool ReserveTile()
+{
+    if (undoTiles.count < undoTiles.capacity) return true;
+    int32_t capacity = std::max(FIRST_LIST_CAPACITY, undoTiles.capacity * 2);
+    void* list = std::realloc(undoTiles.list, size_t(capacity) * sizeof(UndoTile));
+    if (!list) return false;
+    undoTiles.list = static_cast<UndoTile*>(list);
+    undoTiles.capacity = capacity;
+    return true;
+}
+
 // Without memory for a tile the state could not give the press's pixels back, so there is no
 // undo state rather than half of one.
-void SaveTile(int32_t column, int32_t row)
+void SaveTile(int32_t index)
 {
-    BYTE*& slot = SavedTile(column, row);
-    if (slot) return;
-    TileSpan span = SpanOfTile(column, row);
-    slot = static_cast<BYTE*>(std::malloc(size_t(span.rows) * size_t(span.bytes)));
-    if (!slot) {
+    if (IsSaved(index)) return;
+    TileSpan span = SpanOfIndex(index);
+    BYTE* pixels = ReserveTile() ? static_cast<BYTE*>(std::malloc(size_t(span.rows) * size_t(span.bytes))) : nullptr;
+    if (!pixels) {
         ReleaseUndo();
         return;
     }
-    CopyTileOut(slot, canvas.bits, span);
+    CopyTileOut(pixels, canvas.bits, span);
+    undoTiles.list[undoTiles.count++] = UndoTile{index, pixels};
+    undoTiles.saved[index / MASK_BITS] |= uint64_t(1) << (index % MASK_BITS);
 }
 
 }  // namespace
@@ -98,7 +123,8 @@ void SaveUndo()
     UndoTiles tiles{};
     tiles.columns = (canvas.stride + TILE_BYTES - 1) / TILE_BYTES;
     tiles.rows = (canvas.height + TILE_ROWS - 1) / TILE_ROWS;
-    tiles.saved = static_cast<BYTE**>(std::calloc(size_t(tiles.columns) * size_t(tiles.rows), sizeof(BYTE*)));
+    size_t words = (size_t(tiles.columns) * size_t(tiles.rows) + MASK_BITS - 1) / MASK_BITS;
+    tiles.saved = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
     tiles.generation = canvasGeneration;
     if (!state.info || !tiles.saved) {
         std::free(state.info);
@@ -134,7 +160,7 @@ void SaveUndoArea(RECT area)
     for (int32_t row = firstRow / TILE_ROWS; row <= (endRow - 1) / TILE_ROWS; row++)
         for (int32_t column = int32_t(firstByte / TILE_BYTES); column <= int32_t((endByte - 1) / TILE_BYTES);
              column++) {
-            SaveTile(column, row);
+            SaveTile(TileIndex(column, row));
             if (!undoTiles.saved) return;
         }
 }
@@ -152,16 +178,9 @@ void SaveUndoWhole()
     }
     // The pixels not changed since the save are the canvas's own; the saved tiles go over them.
     std::memcpy(bits, canvas.bits, canvas.bitsSize);
-    for (int32_t row = 0; row < undoTiles.rows; row++)
-        for (int32_t column = 0; column < undoTiles.columns; column++) {
-            BYTE*& tile = SavedTile(column, row);
-            if (!tile) continue;
-            CopyTileIn(static_cast<BYTE*>(bits), tile, SpanOfTile(column, row));
-            std::free(tile);
-            tile = nullptr;
-        }
-    std::free(undoTiles.saved);
-    undoTiles = UndoTiles{};
+    for (int32_t i = 0; i < undoTiles.count; i++)
+        CopyTileIn(static_cast<BYTE*>(bits), undoTiles.list[i].pixels, SpanOfIndex(undoTiles.list[i].index));
+    ReleaseUndoTiles();
     undoImage.hBitmap = section;
     undoImage.bits = static_cast<BYTE*>(bits);
 }
@@ -169,12 +188,12 @@ void SaveUndoWhole()
 void SaveUndoBeforeCopy(const BYTE* next)
 {
     if (!KeptByTiles()) return;
-    for (int32_t row = 0; row < undoTiles.rows; row++)
-        for (int32_t column = 0; column < undoTiles.columns; column++) {
-            if (SavedTile(column, row) || !TileDiffers(next, SpanOfTile(column, row))) continue;
-            SaveTile(column, row);
-            if (!undoTiles.saved) return;
-        }
+    int32_t tiles = undoTiles.columns * undoTiles.rows;
+    for (int32_t index = 0; index < tiles; index++) {
+        if (IsSaved(index) || !TileDiffers(next, SpanOfIndex(index))) continue;
+        SaveTile(index);
+        if (!undoTiles.saved) return;
+    }
 }
 
 void Undo()
@@ -195,10 +214,8 @@ void Undo()
         ReleaseUndo();
         return;
     } else {
-        for (int32_t row = 0; row < undoTiles.rows; row++)
-            for (int32_t column = 0; column < undoTiles.columns; column++)
-                if (const BYTE* tile = SavedTile(column, row))
-                    CopyTileIn(canvas.bits, tile, SpanOfTile(column, row));
+        for (int32_t i = 0; i < undoTiles.count; i++)
+            CopyTileIn(canvas.bits, undoTiles.list[i].pixels, SpanOfIndex(undoTiles.list[i].index));
         std::memcpy(canvas.info, undoImage.info, canvas.infoSize);
         // Whatever was drawn into the pixels during the gesture, a rubber band too, is gone.
         canvasGeneration++;

@@ -349,7 +349,7 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
     const Bytes packed = Concat({InfoHeader({}), Bytes(4, 1)});
     ASSERT_EQ(ReadPackedDib(packed.data(), packed.size(), &floating), BMP_OK);
     const DibImage before = canvas, undoBefore = undoImage, floatingBefore = floating;
-    BYTE** const tilesBefore = undoTiles.saved;
+    const uint64_t* const tilesBefore = undoTiles.saved;
     const BYTE* snapshotBefore = canvasSnapshot;
     const std::string nameBefore = currentFileName;
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
