@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
-# Usage: scripts/deps.sh [build|test|run|package]   (test adds the X11 tools the integration tests
-# drive; package the tools that make and check the Debian package and the desktop files)
+# Usage: scripts/deps.sh [build|test|desktops|run|package]   (test adds the X11 tools the integration
+# tests drive and the window managers CI runs them under; desktops adds the heavier kwin_x11 and
+# mutter; package the tools that make and check the Debian package and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
+x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
-  test) packages+=(clang libclang-rt-dev xvfb xdotool xclip openbox x11-utils imagemagick) ;;
+  test) packages+=("${x11_tests[@]}") ;;
+  desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
   run) packages+=(xvfb ninja-build) ;;
 esac
 case "$kind" in
@@ -33,5 +36,5 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run_as_root[@]}" apt-get update -qq
-"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${run_as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${run_as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -29,6 +29,7 @@ const HINSTANCE testInstance = reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(
 namespace {
 
 TestScreen display = TestScreen::Offscreen;
+std::string windowManager;   // the one this run started, empty for none
 int xvfbPid = 0;
 int windowManagerPid = 0;
 
@@ -52,9 +53,11 @@ int Spawn(const std::vector<std::string>& argv, int outFd) {
 // Called before any window exists, so it may block.
 // Starts the X server or window manager of this run; it ends with this process, however the
 // process ends (an aborted test included).
+// It leads a process group of its own, so that what it starts (a session bus) ends with it.
 int SpawnTied(const std::vector<std::string>& argv) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
@@ -64,6 +67,15 @@ int SpawnTied(const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
+}
+
+// How a test starts each window manager it knows; kwin and mutter need a session bus.
+std::vector<std::string> WindowManagerCommand(const std::string& name) {
+    if (name == "openbox") return {"openbox", "--sm-disable"};
+    if (name == "xfwm4") return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+    if (name == "kwin_x11") return {"env", "KWIN_COMPOSE=N", "dbus-run-session", "--", "kwin_x11", "--replace"};
+    if (name == "mutter") return {"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"};
+    return {};
 }
 
 bool WindowManagerReady() {
@@ -82,6 +94,7 @@ LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 TestScreen TestDisplay() { return display; }
+const std::string& TestWindowManager() { return windowManager; }
 bool OnX11() { return display == TestScreen::Xvfb || display == TestScreen::XvfbWithWindowManager; }
 
 bool HaveProgram(const char* name) {
@@ -96,8 +109,10 @@ void StartTestDisplay() {
         display = TestScreen::Offscreen;
         return;
     }
-    bool withWm = std::string(mode) == "openbox";
-    if (!HaveProgram("Xvfb") || (withWm && !HaveProgram("openbox"))) {
+    std::string wm = mode;
+    std::vector<std::string> wmCommand = WindowManagerCommand(wm);
+    bool withWm = !wmCommand.empty();
+    if (!HaveProgram("Xvfb") || (withWm && (!HaveProgram(wm.c_str()) || !HaveProgram(wmCommand[0].c_str())))) {
         display = TestScreen::Missing;
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return;
@@ -122,8 +137,9 @@ void StartTestDisplay() {
     unsetenv("WAYLAND_DISPLAY");
     display = TestScreen::Xvfb;
     if (withWm) {
-        windowManagerPid = SpawnTied({"openbox", "--sm-disable"});
-        auto until = Clock::now() + std::chrono::seconds(5);
+        windowManagerPid = SpawnTied(wmCommand);
+        windowManager = wm;
+        auto until = Clock::now() + std::chrono::seconds(15);
         while (Clock::now() < until && !WindowManagerReady()) usleep(50000);
         display = TestScreen::XvfbWithWindowManager;
     }
@@ -132,7 +148,7 @@ void StartTestDisplay() {
 void StopTestDisplay() {
     for (int* pid : {&windowManagerPid, &xvfbPid}) {
         if (*pid > 0) {
-            kill(*pid, SIGTERM);
+            kill(-*pid, SIGTERM);
             waitpid(*pid, nullptr, 0);
             *pid = 0;
         }
@@ -248,7 +264,8 @@ QImage GrabClient(HWND window) {
 }
 
 void QtHostTest::SetUp() {
-    if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb (or openbox) is not installed: scripts/deps.sh test";
+    if (TestDisplay() == TestScreen::Missing)
+        GTEST_SKIP() << "Xvfb (or this run's window manager) is not installed: scripts/deps.sh desktops";
     UserResetForHost();
     UserSetHost(QtHostTable());
     handlers.clear();

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
-// How this run shows its windows, chosen by TAVROLIN_TEST_X11 (unset, "bare" or "openbox").
+// How this run shows its windows, chosen by TAVROLIN_TEST_X11: unset, "bare", or the name of a
+// window manager (openbox, xfwm4, kwin_x11, mutter).
 enum class TestScreen { Offscreen, Xvfb, XvfbWithWindowManager, Missing };
 TestScreen TestDisplay();
+const std::string& TestWindowManager();
 bool OnX11();
 // Starts what TestDisplay asks for before the QApplication exists; stops it at exit.
 void StartTestDisplay();

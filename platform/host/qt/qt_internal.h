@@ -6,6 +6,7 @@
 #include "platform/win32.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -36,8 +37,13 @@ public:
     bool geometryKnown = false;
     bool pushedMinimized = false;
     std::vector<std::string> dragPaths;   // the files of the drag now over this window
-    bool framedOnce = false;    // its geometry was pushed since it was last shown
-    bool placedUnframed = false;   // placed by its client area while hidden; its frame is checked once shown
+    bool framedOnce = false;
+    bool shownBefore = false;
+    unsigned wmFrame = 0;       // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
+    bool checkPlacement = false;   // shown or placed while hidden: its frame is checked once framed
+    int placeTries = 0;         // requests made so far to put its frame where the program asked
+    QPoint placeAsked, placeSeen;   // the corner last requested, and where the frame was then
+    qint64 placeAskedAt = 0;
     qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
 
     int menuBarHeight() const;
@@ -84,6 +90,20 @@ void QtForEachWindow(void (*visit)(HostTopLevel* top));
 void QtSyncWindows();
 // window_manager.cpp: whether something draws frames around top-level windows.
 bool QtWindowManagerPresent();
+// Whether the window manager has put this window in a frame of its own by now (true where
+// none can tell); Qt's frame geometry may still be that of an earlier frame.
+bool QtInFrame(HostTopLevel* top);
+// Where the outer corner of this window's frame is on the screen now, by the X server and the
+// window manager's extents (false where they cannot tell, or tell no frame yet).
+bool QtFrameCorner(HostTopLevel* top, QPoint* out);
+// Asks the window manager to put the outer corner of this window's frame at corner.
+bool QtMoveFrame(HostTopLevel* top, QPoint corner);
+// Follows the frame the window manager put this shown window in: its moves while dragged, and
+// the stacking that must keep owned windows above their owner.
+void QtWatchFrame(HostTopLevel* top);
+// The frame the window manager draws around this mapped window, waited for until it is framed;
+// false when no window manager tells.
+bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
 

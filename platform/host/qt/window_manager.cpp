@@ -1,40 +1,280 @@
-// Whether a window manager frames this program's windows: on X11 the root window names one
-// (_NET_SUPPORTING_WM_CHECK); elsewhere, or without xcb, the platform's own frames count.
+// What the window manager tells: whether one runs (_NET_SUPPORTING_WM_CHECK on the root), the
+// frame it draws around a window (_NET_FRAME_EXTENTS),
+// each move of a frame while it is dragged, and its stacking. Without xcb only Qt's view counts.
 #include "platform/host/qt/qt_internal.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 #ifdef TAVROLIN_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #endif
+
+namespace {
+
+// How long a window manager may take to frame a window and tell its extents.
+constexpr qint64 kExtentsWaitMs = 1000;
+
+#ifdef TAVROLIN_HAVE_XCB
+xcb_connection_t* Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    static std::map<std::string, xcb_atom_t> atoms;
+    auto it = atoms.find(name);
+    if (it != atoms.end()) return it->second;
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    atoms[name] = atom;
+    return atom;
+}
+
+// The first count 32-bit values of a property, or false when it is not set.
+bool ReadCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t* out,
+                   int count) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, count), nullptr);
+    bool got = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4 * count;
+    if (got) std::memcpy(out, xcb_get_property_value(reply), 4 * count);
+    std::free(reply);
+    return got;
+}
+
+xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->winId()); }
+
+// The outermost window around ours below the root: the frame the window manager moves.
+xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window) {
+    xcb_window_t root = Root(c);
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        xcb_window_t parent = tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE || parent == root) return window;
+        window = parent;
+    }
+}
+
+void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
+    // Our event mask on a window is one value: keep what Qt selected there.
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    uint32_t events = (a ? a->your_event_mask : 0) | mask;
+    std::free(a);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
+}
+
+HostTopLevel* FindByFrame(xcb_window_t frame) {
+    static HostTopLevel* found;
+    static xcb_window_t wanted;
+    found = nullptr;
+    wanted = frame;
+    QtForEachWindow([](HostTopLevel* top) {
+        if (top->hwnd && top->wmFrame == wanted) found = top;
+    });
+    return found;
+}
+
+// A window manager that moves a frame while it is dragged need not tell the window inside
+// (openbox tells at the release): each move of a frame is passed on as the synthetic
+// ConfigureNotify at root coordinates that Qt takes a move from.
+void TellMoved(xcb_connection_t* c, HostTopLevel* top) {
+    xcb_window_t window = XidOf(top);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr);
+    if (!at) return;
+    QPoint origin(at->dst_x, at->dst_y);
+    std::free(at);
+    if (origin == top->geometry().topLeft()) return;
+    xcb_configure_notify_event_t moved{};
+    moved.response_type = XCB_CONFIGURE_NOTIFY;
+    moved.event = moved.window = window;
+    moved.x = static_cast<int16_t>(origin.x());
+    moved.y = static_cast<int16_t>(origin.y());
+    moved.width = static_cast<uint16_t>(top->width());
+    moved.height = static_cast<uint16_t>(top->height());
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&moved));
+    xcb_flush(c);
+}
+
+// Owned windows lie above their owner; a window manager that restacks the owner alone (openbox
+// when a menu of the owner closes) has them raised back at once.
+void KeepOwnedAbove(xcb_connection_t* c) {
+    std::vector<uint32_t> stack(1024);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    int n = r && r->format == 32 ? xcb_get_property_value_length(r) / 4 : 0;
+    if (n > 0) std::memcpy(stack.data(), xcb_get_property_value(r), 4 * n);
+    std::free(r);
+    stack.resize(n);
+    static std::vector<uint32_t>* order;
+    order = &stack;
+    QtForEachWindow([](HostTopLevel* top) {
+        auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
+        if (!top->hwnd || !owner || !top->isVisible() || !owner->isVisible()) return;
+        auto mine = std::find(order->begin(), order->end(), XidOf(top));
+        auto theirs = std::find(order->begin(), order->end(), XidOf(owner));
+        if (mine != order->end() && theirs != order->end() && mine < theirs) owner->raiseOwned();
+    });
+}
+
+class FrameWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        xcb_connection_t* c = Connection();
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_CONFIGURE_NOTIFY: {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (HostTopLevel* top = configure->window == configure->event ? FindByFrame(configure->window) : nullptr)
+                if (XidOf(top) != configure->window) TellMoved(c, top);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (property->window == Root(c) && property->atom == Atom(c, "_NET_CLIENT_LIST_STACKING")) KeepOwnedAbove(c);
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
+#endif
+
+}  // namespace
+
+bool QtFrameCorner(HostTopLevel* top, QPoint* out) {
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return false;
+    uint32_t e[4];
+    // kwin tells no frame at all before it has made the real one.
+    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) || !(e[0] | e[1] | e[2] | e[3]))
+        return false;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
+    if (!at) return false;
+    *out = QPoint(at->dst_x - static_cast<int>(e[0]), at->dst_y - static_cast<int>(e[2]));
+    std::free(at);
+    return true;
+#else
+    (void)top;
+    (void)out;
+    return false;
+#endif
+}
+
+bool QtMoveFrame(HostTopLevel* top, QPoint corner) {
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return false;
+    // _NET_MOVERESIZE_WINDOW names its gravity itself: north-west places the frame's corner,
+    // whatever gravity Qt gave the window when it made it.
+    constexpr uint32_t kNorthWest = 1, kXGiven = 1u << 8, kYGiven = 1u << 9, kFromApplication = 1u << 12;
+    xcb_client_message_event_t move{};
+    move.response_type = XCB_CLIENT_MESSAGE;
+    move.format = 32;
+    move.window = XidOf(top);
+    move.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+    move.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromApplication;
+    move.data.data32[1] = static_cast<uint32_t>(corner.x());
+    move.data.data32[2] = static_cast<uint32_t>(corner.y());
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&move));
+    xcb_flush(c);
+    return true;
+#else
+    (void)top;
+    (void)corner;
+    return false;
+#endif
+}
+
+bool QtInFrame(HostTopLevel* top) {
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return true;
+    return FrameOf(c, XidOf(top)) != XidOf(top);
+#else
+    (void)top;
+    return true;
+#endif
+}
+
+void QtWatchFrame(HostTopLevel* top) {
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return;
+    static FrameWatch* watch = nullptr;
+    if (!watch) {
+        watch = new FrameWatch;
+        qGuiApp->installNativeEventFilter(watch);
+        AddEvents(c, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+    xcb_window_t frame = FrameOf(c, XidOf(top));
+    if (frame == top->wmFrame) return;
+    top->wmFrame = frame;
+    if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_flush(c);
+#else
+    (void)top;
+#endif
+}
 
 bool QtWindowManagerPresent() {
     static int present = -1;
     if (present >= 0) return present == 1;
-    QString platform = QGuiApplication::platformName();
-    present = platform == QLatin1String("offscreen") ? 0 : 1;
+    present = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
 #ifdef TAVROLIN_HAVE_XCB
-    if (platform == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (c) {
-            const char* name = "_NET_SUPPORTING_WM_CHECK";
-            xcb_intern_atom_reply_t* atom =
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-            xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-            present = 0;
-            if (atom && atom->atom != XCB_ATOM_NONE && screen) {
-                xcb_get_property_reply_t* reply = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-                present = reply && xcb_get_property_value_length(reply) >= 4 ? 1 : 0;
-                std::free(reply);
-            }
-            std::free(atom);
-        }
+    if (xcb_connection_t* c = Connection()) {
+        uint32_t check = 0;
+        present = ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1) && check;
     }
 #endif
     return present == 1;
+}
+
+bool QtFramedExtents(HostTopLevel* top, QMargins* out) {
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return false;
+    // The property is the window manager's answer once it has framed the window; Qt's own
+    // queue is left alone meanwhile.
+    auto window = XidOf(top);
+    xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    uint32_t v[4];
+    QElapsedTimer waited;
+    waited.start();
+    bool answered = false;
+    while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) && waited.elapsed() < kExtentsWaitMs)
+        QThread::msleep(5);
+    if (!answered) return false;
+    *out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    return true;
+#else
+    (void)top;
+    (void)out;
+    return false;
+#endif
 }

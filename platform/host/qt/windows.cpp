@@ -25,6 +25,8 @@ HWND pushedActive = nullptr;             // the active window the runtime was la
 QElapsedTimer shownClock;                // started with the first window
 // How long a shown window may stay unframed under a window manager before its bare extents count.
 constexpr qint64 kFramingWaitMs = 1000;
+// Requests to the window manager to put a frame where the program placed it, at most.
+constexpr int kPlaceTries = 3;
 
 RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
@@ -55,6 +57,51 @@ HWND WindowOfWidget(QWidget* widget) {
         if (w->isWindow()) return nullptr;
     }
     return nullptr;
+}
+
+// The frames this window manager draws around a main window and around an owned tool window,
+// read once from windows made for the purpose and mapped minimised, so nothing shows: the
+// frame metrics must be right before any window is placed, or the tool windows dock by wrong
+// sizes. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS) is not
+// enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+struct MeasuredFrames {
+    bool known = false;
+    QMargins main, tool;
+};
+
+const MeasuredFrames& Measured() {
+    static const MeasuredFrames measured = [] {
+        MeasuredFrames m;
+        if (!QtWindowManagerPresent()) return m;
+        constexpr int kProbeWidth = 200, kProbeHeight = 100;
+        HostWindowDesc mainDesc{};
+        mainDesc.kind = HOST_WINDOW_MAIN;
+        mainDesc.style = WS_OVERLAPPEDWINDOW;
+        mainDesc.client = mainDesc.frame = RECT{0, 0, kProbeWidth, kProbeHeight};
+        HostWindowDesc toolDesc = mainDesc;
+        toolDesc.kind = HOST_WINDOW_TOOL;
+        toolDesc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        toolDesc.exStyle = WS_EX_TOOLWINDOW;
+        HostTopLevel mainProbe(mainDesc, nullptr);
+        HostTopLevel toolProbe(toolDesc, &mainProbe);
+        for (HostTopLevel* probe : {&mainProbe, &toolProbe}) {
+            probe->setAttribute(Qt::WA_ShowWithoutActivating);
+            probe->showMinimized();
+        }
+        m.known = QtFramedExtents(&mainProbe, &m.main) && QtFramedExtents(&toolProbe, &m.tool);
+        toolProbe.hide();
+        mainProbe.hide();
+        return m;
+    }();
+    return measured;
+}
+
+// Whether the window manager has put this window in its frame: its client lies inside the frame.
+// Only the corners count: while a window is mapped again Qt may hold frame margins of no
+// window manager's making, whose only change is in the frame's size.
+bool Framed(QWidget* top) {
+    QRect f = top->frameGeometry(), g = top->geometry();
+    return f.left() < g.left() || f.top() < g.top();
 }
 
 // Brings a window to the front where the platform has a front at all.
@@ -267,6 +314,11 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate) {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    if (how != HOST_SHOW_HIDE && !top->isVisible()) {
+        // Wherever the window manager first frames it, its frame goes where the program put it.
+        top->checkPlacement = top->geometryKnown;
+        top->shownBefore = true;
+    }
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
     case HOST_SHOW_NORMAL:
@@ -293,16 +345,27 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
     top->pushedClient = *client;
     top->geometryKnown = true;
     top->setClientSize(client->right - client->left, client->bottom - client->top);
-    bool framed = top->isVisible() && (!QtWindowManagerPresent() || top->frameGeometry() != top->geometry());
-    if (framed || !top->testAttribute(Qt::WA_WState_Created)) {
-        // Qt places a shown, framed window, or one never shown, by its outer frame.
+    // The windows of a minimised owner are about to go with it: moving one now would have the
+    // window manager put it back on the screen (xfwm4). It is placed when it shows again.
+    auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
+    if (owner && owner->isMinimized()) {
+        top->checkPlacement = true;
+        top->placeTries = 0;
+        return;
+    }
+    bool framed = top->isVisible() && (!QtWindowManagerPresent() || Framed(top));
+    if (framed || !top->shownBefore) {
+        // Qt places a shown, framed window, or one never shown, by its outer frame; Qt may not
+        // know the frame of a window just shown, so where it went is checked once framed.
         if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
+        top->checkPlacement = top->isVisible() || top->checkPlacement;
+        top->placeTries = 0;
         return;
     }
     // A hidden window has lost its frame, and Qt would put its client area where the frame
     // belongs; the runtime's client rectangle holds the extents this window was last framed with.
     top->setGeometry(QRect(QPoint(client->left, client->top - top->menuBarHeight()), top->size()));
-    top->placedUnframed = true;
+    top->checkPlacement = true;
 }
 
 void QtSetTitle(HWND window, const char* title) {
@@ -319,7 +382,9 @@ void QtEnableWindow(HWND window, BOOL enable) {
 
 void QtActivateWindow(HWND window) {
     HostTopLevel* top = QtFindWindow(window);
-    if (!top || !top->isVisible()) return;
+    // Activating a minimised window would restore it: a tool window hidden with its minimised
+    // owner hands the activation back to that owner.
+    if (!top || !top->isVisible() || top->isMinimized()) return;
     // The window manager raises what it activates, owned windows above their owner; a raise of
     // our own would put the owner over its tool windows.
     top->activateWindow();
@@ -352,6 +417,15 @@ void QtFrameMetrics(HostFrameMetrics* out) {
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
+    const MeasuredFrames& measured = Measured();
+    if (measured.known) {
+        out->sizingFrame = out->border = measured.main.left();
+        out->caption = measured.main.top() - measured.main.left();
+        out->fixedFrame = measured.tool.left();
+        out->toolCaption = measured.tool.top() - measured.tool.left();
+        out->menuBar = menuBar;
+        return;
+    }
     out->sizingFrame = decorated ? 1 : 0;
     out->fixedFrame = decorated ? 1 : 0;
     out->border = decorated ? 1 : 0;
@@ -362,7 +436,7 @@ void QtFrameMetrics(HostFrameMetrics* out) {
     for (auto& [hwnd, top] : windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
-        if (f == g) continue;
+        if (!Framed(top)) continue;
         int side = g.x() - f.x();
         int caption = g.y() - f.y() - side;
         if (top->kind == HOST_WINDOW_TOOL) {
@@ -377,6 +451,42 @@ void QtFrameMetrics(HostFrameMetrics* out) {
 void QtScreenRect(RECT* out) {
     QScreen* screen = QGuiApplication::primaryScreen();
     *out = screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+}
+
+// Shown, or placed while hidden: wherever the window manager framed it, its frame goes where
+// the program put it before the program hears of a move. Qt's idea of the frame may still be an
+// earlier frame's, so the X server's counts. Qt is asked first, then the window manager
+// directly; as window managers read the corner asked for by their own lights, a request acted
+// on but missed by some offset is made again, made up for by that offset. True while the window
+// is being moved there.
+static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
+    QPoint asked(top->pushedFrame.left, top->pushedFrame.top), real;
+    if (!QtFrameCorner(top, &real)) {
+        if (QtWindowManagerPresent() && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return true;
+        top->checkPlacement = false;
+        if (qtFrame.left == asked.x() && qtFrame.top == asked.y()) return false;
+        top->move(asked);
+        return true;
+    }
+    // From here on each move of its frame reaches Qt, the moves asked for here included.
+    QtWatchFrame(top);
+    if (real == asked || top->placeTries >= kPlaceTries) {
+        top->checkPlacement = false;
+        top->placeTries = 0;
+        return false;
+    }
+    bool unmoved = top->placeTries > 0 && real == top->placeSeen;
+    if (unmoved && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
+        return true;   // the window manager has not acted on the last request yet
+    QPoint corner = top->placeTries <= 1 || unmoved ? asked : top->placeAsked + (asked - real);
+    // Qt first, which knows the frame by now; then the window manager asked directly.
+    if (top->placeTries == 0) top->move(corner);
+    else QtMoveFrame(top, corner);
+    top->placeTries++;
+    top->placeSeen = real;
+    top->placeAsked = corner;
+    top->placeAskedAt = shownClock.elapsed();
+    return true;
 }
 
 static void SyncWindow(HostTopLevel* top) {
@@ -394,18 +504,10 @@ static void SyncWindow(HostTopLevel* top) {
     if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
     // A window manager frames a window some time after it shows; until then Qt's frame is the
     // bare client, which must not reach the runtime (it would dock the tool windows by it).
-    bool framed = top->frameGeometry() != top->geometry();
+    bool framed = Framed(top) && (!top->checkPlacement || QtInFrame(top));
     if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
     RECT frame = ToRect(top->frameGeometry());
-    if (top->placedUnframed) {
-        // Placed while hidden by the extents it had: if the window manager framed it otherwise,
-        // its frame goes where the program put it before the program hears of any move.
-        top->placedUnframed = false;
-        if (frame.left != top->pushedFrame.left || frame.top != top->pushedFrame.top) {
-            top->move(top->pushedFrame.left, top->pushedFrame.top);
-            return;
-        }
-    }
+    if (top->checkPlacement && PlaceAsAsked(top, frame)) return;
     QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
     RECT client = ToRect(QRect(origin, top->client->size()));
     if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
@@ -414,6 +516,7 @@ static void SyncWindow(HostTopLevel* top) {
     bool firstSinceShown = !top->framedOnce;
     top->framedOnce = true;
     if (firstSinceShown) {
+        QtWatchFrame(top);
         if (qobject_cast<HostTopLevel*>(top->parentWidget())) Raise(top);
         top->raiseOwned();
     }
