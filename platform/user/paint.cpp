@@ -1,4 +1,5 @@
 // Update regions, the paint cycle, DCs on window surfaces, presenting, and text on those DCs.
+#include "platform/gdi/dib.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/runtime.h"
 
@@ -32,8 +33,11 @@ RECT VisibleSurfaceRect(Window* w) {
     return r;
 }
 
+// A window surface holds 32-bit pixels, its rows packed with no gap.
+int SurfaceStride(const Window* top) { return static_cast<int>(GdiRowStride(top->surfaceWidth, 32)); }
+
 HostSurface SurfaceOf(Window* top) {
-    return HostSurface{top->surface.data(), top->surfaceWidth, top->surfaceHeight, top->surfaceWidth * 4};
+    return HostSurface{top->surface.data(), top->surfaceWidth, top->surfaceHeight, SurfaceStride(top)};
 }
 
 }  // namespace
@@ -118,8 +122,8 @@ HDC MakeWindowDC(Window* w, const RECT* clientClip) {
     clip = Intersect(clip, RECT{0, 0, top->surfaceWidth, top->surfaceHeight});
     HDC dc;
     if (top->surface.empty()) dc = GdiCreateSurfaceDC(&nowhere, 1, 1, 4, origin, RECT{0, 0, 0, 0});
-    else dc = GdiCreateSurfaceDC(top->surface.data(), top->surfaceWidth, top->surfaceHeight, top->surfaceWidth * 4,
-                                 origin, clip);
+    else dc = GdiCreateSurfaceDC(top->surface.data(), top->surfaceWidth, top->surfaceHeight, SurfaceStride(top), origin,
+                                 clip);
     if (dc) windowDCs[dc] = WindowDC{w->handle, top->handle, origin, clip};
     return dc;
 }

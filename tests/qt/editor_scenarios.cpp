@@ -77,7 +77,7 @@ POINT ResolvePlace(Place place, int x, int y) {
         p = POINT{x, 0};
         ClientToScreen(mainWindow, &p);
         return POINT{p.x, frame.bottom + 40};
-    case Place::Palette: return Middle(colorBoxControls[2 + x]);
+    case Place::Palette: return Middle(colorBoxControls[SWATCH_COUNT + x]);
     case Place::ToolButton: return Middle(GetDlgItem(toolboxWindow, x));
     }
     return p;
