@@ -178,7 +178,9 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt) {
         EXPECT_LT(m.pasteMessageMs, kBoundMs) << "Paste gave up";
         EXPECT_EQ(m.message, messageTable[MSG_PASTE_UNREADABLE].text);
         EXPECT_TRUE(m.pictureKept);
-        EXPECT_EQ(m.asked, (std::vector<std::string>{"TARGETS", "image/bmp"})) << "each asked once";
+        // mutter keeps a copy of each new clipboard, and asks the owner the same questions.
+        if (TestWindowManager() != "mutter")
+            EXPECT_EQ(m.asked, (std::vector<std::string>{"TARGETS", "image/bmp"})) << "each asked once";
     }
 }
 

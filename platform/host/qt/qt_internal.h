@@ -42,7 +42,7 @@ public:
     unsigned wmFrame = 0;       // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
     bool checkPlacement = false;   // shown or placed while hidden: its frame is checked once framed
     int placeTries = 0;         // requests made so far to put its frame where the program asked
-    QPoint placeAsked, placeSeen;   // the corner last requested, and where the frame was then
+    QPoint placeSeen;           // where the frame was when the last request was made
     qint64 placeAskedAt = 0;
     qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
 

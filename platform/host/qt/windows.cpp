@@ -455,10 +455,8 @@ void QtScreenRect(RECT* out) {
 
 // Shown, or placed while hidden: wherever the window manager framed it, its frame goes where
 // the program put it before the program hears of a move. Qt's idea of the frame may still be an
-// earlier frame's, so the X server's counts. Qt is asked first, then the window manager
-// directly; as window managers read the corner asked for by their own lights, a request acted
-// on but missed by some offset is made again, made up for by that offset. True while the window
-// is being moved there.
+// earlier frame's, so the X server's counts. Qt is asked first; a window manager that put the
+// frame elsewhere all the same is asked directly. True while the window is being moved there.
 static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
     QPoint asked(top->pushedFrame.left, top->pushedFrame.top), real;
     if (!QtFrameCorner(top, &real)) {
@@ -475,16 +473,13 @@ static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
         top->placeTries = 0;
         return false;
     }
-    bool unmoved = top->placeTries > 0 && real == top->placeSeen;
-    if (unmoved && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
+    if (top->placeTries > 0 && real == top->placeSeen && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
         return true;   // the window manager has not acted on the last request yet
-    QPoint corner = top->placeTries <= 1 || unmoved ? asked : top->placeAsked + (asked - real);
     // Qt first, which knows the frame by now; then the window manager asked directly.
-    if (top->placeTries == 0) top->move(corner);
-    else QtMoveFrame(top, corner);
+    if (top->placeTries == 0) top->move(asked);
+    else QtMoveFrame(top, asked);
     top->placeTries++;
     top->placeSeen = real;
-    top->placeAsked = corner;
     top->placeAskedAt = shownClock.elapsed();
     return true;
 }
