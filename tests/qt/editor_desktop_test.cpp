@@ -11,6 +11,7 @@
 #include "tests/scenario/scenario.h"
 #include "toolwindows/toolwindows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -79,6 +80,24 @@ std::string AtomName(xcb_atom_t atom) {
 }
 
 xcb_window_t Xid(HWND window) { return static_cast<xcb_window_t>(QtHostTopLevel(window)->winId()); }
+
+std::vector<std::string> Actions(xcb_window_t window) {
+    std::vector<std::string> actions;
+    for (uint32_t a : Values(window, "_NET_WM_ALLOWED_ACTIONS")) actions.push_back(AtomName(a));
+    return actions;
+}
+
+bool Has(const std::vector<std::string>& actions, const char* action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+}
+
+// The program's shown top-level window of this title (a dialog the runtime made), or null.
+QWidget* ShownWindowTitled(const char* title) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == QString::fromUtf8(title)) return w;
+    }
+    return nullptr;
+}
 
 bool Viewable(HWND window) {
     xcb_get_window_attributes_reply_t* r =
@@ -274,15 +293,20 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput) {
         std::string why;
         for (HWND w : {toolboxWindow, colorBoxWindow}) {
             if (Caption(w) <= 0) why += "a tool window has no caption; ";
-            std::vector<std::string> actions;
-            for (uint32_t a : Values(Xid(w), "_NET_WM_ALLOWED_ACTIONS")) actions.push_back(AtomName(a));
-            auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
+            std::vector<std::string> actions = Actions(Xid(w));
+            auto has = [&](const char* a) { return Has(actions, a); };
             if (!has("_NET_WM_ACTION_CLOSE")) why += "a tool window cannot be closed; ";
             if (has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT")) why += "a tool window can be maximised; ";
             if (has("_NET_WM_ACTION_RESIZE")) why += "a tool window can be resized; ";
         }
         return why;
     }});
+    steps.push_back({"tool-windows-not-minimisable", nullptr, [] {
+        for (HWND w : {toolboxWindow, colorBoxWindow}) {
+            if (Has(Actions(Xid(w)), "_NET_WM_ACTION_MINIMIZE")) return std::string("a tool window offers minimise");
+        }
+        return std::string();
+    }, 0, true});
     steps.push_back({"caption-click", [&] {
         auto [x, y] = caption();
         Xdotool("mousemove " + At(x, y) + " click 1");
@@ -339,6 +363,32 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput) {
     }, docked});
     steps.push_back({"color-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); }, dockedAbove});
     steps.push_back({"alpha-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_ALPHA_BOX, 0); }, dockedAbove});
+    // The Image size dialog asks for a caption and a close box only, and closes from it.
+    static const char* const kImageSize = "画像のサイズ";
+    steps.push_back({"image-size-dialog", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); }, [] {
+        QWidget* d = ShownWindowTitled(kImageSize);
+        if (!d || Values(static_cast<xcb_window_t>(d->winId()), "_NET_FRAME_EXTENTS").size() != 4) return std::string("not framed");
+        std::vector<std::string> actions = Actions(static_cast<xcb_window_t>(d->winId()));
+        if (!Has(actions, "_NET_WM_ACTION_CLOSE")) return std::string("it cannot be closed");
+        if (Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ") || Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT")) return std::string("it can be maximised");
+        return std::string();
+    }});
+    steps.push_back({"image-size-dialog-not-minimisable", nullptr, [] {
+        QWidget* d = ShownWindowTitled(kImageSize);
+        bool offers = d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
+        return offers ? std::string("it offers minimise") : std::string();
+    }, 0, true});
+    steps.push_back({"image-size-dialog-closed", [] {
+        QWidget* d = ShownWindowTitled(kImageSize);
+        if (!d) return;
+        auto id = static_cast<xcb_window_t>(d->winId());
+        std::vector<uint32_t> e = Values(id, "_NET_FRAME_EXTENTS");
+        QRect g = d->geometry();
+        int caption = e.size() == 4 ? int(e[2] - e[3]) : 0;
+        int right = g.right() + 1 + (e.size() == 4 ? int(e[1]) : 0);
+        int top = g.top() - (e.size() == 4 ? int(e[2]) : 0);
+        Xdotool("mousemove " + At(right - caption / 2 - 1, top + caption / 2) + " click 1");
+    }, [] { return ShownWindowTitled(kImageSize) ? std::string("its close box did not close it") : std::string(); }});
     // Each tool window's close box, clicked where the window manager draws it: the top right
     // corner of the caption. The color box and the transparency box are narrower than some window
     // managers' buttons (openbox and xfwm4 draw no close box there); those are reported.
