@@ -37,6 +37,9 @@ namespace {
 // window must stay minimised to count as staying so.
 constexpr qint64 kSettleMs = 4000;
 constexpr qint64 kStaysMs = 1200;
+// How long every step's outcome must hold, so that its screenshot shows it painted (the window
+// manager may still be animating or compositing when the geometry is already right).
+constexpr qint64 kHoldMs = 300;
 constexpr int kIconicState = 3;
 
 struct Box {
@@ -212,7 +215,7 @@ struct Step {
     std::string name;
     std::function<void()> act;
     std::function<std::string()> check;
-    qint64 holdMs = 0;
+    qint64 holdMs = kHoldMs;
     bool reportOnly = false;
 };
 
@@ -306,7 +309,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput) {
             if (Has(Actions(Xid(w)), "_NET_WM_ACTION_MINIMIZE")) return std::string("a tool window offers minimise");
         }
         return std::string();
-    }, 0, true});
+    }, kHoldMs, true});
     steps.push_back({"caption-click", [&] {
         auto [x, y] = caption();
         Xdotool("mousemove " + At(x, y) + " click 1");
@@ -377,7 +380,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput) {
         QWidget* d = ShownWindowTitled(kImageSize);
         bool offers = d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
         return offers ? std::string("it offers minimise") : std::string();
-    }, 0, true});
+    }, kHoldMs, true});
     steps.push_back({"image-size-dialog-closed", [] {
         QWidget* d = ShownWindowTitled(kImageSize);
         if (!d) return;
@@ -406,7 +409,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput) {
             int c = Caption(*tool);
             Shoot(shot);
             Xdotool("mousemove " + At(f.right - c / 2 - 1, f.top + c / 2) + " click 1");
-        }, [tool] { return IsWindowVisible(*tool) ? std::string("the close box did not hide it") : std::string(); }, 0, narrow});
+        }, [tool] { return IsWindowVisible(*tool) ? std::string("the close box did not hide it") : std::string(); }, kHoldMs, narrow});
     }
     RunSteps(steps);
 }
