@@ -1,9 +1,14 @@
 // ExtFloodFill with FLOODFILLSURFACE: the classic seed-segment fill (no recursion). Each stack
-// entry is a run of the row above or below a filled run that may still hold region pixels.
+// entry is a run of the row above or below a filled run that may still hold region pixels. A
+// region of many narrow runs, such as a maze of corridors down the picture, would make that walk
+// go column-wise through the rows; past a budget of segments the rest of the region is found by
+// labeling the runs of the seed color row by row instead, and filled in a second pass.
 #include "platform/gdi/floodfill.h"
 
 #include "platform/gdi/dc.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,7 +78,86 @@ struct Bgr24Region {
         for (; n >= 16; n -= 16, p += 48) std::memcpy(p, fill, 48);
         for (; n > 0; --n, p += 3) std::memcpy(p, fill, 3);
     }
+    // Bit i of out (cleared first) is set when pixel x0 + i matches, for n pixels.
+    void Mask(const uint8_t* row, int x0, int n, uint64_t* out) const;
+    // Fills pixel x0 + i for every bit i set in bits, for n pixels.
+    void FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const;
 };
+
+uint16_t Bits16(const uint64_t* bits, int i) {
+    return static_cast<uint16_t>(bits[i / 64] >> (i % 64));
+}
+
+// Twelve match bits, one every third, become four pixel bits.
+struct PackTable {
+    uint8_t bits[1 << 12];
+};
+
+PackTable MakePackTable() {
+    PackTable t;
+    for (int v = 0; v < (1 << 12); ++v)
+        t.bits[v] = static_cast<uint8_t>((v & 1) | ((v >> 2) & 2) | ((v >> 4) & 4) | ((v >> 6) & 8));
+    return t;
+}
+
+void Bgr24Region::Mask(const uint8_t* row, int x0, int n, uint64_t* out) const {
+    std::memset(out, 0, static_cast<size_t>((n + 63) / 64) * sizeof(uint64_t));
+    int i = 0;
+#if defined(__SSE2__)
+    static const PackTable pack = MakePackTable();
+    for (; i + 64 <= n; i += 64) {
+        uint64_t word = 0;
+        for (int g = 0; g < 4; ++g) {
+            uint64_t m = Matches16(row, x0 + i + 16 * g);
+            uint64_t bits = pack.bits[m & 0xFFF] | pack.bits[(m >> 12) & 0xFFF] << 4 |
+                            pack.bits[(m >> 24) & 0xFFF] << 8 | static_cast<uint64_t>(pack.bits[(m >> 36) & 0xFFF]) << 12;
+            word |= bits << (16 * g);
+        }
+        out[i / 64] = word;
+    }
+#endif
+    for (; i < n; ++i)
+        if (Match(row, x0 + i)) out[i / 64] |= uint64_t(1) << (i % 64);
+}
+
+// The byte masks of sixteen pixels in three vectors: vector k covers pixels 5k to 5k + 5 (its
+// first and last bytes may belong to pixels it shares with its neighbours), so it is indexed by
+// those six pixel bits.
+struct BlendTable {
+    alignas(16) uint8_t bytes[3][64][16];
+};
+
+BlendTable MakeBlendTable() {
+    BlendTable t;
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 64; ++v)
+            for (int b = 0; b < 16; ++b) t.bytes[k][v][b] = (v >> ((16 * k + b) / 3 - 5 * k)) & 1 ? 0xFF : 0;
+    return t;
+}
+
+void Bgr24Region::FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const {
+    int i = 0;
+#if defined(__SSE2__)
+    static const BlendTable blend = MakeBlendTable();
+    for (; i + 16 <= n; i += 16) {
+        uint16_t f = Bits16(bits, i);
+        if (f == 0) continue;
+        uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x0 + i);
+        if (f == 0xFFFF) {
+            std::memcpy(p, fill, 48);
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * k);
+            __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(blend.bytes[k][(f >> (5 * k)) & 63]));
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fill + 16 * k));
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m, c), _mm_andnot_si128(m, _mm_loadu_si128(at))));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if ((bits[i / 64] >> (i % 64)) & 1) std::memcpy(row + 3 * static_cast<ptrdiff_t>(x0 + i), fill, 3);
+}
 
 // The pixel-by-pixel scans of a region that has only Match: right over the region, right past
 // other pixels, and left to the first pixel outside it.
@@ -90,6 +174,15 @@ struct PixelScans {
     int ScanLeft(const uint8_t* row, int x, int begin) const {
         while (x >= begin && Self().Match(row, x)) --x;
         return x;
+    }
+    void Mask(const uint8_t* row, int x0, int n, uint64_t* out) const {
+        std::memset(out, 0, static_cast<size_t>((n + 63) / 64) * sizeof(uint64_t));
+        for (int i = 0; i < n; ++i)
+            if (Self().Match(row, x0 + i)) out[i / 64] |= uint64_t(1) << (i % 64);
+    }
+    void FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const {
+        for (int i = 0; i < n; ++i)
+            if ((bits[i / 64] >> (i % 64)) & 1) Self().Fill(row, x0 + i, x0 + i + 1);
     }
 
 private:
@@ -122,6 +215,136 @@ struct AnyRegion : PixelScans<AnyRegion> {
     }
 };
 
+// Past this many segments (at least LABEL_MIN_SEGMENTS, else one per LABEL_AREA_PER_SEGMENT
+// pixels of the clip) the rest of the region is found by labeling.
+constexpr size_t LABEL_MIN_SEGMENTS = 256;
+constexpr size_t LABEL_AREA_PER_SEGMENT = 512;
+constexpr int MASK_BITS = 64;
+
+// The first position from x on, below width, whose bit is set (or clear); width if none.
+int NextBit(const uint64_t* m, int x, int width, bool set) {
+    while (x < width) {
+        uint64_t w = m[x / MASK_BITS];
+        if (!set) w = ~w;
+        w >>= x % MASK_BITS;
+        if (w) return std::min(width, x + __builtin_ctzll(w));
+        x = (x / MASK_BITS + 1) * MASK_BITS;
+    }
+    return width;
+}
+
+struct Run {
+    int x1, x2;  // first and last pixel, relative to the clip's left edge
+    uint32_t label;
+};
+
+// Labels of runs joined by union-find; label 0 stands for the part of the region already filled.
+struct Labels {
+    std::vector<uint32_t> parent{0};
+    uint32_t Find(uint32_t a) {
+        while (parent[a] != a) a = parent[a] = parent[parent[a]];
+        return a;
+    }
+    void Join(uint32_t a, uint32_t b) {
+        a = Find(a), b = Find(b);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    }
+};
+
+// The runs of one row's mask, each with the next new label; both passes number them alike.
+void RowRuns(const uint64_t* m, int width, Labels* labels, uint32_t* next, std::vector<Run>* runs) {
+    runs->clear();
+    for (int x = NextBit(m, 0, width, true); x < width;) {
+        int end = NextBit(m, x, width, false);
+        uint32_t label = (*next)++;
+        if (labels) labels->parent.push_back(label);
+        runs->push_back({x, end - 1, label});
+        x = NextBit(m, end, width, true);
+    }
+}
+
+bool Overlap(int a1, int a2, int b1, int b2) {
+    return a1 <= b2 && b1 <= a2;
+}
+
+// A pending entry: the row still to scan and its pixel range, clip-relative.
+struct Pending {
+    int row, x1, x2;
+};
+
+// Fills the unfilled rest of the region: the runs of the seed color joined, through rows above
+// and below, to the pending entries of the segment walk. A row whose mask equals the one above
+// holds the same runs, each joined to its own above, so it keeps their labels at no cost: a
+// corridor down the picture is one label. Costs a mask bit per pixel of the clip and a label per
+// run of the rows that differ from the one above. False, with nothing changed, without the memory.
+template <class Region>
+bool LabelRest(const PixelTarget& t, const RECT& clip, const Region& region, const std::vector<Segment>& stack) {
+    const int width = clip.right - clip.left, height = clip.bottom - clip.top;
+    const size_t words = static_cast<size_t>(width + MASK_BITS - 1) / MASK_BITS;
+    uint64_t* masks = static_cast<uint64_t*>(std::malloc(words * static_cast<size_t>(height + 1) * sizeof(uint64_t)));
+    if (!masks) return false;
+    uint64_t* fillBits = masks + words * static_cast<size_t>(height);
+    // A row whose bytes equal those of the row above has its mask and, once filled, its bytes.
+    const int bpp = t.format->bpp;
+    const size_t firstByte = static_cast<size_t>(clip.left) * bpp / 8;
+    const size_t rowBytes = (static_cast<size_t>(clip.right) * bpp + 7) / 8 - firstByte;
+    std::vector<uint8_t> repeats(static_cast<size_t>(height), 0);
+    for (int r = 0; r < height; ++r) {
+        uint64_t* m = masks + words * r;
+        if (r > 0 && std::memcmp(t.Row(clip.top + r) + firstByte, t.Row(clip.top + r - 1) + firstByte, rowBytes) == 0) {
+            repeats[r] = 1;
+            std::memcpy(m, m - words, words * sizeof(uint64_t));
+        } else {
+            region.Mask(t.Row(clip.top + r), clip.left, width, m);
+        }
+    }
+
+    std::vector<Pending> pending;
+    for (const Segment& s : stack) pending.push_back({s.y + s.dy - clip.top, s.x1 - clip.left, s.x2 - clip.left});
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.row < b.row; });
+
+    Labels labels;
+    uint32_t next = 1;
+    std::vector<Run> above, runs;
+    size_t p = 0;
+    for (int r = 0; r < height; ++r) {
+        const uint64_t* m = masks + words * r;
+        bool same = r > 0 && std::memcmp(m, m - words, words * sizeof(uint64_t)) == 0;
+        if (!same) {
+            RowRuns(m, width, &labels, &next, &runs);
+            for (size_t i = 0, j = 0; i < above.size() && j < runs.size();) {
+                if (Overlap(above[i].x1, above[i].x2, runs[j].x1, runs[j].x2)) labels.Join(above[i].label, runs[j].label);
+                if (above[i].x2 < runs[j].x2) ++i; else ++j;
+            }
+            std::swap(above, runs);
+        }
+        for (; p < pending.size() && pending[p].row == r; ++p)
+            for (const Run& run : above)
+                if (Overlap(run.x1, run.x2, pending[p].x1, pending[p].x2)) labels.Join(run.label, 0);
+    }
+
+    next = 1;
+    for (int r = 0; r < height; ++r) {
+        const uint64_t* m = masks + words * r;
+        if (r == 0 || std::memcmp(m, m - words, words * sizeof(uint64_t)) != 0) {
+            RowRuns(m, width, nullptr, &next, &runs);
+            std::memset(fillBits, 0, words * sizeof(uint64_t));
+            for (const Run& run : runs)
+                if (labels.Find(run.label) == 0)
+                    for (int x = run.x1; x <= run.x2; ++x) fillBits[x / MASK_BITS] |= uint64_t(1) << (x % MASK_BITS);
+        }
+        if (repeats[r])
+            std::memcpy(t.Row(clip.top + r) + firstByte, t.Row(clip.top + r - 1) + firstByte, rowBytes);
+        else
+            region.FillMask(t.Row(clip.top + r), clip.left, width, fillBits);
+    }
+    size_t bytes = words * static_cast<size_t>(height + 1) * sizeof(uint64_t) + labels.parent.size() * sizeof(uint32_t) +
+                   pending.size() * sizeof(Pending) + repeats.size();
+    std::free(masks);
+    peakBytes = std::max(peakBytes, bytes);
+    return true;
+}
+
 template <class Region>
 void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region& region) {
     std::vector<Segment> stack;
@@ -136,7 +359,14 @@ void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region
     };
     push(y, x, x, 1);
     push(y + 1, x, x, -1);
+    size_t area = static_cast<size_t>(clip.right - clip.left) * static_cast<size_t>(clip.bottom - clip.top);
+    size_t budget = std::max(LABEL_MIN_SEGMENTS, area / LABEL_AREA_PER_SEGMENT), segments = 0;
     while (!stack.empty()) {
+        if (++segments > budget) {
+            peakBytes = peak * sizeof(Segment);
+            if (LabelRest(t, clip, region, stack)) return;
+            budget = SIZE_MAX;
+        }
         Segment s = stack.back();
         stack.pop_back();
         int row = s.y + s.dy;

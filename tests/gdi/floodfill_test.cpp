@@ -118,4 +118,72 @@ TEST(ExtFloodFill, SerpentineMazeFillsEveryCorridorWithASmallStack) {
     EXPECT_LE(GdiFloodFillPeakBytes(), 16u * 16u) << "the stack stays a few segments deep";
 }
 
+// Mazes big enough that the segment walk hands the rest of the region to the row labeling, with
+// walls of the fill color itself, so a fill that joined filled pixels to walls would leak. Each
+// is checked against a plain breadth-first fill of the same picture.
+TEST(ExtFloodFill, MazesOfNarrowRunsFillExactlyTheFourConnectedRegion) {
+    const int w = 96, h = 64;
+    struct Maze {
+        const char* name;
+        bool (*wall)(int x, int y);
+        int sx, sy;
+    };
+    const Maze mazes[] = {
+        {"corridors down the picture, one path", [](int x, int y) {
+             return x % 2 == 1 && y != ((x / 2) % 2 ? 0 : h - 1);
+         }, 0, 0},
+        {"two combs split by a wall", [](int x, int y) {
+             return x == w / 2 || (y > 0 && x % 2 == 1);
+         }, 3, 40},
+        {"corridors along the rows", [](int x, int y) {
+             return y % 2 == 1 && x != ((y / 2) % 2 ? 0 : w - 1);
+         }, 5, 0},
+        {"scattered walls", [](int x, int y) {
+             uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729);
+             v ^= v >> 13;
+             v *= 0x5bd1e995u;
+             v ^= v >> 15;
+             return v % 100 < 30;
+         }, 40, 30},
+        {"a wall at every other pixel of a checkerboard row pair", [](int x, int y) {
+             return (x + y) % 2 == 1 && y % 4 != 0;
+         }, 0, 0},
+    };
+    for (const Format& f : {AllFormats()[2], AllFormats()[5], AllFormats()[6]}) {
+        const COLORREF fill = f.colors ? BLACK : RGB(255, 0, 0);
+        for (const Maze& m : mazes) {
+            Canvas c(f, w, h);
+            std::vector<bool> open(w * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    open[y * w + x] = !m.wall(x, y);
+                    SetPixelV(c.dc, x, y, open[y * w + x] ? WHITE : fill);
+                }
+            open[m.sy * w + m.sx] = true;
+            SetPixelV(c.dc, m.sx, m.sy, WHITE);
+            std::vector<bool> reached(w * h);
+            std::vector<std::pair<int, int>> queue = {{m.sx, m.sy}};
+            reached[m.sy * w + m.sx] = true;
+            for (size_t i = 0; i < queue.size(); ++i) {
+                auto [x, y] = queue[i];
+                const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+                for (int k = 0; k < 4; ++k) {
+                    int nx = x + dx[k], ny = y + dy[k];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !open[ny * w + nx] || reached[ny * w + nx]) continue;
+                    reached[ny * w + nx] = true;
+                    queue.push_back({nx, ny});
+                }
+            }
+            EXPECT_TRUE(Fill(c, m.sx, m.sy, fill)) << f.name << ", " << m.name;
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    COLORREF want = reached[y * w + x] || !open[y * w + x] ? fill : WHITE;
+                    wrong += GetPixel(c.dc, x, y) != want;
+                }
+            EXPECT_EQ(0, wrong) << f.name << ", " << m.name << ": pixels that differ from the breadth-first fill";
+        }
+    }
+}
+
 }  // namespace
