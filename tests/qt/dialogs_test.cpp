@@ -15,12 +15,20 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -315,4 +323,150 @@ TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked) {
     });
     EXPECT_EQ(MessageBoxA(main, "上書きしますか?", "Tavrolin", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(text, QString::fromUtf8("上書きしますか?"));
+}
+
+// Without a window manager nothing else places a message box: it must be centred on its owner.
+TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner) {
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager) GTEST_SKIP() << "the window manager places dialogs";
+    const RECT owners[] = {{100, 120, 400, 320}, {420, 300, 760, 560}};   // on the smallest test screen
+    constexpr int kSlack = 2;
+    for (const RECT& r : owners) {
+        HWND main = MakeWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        Pump(100);
+        QPoint boxCentre, ownerCentre;
+        WhileModal([&] {
+            auto* box = ShownDialog<QMessageBox>();
+            if (!box) return false;
+            boxCentre = box->frameGeometry().center();
+            ownerCentre = QtHostTopLevel(main)->frameGeometry().center();
+            box->buttons().first()->click();
+            return true;
+        });
+        MessageBoxA(main, "ファイルを開けません。\n別のファイルを選んでください。", "Tavrolin", MB_OK | MB_ICONERROR);
+        EXPECT_LE(std::abs(boxCentre.x() - ownerCentre.x()), kSlack) << "owner at " << r.left << "," << r.top;
+        EXPECT_LE(std::abs(boxCentre.y() - ownerCentre.y()), kSlack) << "owner at " << r.left << "," << r.top;
+        DestroyWindow(main);
+    }
+}
+
+// Answered with a click, the replace question gives the keyboard back to the file dialog.
+TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
+    REQUIRE_X11();
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("a.bmp");
+    QFile(existing).open(QIODevice::WriteOnly);
+    HWND main = MakeWindow(300, 200, 500, 400);
+    Pump(100);
+    int step = 0, waited = 0;
+    std::vector<int> inputs;   // xdotool runs on its own: the runtime's loop must keep going
+    QString typed;
+    WhileModal([&] {
+        if (step == 0) {
+            auto* d = ShownDialog<QFileDialog>();
+            if (!d) return false;
+            static_cast<QDialog*>(d)->accept();
+            step = 1;
+        } else if (step == 1) {
+            auto* box = ShownDialog<QMessageBox>();
+            if (!box) return false;
+            for (QAbstractButton* b : box->buttons()) {
+                if (!b->text().startsWith(QString::fromUtf8("いいえ"))) continue;
+                QPoint at = b->mapToGlobal(b->rect().center());
+                inputs.push_back(StartProgram({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}));
+                step = 2;
+            }
+        } else if (step == 2) {
+            auto* d = ShownDialog<QFileDialog>();
+            if (ShownDialog<QMessageBox>() || !d || QApplication::activeWindow() != d) return false;
+            inputs.push_back(StartProgram({"xdotool", "type", "--delay", "20", "xyz"}));
+            step = 3;
+        } else {
+            auto* d = ShownDialog<QFileDialog>();
+            typed = d->findChild<QLineEdit*>("fileNameEdit")->text();
+            if (typed != QLatin1String("xyz") && ++waited < 40) return false;
+            static_cast<QDialog*>(d)->reject();
+            return true;
+        }
+        return false;
+    });
+    char file[MAX_PATH];
+    std::snprintf(file, sizeof file, "%s", QFile::encodeName(existing).constData());
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = main;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    for (int pid : inputs) StopProgram(pid);
+    EXPECT_EQ(typed.toStdString(), "xyz") << "typed after answering no, the name replaces the selected one";
+}
+
+// Dates and sizes in Japanese whatever the system's locale, and at the dialog's first size no
+// column title, cell or sidebar entry cut short.
+TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
+    QTemporaryDir folder;
+    const QDateTime modified(QDate(2024, 3, 5), QTime(14, 7));
+    struct {
+        const char* name;
+        int bytes;
+        const char* size;
+    } files[] = {
+        {"small.bmp", 5, "5 バイト"},
+        {"larger.bmp", 1536, "1.50 KiB"},
+    };
+    for (const auto& f : files) {
+        QFile out(folder.filePath(f.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(f.bytes, 'x'));
+        out.close();
+        struct timespec times[2] = {{modified.toSecsSinceEpoch(), 0}, {modified.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(out.fileName()).constData(), times, 0), 0);
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    std::map<QString, std::pair<QString, QString>> shown;   // name: size, date
+    std::vector<std::string> cut;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* view = d ? d->findChild<QTreeView*>("treeView") : nullptr;
+        auto* sidebar = d ? d->findChild<QListView*>("sidebar") : nullptr;
+        if (!view || !sidebar) return false;
+        QAbstractItemModel* model = view->model();
+        QModelIndex root = view->rootIndex();
+        shown.clear();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            shown[model->index(row, 0, root).data().toString()] = {model->index(row, 1, root).data().toString(),
+                                                                   model->index(row, 3, root).data().toString()};
+        }
+        if (shown.size() < std::size(files) || shown.begin()->second.second.isEmpty()) return false;
+        Pump(200);   // the folder read, the columns fit what it holds
+        QHeaderView* header = view->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            const std::string title = model->headerData(column, Qt::Horizontal).toString().toStdString();
+            if (header->sectionSize(column) < header->sectionSizeHint(column)) cut.push_back("title " + title);
+            if (header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                cut.push_back("cells of " + title);
+        }
+        if (view->horizontalScrollBar()->isVisible()) cut.push_back("the list scrolls sideways");
+        if (sidebar->viewport()->width() < static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0))
+            cut.push_back("the sidebar");
+        static_cast<QDialog*>(d)->reject();
+        return true;
+    });
+    char file[MAX_PATH];
+    std::snprintf(file, sizeof file, "%s/", QFile::encodeName(folder.path()).constData());
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = main;
+    ofn.lpstrFilter = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    for (const auto& f : files) {
+        EXPECT_EQ(shown[f.name].first.toStdString(), f.size) << f.name;
+        EXPECT_EQ(shown[f.name].second.toStdString(), "2024/03/05 14:07") << f.name;
+    }
+    EXPECT_EQ(cut, std::vector<std::string>{}) << "cut short at the default size";
 }

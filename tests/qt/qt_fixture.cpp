@@ -307,6 +307,7 @@ int RunQtTests(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         app.setQuitOnLastWindowClosed(false);
+        QtUseJapanese();
         result = RUN_ALL_TESTS();
     }
     StopTestDisplay();

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 #include <climits>
 #include <map>
@@ -20,6 +22,38 @@
 namespace {
 
 std::map<int, QPointer<QDialog>> open;   // dialogs still showing, by request id
+
+// Centres dialog on the window it belongs to, its frame taken as wide as the owner's, and keeps
+// it on the owner's screen.
+void CentreOnOwner(QWidget* dialog) {
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner) return;
+    const QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerClient = owner->geometry();
+    const QSize frame = dialog->size() + QSize(ownerFrame.width() - ownerClient.width(), ownerFrame.height() - ownerClient.height());
+    QRect placed(QPoint(0, 0), frame);
+    placed.moveCenter(ownerFrame.center());
+    if (QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(qBound(room.left(), placed.left(), qMax(room.left(), room.right() - frame.width() + 1)));
+        placed.moveTop(qBound(room.top(), placed.top(), qMax(room.top(), room.bottom() - frame.height() + 1)));
+    }
+    dialog->move(placed.topLeft());
+}
+
+// Qt centres a dialog on its parent before a message box has taken its final size, and
+// without a window manager nothing corrects that; each dialog is centred again once it has it.
+template <typename Dialog>
+class OwnerCentred : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        Dialog::showEvent(event);
+        if (!event->spontaneous()) CentreOnOwner(this);
+    }
+};
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
@@ -113,11 +147,13 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed) 
 
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
     bool save = r.kind == HOST_DIALOG_SAVE;
-    auto* d = new QFileDialog(parent);
+    auto* d = new OwnerCentred<QFileDialog>(parent);
     d->setOption(QFileDialog::DontUseNativeDialog);
     // The runtime asks before replacing a file and adds the default extension itself.
     d->setOption(QFileDialog::DontConfirmOverwrite);
     d->setOption(QFileDialog::HideNameFilterDetails);
+    // Before any name is selected: the view's selection goes with its model.
+    QtFitFileDialogView(d);
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d->setWindowTitle(r.title && *r.title ? QString::fromUtf8(r.title)
@@ -157,7 +193,7 @@ QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
     if (r.customColors) {
         for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(r.customColors[i]));
     }
-    auto* d = new QColorDialog(ToQColor(r.color), parent);
+    auto* d = new OwnerCentred<QColorDialog>(ToQColor(r.color), parent);
     d->setOption(QColorDialog::DontUseNativeDialog);
     if (r.title && *r.title) d->setWindowTitle(QString::fromUtf8(r.title));
     int id = r.id;
@@ -174,7 +210,7 @@ QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
 }
 
 QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
-    auto* box = new QMessageBox(parent);
+    auto* box = new OwnerCentred<QMessageBox>(parent);
     box->setWindowTitle(QString::fromUtf8(r.title ? r.title : ""));
     box->setText(QString::fromUtf8(r.text ? r.text : ""));
     switch (r.messageType & 0xF0) {

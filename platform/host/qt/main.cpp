@@ -5,9 +5,6 @@
 #include "platform/win32.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -27,10 +24,6 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();
-    // Qt's own dialogs speak the program's language.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
+    QtUseJapanese();
     return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
 }

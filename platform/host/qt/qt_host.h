@@ -13,6 +13,10 @@ bool QtPrepareEnvironment();
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();
+// Makes Japanese Qt's language and default locale, so that its own dialogs speak the program's
+// language whatever the system's. A QApplication must exist; without Qt's translation files its
+// texts stay English.
+void QtUseJapanese();
 
 // The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
 const HostTable* QtHostTable();

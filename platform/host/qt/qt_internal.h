@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QMenuBar;
 class QMenu;
 
@@ -143,6 +144,9 @@ BOOL QtWaitEvents();
 void QtPollEvents();
 void QtWake();
 BOOL QtStartDialog(const HostDialogRequest* request);
+// Sets up a file dialog's list before it is shown: dates and sizes in the dialog's locale, and a
+// size at which its columns and sidebar show their text whole.
+void QtFitFileDialogView(QFileDialog* dialog);
 void QtCancelDialog(int id);
 void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
