@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
                     "(one 60 Hz frame is 16.7 ms)\n",
                     samples.size(), at(0.5), at(0.95), samples.back());
     }
-    std::printf("resident memory after drawing (the undo copy of the canvas included): %.1f MiB\n",
+    std::printf("resident memory after drawing (the undo state included): %.1f MiB\n",
                 StatusKiB(editor, "VmRSS") / 1024.0);
     kill(editor, SIGTERM);
     XCloseDisplay(d);
