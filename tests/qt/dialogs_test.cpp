@@ -511,7 +511,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion) {
             step = 2;
         } else if (step == 2) {
             if (ShownDialog<QMessageBox>()) return false;
-            if (QApplication::activeWindow() != d && ++waited < 10) return false;
+            if (QApplication::activeWindow() != d && ++waited < 40) return false;
             activeAgain = QApplication::activeWindow() == d;
             name->setFocus();
             inputs.push_back(TypeAwayFromWindows("xyz"));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <climits>
 #include <map>
@@ -44,8 +45,9 @@ void CentreOnOwner(QWidget* dialog) {
 
 // A system dialog as the runtime shows it. Qt centres a dialog on its parent before a message
 // box has taken its final size, and without a window manager nothing corrects that, so each is
-// centred again once it has it. Nor does anything there give the keyboard back when a box of
-// Qt's own closes (the file dialog asking before it deletes): the dialog takes it back itself.
+// centred again once it has it. When a box of Qt's own closes (the file dialog asking before it
+// deletes), the keyboard goes nowhere without a window manager and to the waiting owner under
+// some; either way the dialog takes it back.
 template <typename Dialog>
 class SystemDialog : public Dialog {
 public:
@@ -54,7 +56,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         Dialog::showEvent(event);
-        if (!event->spontaneous()) CentreOnOwner(this);
+        if (event->spontaneous()) return;
+        CentreOnOwner(this);
+        if (watchingFocus) return;
+        watchingFocus = true;
+        // The owner waits on this dialog: activated, it hands the keyboard on to it.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            QWidget* owner = this->parentWidget() ? this->parentWidget()->window() : nullptr;
+            if (owner && this->isVisible() && QApplication::activeWindow() == owner && !QApplication::activeModalWidget())
+                this->activateWindow();
+        });
     }
     void childEvent(QChildEvent* event) override {
         Dialog::childEvent(event);
@@ -68,6 +79,9 @@ protected:
         if (event->type() == QEvent::Hide && (!active || active == watched) && this->isVisible()) this->activateWindow();
         return Dialog::eventFilter(watched, event);
     }
+
+private:
+    bool watchingFocus = false;
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
