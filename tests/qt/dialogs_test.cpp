@@ -6,19 +6,21 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDateTime>
-#include <QHeaderView>
-#include <QListView>
-#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 
@@ -87,6 +89,14 @@ std::set<QString> Listed(QFileDialog* d, const QString& folder) {
     QModelIndex root = model->index(folder);
     for (int i = 0; i < model->rowCount(root); ++i) names.insert(model->index(i, 0, root).data().toString());
     return names;
+}
+
+// Types text with the pointer in the screen's far corner, away from every window, so that only the
+// keyboard focus decides where the keys go; xdotool runs on its own while the loop goes on.
+int TypeAwayFromWindows(const char* text) {
+    QPoint corner = QGuiApplication::primaryScreen()->geometry().bottomRight();
+    return StartProgram({"xdotool", "mousemove", std::to_string(corner.x()), std::to_string(corner.y()), "type", "--delay",
+                         "20", text});
 }
 
 }  // namespace
@@ -378,7 +388,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
         } else if (step == 2) {
             auto* d = ShownDialog<QFileDialog>();
             if (ShownDialog<QMessageBox>() || !d || QApplication::activeWindow() != d) return false;
-            inputs.push_back(StartProgram({"xdotool", "type", "--delay", "20", "xyz"}));
+            inputs.push_back(TypeAwayFromWindows("xyz"));
             step = 3;
         } else {
             auto* d = ShownDialog<QFileDialog>();
@@ -469,4 +479,62 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
         EXPECT_EQ(shown[f.name].second.toStdString(), "2024/03/05 14:07") << f.name;
     }
     EXPECT_EQ(cut, std::vector<std::string>{}) << "cut short at the default size";
+}
+
+// Qt's own question (Delete on a file: delete it?) answered, the keyboard is the file dialog's again.
+TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion) {
+    REQUIRE_X11();
+    QTemporaryDir folder;
+    const QString kept = folder.filePath("a.bmp");
+    QFile(kept).open(QIODevice::WriteOnly);
+    HWND main = MakeWindow(300, 200, 500, 400);
+    Pump(100);
+    int step = 0, waited = 0;
+    std::vector<int> inputs;
+    QString typed;
+    bool activeAgain = false;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        if (!d) return false;
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        if (step == 0) {
+            auto* view = d->findChild<QTreeView*>("treeView");
+            if (QApplication::activeWindow() != d || view->model()->rowCount(view->rootIndex()) < 1) return false;
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+            inputs.push_back(StartProgram({"xdotool", "key", "Delete"}));
+            step = 1;
+        } else if (step == 1) {
+            auto* box = ShownDialog<QMessageBox>();
+            if (!box || QApplication::activeWindow() != box) return false;
+            inputs.push_back(StartProgram({"xdotool", "key", "Escape"}));
+            step = 2;
+        } else if (step == 2) {
+            if (ShownDialog<QMessageBox>()) return false;
+            if (QApplication::activeWindow() != d && ++waited < 40) return false;
+            activeAgain = QApplication::activeWindow() == d;
+            name->setFocus();
+            inputs.push_back(TypeAwayFromWindows("xyz"));
+            step = 3;
+            waited = 0;
+        } else {
+            typed = name->text();
+            if (!typed.endsWith(QLatin1String("xyz")) && ++waited < 40) return false;
+            static_cast<QDialog*>(d)->reject();
+            return true;
+        }
+        return false;
+    });
+    char file[MAX_PATH];
+    std::snprintf(file, sizeof file, "%s/", QFile::encodeName(folder.path()).constData());
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = main;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    for (int pid : inputs) StopProgram(pid);
+    EXPECT_TRUE(QFile::exists(kept)) << "answered no, the file stays";
+    EXPECT_TRUE(activeAgain) << "the file dialog is the active window again";
+    EXPECT_TRUE(typed.endsWith(QLatin1String("xyz"))) << "the name field holds " << typed.toStdString();
 }

@@ -2,15 +2,17 @@
 // shown without a modal loop of Qt's own; the runtime's loop runs until the answer is pushed.
 #include "platform/host/qt/qt_internal.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <climits>
 #include <map>
@@ -41,18 +43,45 @@ void CentreOnOwner(QWidget* dialog) {
     dialog->move(placed.topLeft());
 }
 
-// Qt centres a dialog on its parent before a message box has taken its final size, and
-// without a window manager nothing corrects that; each dialog is centred again once it has it.
+// A system dialog as the runtime shows it. Qt centres a dialog on its parent before a message
+// box has taken its final size, and without a window manager nothing corrects that, so each is
+// centred again once it has it. When a box of Qt's own closes (the file dialog asking before it
+// deletes), the keyboard goes nowhere without a window manager and to the waiting owner under
+// some; either way the dialog takes it back.
 template <typename Dialog>
-class OwnerCentred : public Dialog {
+class SystemDialog : public Dialog {
 public:
     using Dialog::Dialog;
 
 protected:
     void showEvent(QShowEvent* event) override {
         Dialog::showEvent(event);
-        if (!event->spontaneous()) CentreOnOwner(this);
+        if (event->spontaneous()) return;
+        CentreOnOwner(this);
+        if (watchingFocus) return;
+        watchingFocus = true;
+        // The owner waits on this dialog: activated, it hands the keyboard on to it.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            QWidget* owner = this->parentWidget() ? this->parentWidget()->window() : nullptr;
+            if (owner && this->isVisible() && QApplication::activeWindow() == owner && !QApplication::activeModalWidget())
+                this->activateWindow();
+        });
     }
+    void childEvent(QChildEvent* event) override {
+        Dialog::childEvent(event);
+        auto* child = qobject_cast<QWidget*>(event->child());
+        if (event->polished() && child && child->isWindow()) child->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Qt forgets the active window as the box goes; a box of this dialog's closes only when
+        // answered, so no other program had the keyboard.
+        QWidget* active = QApplication::activeWindow();
+        if (event->type() == QEvent::Hide && (!active || active == watched) && this->isVisible()) this->activateWindow();
+        return Dialog::eventFilter(watched, event);
+    }
+
+private:
+    bool watchingFocus = false;
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -147,7 +176,7 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed) 
 
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
     bool save = r.kind == HOST_DIALOG_SAVE;
-    auto* d = new OwnerCentred<QFileDialog>(parent);
+    auto* d = new SystemDialog<QFileDialog>(parent);
     d->setOption(QFileDialog::DontUseNativeDialog);
     // The runtime asks before replacing a file and adds the default extension itself.
     d->setOption(QFileDialog::DontConfirmOverwrite);
@@ -193,7 +222,7 @@ QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
     if (r.customColors) {
         for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(r.customColors[i]));
     }
-    auto* d = new OwnerCentred<QColorDialog>(ToQColor(r.color), parent);
+    auto* d = new SystemDialog<QColorDialog>(ToQColor(r.color), parent);
     d->setOption(QColorDialog::DontUseNativeDialog);
     if (r.title && *r.title) d->setWindowTitle(QString::fromUtf8(r.title));
     int id = r.id;
@@ -210,7 +239,7 @@ QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
 }
 
 QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
-    auto* box = new OwnerCentred<QMessageBox>(parent);
+    auto* box = new SystemDialog<QMessageBox>(parent);
     box->setWindowTitle(QString::fromUtf8(r.title ? r.title : ""));
     box->setText(QString::fromUtf8(r.text ? r.text : ""));
     switch (r.messageType & 0xF0) {

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -105,6 +106,9 @@ void QtFitFileDialogView(QFileDialog* d) {
         sizes[1] += sizes[0] - sidebarWidth;
         sizes[0] = sidebarWidth;
     }
+    // Never wider than the screen: there the name column gives way first.
+    if (QScreen* screen = d->parentWidget() ? d->parentWidget()->screen() : d->screen())
+        grow = qMin(grow, qMax(0, screen->availableGeometry().width() - d->width()));
     d->resize(d->width() + grow, d->height());
     d->layout()->activate();
     if (sizes.size() == 2) {
