@@ -23,6 +23,8 @@ enum HostWindowKind {
     HOST_WINDOW_DIALOG,  // a dialog box: fixed frame, caption, owned by another window or by none
 };
 
+struct HostCursor;
+
 struct HostWindowDesc {
     HWND window;         // the runtime's handle; the host's key for this window
     HWND owner;          // top-level owner, or null
@@ -33,6 +35,7 @@ struct HostWindowDesc {
     RECT frame;          // outer frame the runtime computed with the host's frame metrics
     RECT client;         // client area inside it; the surface has its size
     HMENU menu;          // menu bar, or null; the host reads it with UserMenuItem
+    const HostCursor* icon;   // the class icon's image for the title bar and task list, or null
 };
 
 enum HostShow {

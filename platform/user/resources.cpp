@@ -95,6 +95,15 @@ bool DecodeIconImage(const RES_ICONIMAGE* res, IconObject* out) {
     return true;
 }
 
+}  // namespace
+
+const HostCursor* IconImage(HICON icon) {
+    IconObject* object = LookupIcon(icon);
+    return object && !object->cursor && !object->argb.empty() ? &object->host : nullptr;
+}
+
+namespace {
+
 HICON LoadImageResource(HINSTANCE instance, LPCSTR name, WORD type) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));

@@ -190,6 +190,8 @@ bool MenuItemEnabledByCommand(HMENU menu, UINT command);
 
 // Cursors: the shared system cursors.
 HCURSOR SystemCursor(HostCursorShape shape);
+// The image of an icon (not a cursor) for a host's window decorations; null for anything else.
+const HostCursor* IconImage(HICON icon);
 
 // DCs that the runtime handed out on window surfaces.
 struct WindowDC {

@@ -267,7 +267,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         parentWindow->children.push_back(hwnd);
     } else {
         rt.zOrder.insert(rt.zOrder.begin(), hwnd);
-        HostWindowDesc desc{hwnd, w->owner, KindOf(w), style, exStyle, w->text.c_str(), w->frame, w->client, w->menu};
+        HostWindowDesc desc{hwnd,     w->owner,  KindOf(w), style,  exStyle,
+                            w->text.c_str(), w->frame, w->client, w->menu, IconImage(cls->icon)};
         if (!Host().createWindow(&desc)) {
             w->dialog.reset();
             w->menu = nullptr;

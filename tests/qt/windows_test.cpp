@@ -181,6 +181,34 @@ TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedIn
     EXPECT_EQ(qAlpha(image.pixel(4, 4)), 0) << "away from it the cursor stays transparent";
 }
 
+// The title bar and the task list show the program's own icon, taken from the window's class.
+TEST_F(WindowsTest, AWindowShowsItsClassIcon) {
+    HICON appIcon = LoadIconA(testInstance, MAKEINTRESOURCEA(IDI_APP));
+    ASSERT_NE(appIcon, nullptr);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = testInstance;
+    wc.hIcon = appIcon;
+    wc.lpszClassName = "QtIconClass";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    HWND w = CreateWindowExA(0, "QtIconClass", "icon", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+                             nullptr, testInstance, nullptr);
+    ASSERT_NE(w, nullptr);
+    made.push_back(w);
+    Pump(50);
+    QIcon icon = QtHostClientWidget(w)->window()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    int opaque = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, 32 * 32 / 4) << "the icon's own pixels, not an empty picture";
+    DestroyWindow(w);
+    UnregisterClassA("QtIconClass", testInstance);
+}
+
 // A tool window placed while hidden must land where its frame was asked to be once it shows
 // again, not with its client area where the frame should be.
 TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown) {

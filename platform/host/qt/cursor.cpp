@@ -1,21 +1,12 @@
-// Cursors: the runtime's cursor images made into real cursors with their hotspots.
+// Cursors and window icons: the runtime's cursor and icon images made into real ones.
 #include "platform/host/qt/qt_internal.h"
 
 #include <QCursor>
 #include <QPixmap>
 
-namespace {
-
-// The cursor every client area shows now; made on first use, once Qt is running.
-QCursor& Shown() {
-    static QCursor cursor(Qt::ArrowCursor);
-    return cursor;
-}
-unsigned shownSerial = 0;          // 0: none given yet, or hidden
-
 // X11 cursors cannot invert the screen beneath them, so inverting pixels are drawn black with
 // a white outline, which stays visible on any background.
-QCursor FromImage(const HostCursor& c) {
+QImage QtImageOf(const HostCursor& c) {
     QImage image(c.width, c.height, QImage::Format_ARGB32);
     auto inverts = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < c.width && y < c.height && c.invert && c.invert[y * c.width + x];
@@ -35,7 +26,22 @@ QCursor FromImage(const HostCursor& c) {
             row[x] = argb;
         }
     }
-    return QCursor(QPixmap::fromImage(image), c.hotspot.x, c.hotspot.y);
+    return image;
+}
+
+QIcon QtIconOf(const HostCursor& icon) { return QIcon(QPixmap::fromImage(QtImageOf(icon))); }
+
+namespace {
+
+// The cursor every client area shows now; made on first use, once Qt is running.
+QCursor& Shown() {
+    static QCursor cursor(Qt::ArrowCursor);
+    return cursor;
+}
+unsigned shownSerial = 0;          // 0: none given yet, or hidden
+
+QCursor FromImage(const HostCursor& c) {
+    return QCursor(QPixmap::fromImage(QtImageOf(c)), c.hotspot.x, c.hotspot.y);
 }
 
 QCursor FromShape(HostCursorShape shape) {

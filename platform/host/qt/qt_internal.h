@@ -5,6 +5,7 @@
 #include "platform/host/host.h"
 #include "platform/win32.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
@@ -116,6 +117,9 @@ void QtPushKey(QKeyEvent* event, bool down);
 
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);
+// A runtime cursor or icon image as Qt shows it.
+QImage QtImageOf(const HostCursor& image);
+QIcon QtIconOf(const HostCursor& icon);
 
 // clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
 // the hand-over to the runtime, from the event loop, of a change seen while a host call waited.

@@ -131,6 +131,7 @@ bool HostTopLevel::event(QEvent* event) {
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style) {
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
+    if (desc.icon) setWindowIcon(QtIconOf(*desc.icon));
     setAttribute(Qt::WA_DeleteOnClose, false);
     client = new HostClientView(this);
     setFocusProxy(client);
