@@ -1,6 +1,6 @@
-// Load then save of a 4096 x 4096 24-bit file, and SaveUndo of that canvas, against the plain
-// minimum: the same bytes read into a fresh buffer and written through the same temporary
-// file, flush and rename; and a memcpy into a freshly allocated buffer.
+// Load then save of a 4096 x 4096 24-bit file, and the whole-canvas undo copy a fill makes of
+// that canvas, against the plain minimum: the same bytes read into a fresh buffer and written
+// through the same temporary file, flush and rename; and a memcpy into a freshly allocated buffer.
 #include "bench_ratio.h"
 
 #include "document/bmp_file.h"
@@ -104,13 +104,17 @@ void BM_LoadThenSave4096x4096x24(benchmark::State& state)
     state.counters["flush_share"] = reference > 0 ? flush / reference : 0;
 }
 
-void BM_SaveUndo4096x4096x24(benchmark::State& state)
+void BM_SaveUndoWhole4096x4096x24(benchmark::State& state)
 {
     Files& f = TestFiles();
     if (LoadBitmapFile(f.in.c_str()) != BMP_OK) std::abort();
     BYTE* copy = nullptr;
     bench::RunRatio(
-        state, [] { SaveUndo(); },
+        state,
+        [] {
+            SaveUndo();
+            SaveUndoWhole();
+        },
         [&] {
             std::free(copy);
             copy = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
@@ -125,5 +129,5 @@ void BM_SaveUndo4096x4096x24(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LoadThenSave4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveUndo4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaveUndoWhole4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();
