@@ -125,5 +125,6 @@ void BM_SaveUndo4096x4096x24(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LoadThenSave4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveUndo4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// SaveUndo copies no pixels, so a run is its reference's full copy: the runs are counted.
+BENCHMARK(BM_SaveUndo4096x4096x24)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK_MAIN();
