@@ -86,13 +86,17 @@ void QtFitFileDialogView(QFileDialog* d) {
         if (TextWidth(view, comment) > TextWidth(view, wideType)) wideType = comment;
     }
     const QLocale locale = d->locale();
-    int columns[] = {ColumnWidth(view, kSizeColumn, locale.formattedDataSize(kWideSize)),
-                     ColumnWidth(view, kTypeColumn, wideType),
-                     ColumnWidth(view, kDateColumn, locale.toString(kWideDate, QLocale::ShortFormat))};
+    const struct {
+        int column;
+        QString sample;
+    } samples[] = {{kSizeColumn, locale.formattedDataSize(kWideSize)},
+                   {kTypeColumn, wideType},
+                   {kDateColumn, locale.toString(kWideDate, QLocale::ShortFormat)}};
     int wanted = nameWidth;
-    for (int i = 0; i < 3; ++i) {
-        header->resizeSection(kSizeColumn + i, columns[i]);
-        wanted += columns[i];
+    for (const auto& s : samples) {
+        int width = ColumnWidth(view, s.column, s.sample);
+        header->resizeSection(s.column, width);
+        wanted += width;
     }
     int sidebarWidth = static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0) + kSidebarSlack;
     // Laid out at its own size hint first, the dialog then grows by what the list and the
