@@ -23,7 +23,7 @@ void OnFileNew()
     RestoreSnapshotForSelectTool();
     ResetSelection();
     // A smaller new picture must not leave the old one showing around it.
-    InvalidateRect(mainWindow, NULL, TRUE);
+    InvalidateRect(mainWindow, nullptr, TRUE);
 }
 
 void OnFileOpen()
@@ -31,7 +31,7 @@ void OnFileOpen()
     ChooseAndOpenFile();
     RestoreSnapshotForSelectTool();
     ResetSelection();
-    InvalidateRect(mainWindow, NULL, TRUE);
+    InvalidateRect(mainWindow, nullptr, TRUE);
 }
 
 void OnFileSaveAs()
@@ -45,7 +45,7 @@ void OnEditUndo()
 {
     Undo();
     // The restored picture shows at once rather than at the next pointer move.
-    InvalidateRect(mainWindow, NULL, TRUE);
+    InvalidateRect(mainWindow, nullptr, TRUE);
 }
 
 void OnEditCopy()
@@ -58,7 +58,7 @@ void OnEditCopy()
 void OnEditPaste()
 {
     PasteFromClipboard();
-    InvalidateRect(mainWindow, NULL, TRUE);
+    InvalidateRect(mainWindow, nullptr, TRUE);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool RegisterOneClass(const char* name, WNDPROC procedure, HICON icon, HBRUSH ba
     wc.lpfnWndProc = procedure;
     wc.hInstance = hInstance;
     wc.hIcon = icon;
-    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = name;
     return LOWORD(RegisterClassExA(&wc)) != 0;
@@ -26,8 +26,8 @@ bool RegisterOneClass(const char* name, WNDPROC procedure, HICON icon, HBRUSH ba
 bool RegisterWindowClasses()
 {
     // Class brushes given as a system color index plus one, as the classic API allows.
-    return RegisterOneClass("ToolboxClass", ToolboxProc, NULL, (HBRUSH)GetStockObject(LTGRAY_BRUSH)) &&
-           RegisterOneClass("ToolBtnClass", ToolButtonProc, NULL, (HBRUSH)(UINT_PTR)(COLOR_WINDOW + 1)) &&
+    return RegisterOneClass("ToolboxClass", ToolboxProc, nullptr, (HBRUSH)GetStockObject(LTGRAY_BRUSH)) &&
+           RegisterOneClass("ToolBtnClass", ToolButtonProc, nullptr, (HBRUSH)(UINT_PTR)(COLOR_WINDOW + 1)) &&
            RegisterOneClass(MAIN_WINDOW_CLASS, MainWindowProc, LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_APP)),
                             (HBRUSH)(UINT_PTR)(COLOR_MENU + 1));
 }
@@ -40,10 +40,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!RegisterWindowClasses()) return 0;
     HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
-                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL,
-                    menu, hInstance, NULL);
+                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                    menu, hInstance, nullptr);
     MSG msg = {};
-    while (GetMessageA(&msg, NULL, 0, 0)) {
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
         if (activeToolWindow && IsDialogMessageA(activeToolWindow, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -117,7 +117,7 @@ LRESULT OnMainDropFiles(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     LoadDroppedFile((HDROP)wParam);
     ResetSelection();
-    InvalidateRect(mainWindow, NULL, TRUE);
+    InvalidateRect(mainWindow, nullptr, TRUE);
     return DefWindowProcA(hwnd, WM_DROPFILES, wParam, lParam);
 }
 

@@ -61,7 +61,7 @@ inline void FillSlot24(DibImage* slot, int width, int height)
     slot->info = info;
     slot->infoSize = 40;
     void* bits = nullptr;
-    slot->hBitmap = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS, &bits, NULL, 0);
+    slot->hBitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS, &bits, nullptr, 0);
     slot->bits = static_cast<BYTE*>(bits);
     slot->stride = DibStride(header);
     slot->bitsSize = header.biSizeImage;

@@ -38,7 +38,7 @@ void EndStroke()
 // The reference: a BitBlt of the client's pixels from the canvas itself to the window, so that
 // both read the same rows.
 struct ClientBlit {
-    HDC source = CreateCompatibleDC(NULL);
+    HDC source = CreateCompatibleDC(nullptr);
     HDC window = GetDC(mainWindow);
     ~ClientBlit()
     {
@@ -70,9 +70,9 @@ void BM_PaintAfterPencilMove(benchmark::State& state)
                 POINT p = bench::ClientPoint(100 + (step & 15), 100 + (step & 7));
                 HeadlessMove(p.x, p.y);
                 MSG msg;
-                while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                     if (msg.message == WM_PAINT)
-                        ValidateRect(msg.hwnd, NULL);
+                        ValidateRect(msg.hwnd, nullptr);
                     else
                         DispatchMessageA(&msg);
                 }

@@ -6,23 +6,23 @@ void RubberLine(HDC dc, int x0, int y0, int x1, int y1, int px, int py)
 {
     SetROP2(dc, R2_NOT);
     if (px != -1) {
-        MoveToEx(dc, x0, y0, NULL);
+        MoveToEx(dc, x0, y0, nullptr);
         LineTo(dc, px, py);
     }
-    MoveToEx(dc, x0, y0, NULL);
+    MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
 }
 
 void FinishLine(HDC dc, int x0, int y0, int x1, int y1)
 {
     SetROP2(dc, R2_NOT);
-    MoveToEx(dc, x0, y0, NULL);
+    MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
 
     SetROP2(dc, R2_COPYPEN);
     HPEN pen = CreatePen(PS_SOLID, 1, strokeColor);
     HGDIOBJ keptPen = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, NULL);
+    MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
     SelectObject(dc, keptPen);
     DeleteObject(pen);
@@ -61,7 +61,7 @@ void FinishShape(HDC dc, RECT previous, RECT box, bool ellipse, bool filled)
     InvertShape(dc, previous, ellipse);
     HPEN pen = CreatePen(PS_SOLID, 1, strokeColor);
     HGDIOBJ keptPen = SelectObject(dc, pen);
-    HBRUSH brush = filled ? CreateSolidBrush(strokeColor) : NULL;
+    HBRUSH brush = filled ? CreateSolidBrush(strokeColor) : nullptr;
     HGDIOBJ keptBrush = SelectObject(dc, filled ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
     DrawShape(dc, box, ellipse);
     SelectObject(dc, keptBrush);

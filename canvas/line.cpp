@@ -61,8 +61,8 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned s
     int64_t step = minor1 >= minor0 ? 1 : -1;
     int64_t d = 2 * a - b;
 
-    HBRUSH brush = NULL;
-    HGDIOBJ keptBrush = NULL;
+    HBRUSH brush = nullptr;
+    HGDIOBJ keptBrush = nullptr;
     if (size != 1) {
         brush = CreateSolidBrush(color);
         keptBrush = SelectObject(dc, brush);

@@ -142,6 +142,6 @@ void MergePendingFloating()
 {
     if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
         return;
-    ComposeCanvas(NULL, false);
+    ComposeCanvas(nullptr, false);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }

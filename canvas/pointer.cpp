@@ -109,7 +109,7 @@ void OnCanvasButtonUp(int x, int y)
             PickColorAt(mainWindow, dragPoint.x, dragPoint.y);
             // Without a color box a null handle would repaint every window.
             if (colorBoxWindow)
-                InvalidateRect(colorBoxWindow, NULL, TRUE);
+                InvalidateRect(colorBoxWindow, nullptr, TRUE);
         }
     }
     if (currentTool == TOOL_SELECT)

@@ -68,7 +68,7 @@ static INT_PTR OnAlphaBoxCommand(HWND dialog, WPARAM wParam)
 
 static void OnAlphaBoxActivate(HWND dialog, WPARAM wParam)
 {
-    activeToolWindow = wParam ? dialog : NULL;
+    activeToolWindow = wParam ? dialog : nullptr;
 }
 
 // The box is hidden, not destroyed, so its settings last.
@@ -79,7 +79,7 @@ static void OnAlphaBoxClose()
 
 static void OnAlphaBoxDestroy()
 {
-    alphaBoxWindow = NULL;
+    alphaBoxWindow = nullptr;
 }
 
 INT_PTR AlphaBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

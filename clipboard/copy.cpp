@@ -73,13 +73,13 @@ static bool PlaceCopyBuffer()
                                     DIB_RGB_COLORS);
     ReleaseDC(mainWindow, dc);
 
-    OpenClipboard(NULL);
+    OpenClipboard(nullptr);
     EmptyClipboard();
     if (bitmap && !SetClipboardData(CF_BITMAP, bitmap))
         DeleteObject(bitmap);
 
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)copyBuffer.infoSize + copyBuffer.bitsSize);
-    BYTE* p = block ? (BYTE*)GlobalLock(block) : NULL;
+    BYTE* p = block ? (BYTE*)GlobalLock(block) : nullptr;
     if (p) {
         memcpy(p, copyBuffer.info, copyBuffer.infoSize);
         memcpy(p + copyBuffer.infoSize, copyBuffer.bits, copyBuffer.bitsSize);
@@ -88,7 +88,7 @@ static bool PlaceCopyBuffer()
     bool placed = false;
     if (p) {
         GlobalUnlock(block);
-        placed = SetClipboardData(CF_DIB, block) != NULL;
+        placed = SetClipboardData(CF_DIB, block) != nullptr;
     }
     if (block && !placed)
         GlobalFree(block);

@@ -9,7 +9,7 @@ static const int FRAME_PEN_WIDTH = 2;  // each of the frame's two pens, the soli
 void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style)
 {
     LOGBRUSH brush = {BS_SOLID, color, 0};
-    HPEN pen = ExtCreatePen(static_cast<DWORD>(PS_GEOMETRIC | style), static_cast<DWORD>(width), &brush, 0, NULL);
+    HPEN pen = ExtCreatePen(static_cast<DWORD>(PS_GEOMETRIC | style), static_cast<DWORD>(width), &brush, 0, nullptr);
     HGDIOBJ keptPen = SelectObject(dc, pen);
     HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
@@ -29,7 +29,7 @@ void CompositeFloating(HDC canvasDc, HDC floatingDc)
         POINT corners[3] = {{b.left + skewOffset.x, b.top + skewOffset.y},
                             {b.right + skewOffset.x, b.top + skewOffset.y},
                             {b.left, b.bottom}};
-        PlgBlt(canvasDc, corners, floatingDc, 0, 0, w, h, NULL, 0, 0);
+        PlgBlt(canvasDc, corners, floatingDc, 0, 0, w, h, nullptr, 0, 0);
     } else if (transparentKey) {
         TransparentBlt(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, w, h, secondaryColor);
     } else if (alpha < ALPHA_OPAQUE) {

@@ -33,7 +33,7 @@ static void PlaceInSlot(DibImage* slot, const DibImage& picture)
 // The block is outside input: it is checked against its real size and the file rules.
 bool ReadClipboardDib(DibImage* slot)
 {
-    OpenClipboard(NULL);
+    OpenClipboard(nullptr);
     HGLOBAL handle = GetClipboardData(CF_DIB);
     if (!handle) {
         CloseClipboard();
@@ -56,7 +56,7 @@ bool ReadClipboardDib(DibImage* slot)
 
 bool ReadClipboardBitmap(DibImage* slot)
 {
-    OpenClipboard(NULL);
+    OpenClipboard(nullptr);
     HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
     BITMAP bm = {};
     // A row's bits must fit the signed 32-bit stride arithmetic of the header operations.
@@ -81,8 +81,8 @@ bool ReadClipboardBitmap(DibImage* slot)
     picture.info = (BITMAPINFOHEADER*)calloc(1, picture.infoSize);
     if (picture.info) {
         *picture.info = header;
-        void* bits = NULL;
-        picture.hBitmap = CreateDIBSection(NULL, (BITMAPINFO*)picture.info, DIB_RGB_COLORS, &bits, NULL, 0);
+        void* bits = nullptr;
+        picture.hBitmap = CreateDIBSection(nullptr, (BITMAPINFO*)picture.info, DIB_RGB_COLORS, &bits, nullptr, 0);
         picture.bits = (BYTE*)bits;
     }
     bool converted = false;
@@ -131,5 +131,5 @@ void PasteFromClipboard()
         SelectTool(TOOL_SELECT);
         SaveUndo();
     }
-    InvalidateRect(mainWindow, NULL, FALSE);
+    InvalidateRect(mainWindow, nullptr, FALSE);
 }

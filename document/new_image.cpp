@@ -52,8 +52,8 @@ bool BuildWhiteImage(const BITMAPINFOHEADER& header, DibImage* image)
     if (!info) return false;
     std::memcpy(info, &header, sizeof header);
     info->biSizeImage = (DWORD)bitsSize;
-    void* bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(NULL, (const BITMAPINFO*)info, DIB_RGB_COLORS, &bits, NULL, 0);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, (const BITMAPINFO*)info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) {
         if (bitmap) DeleteObject(bitmap);
         free(info);
@@ -90,7 +90,7 @@ INT_PTR OnImageSizeInit(HWND dialog)
 
 INT_PTR OnImageSizeActivate(HWND dialog, WPARAM wParam)
 {
-    activeToolWindow = wParam ? dialog : NULL;
+    activeToolWindow = wParam ? dialog : nullptr;
     return TRUE;
 }
 
@@ -134,7 +134,7 @@ bool CreateNewImage(HWND dialog)
     ReleaseAllImages();
     canvas = image;
     std::strcpy(currentFileName, NEW_IMAGE_FILE_NAME);
-    InvalidateRect(mainWindow, NULL, FALSE);
+    InvalidateRect(mainWindow, nullptr, FALSE);
     return true;
 }
 

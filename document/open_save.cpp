@@ -71,7 +71,7 @@ void ChooseAndSaveFile()
 void LoadDroppedFile(HDROP drop)
 {
     // The layer never cuts a path to fit: a longer one is refused by name, not loaded cut short.
-    UINT length = DragQueryFileA(drop, 0, NULL, 0);
+    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
     if (length == 0) {
         // A drop that carries no file (or no name) has nothing to open and nothing to report.
         DragFinish(drop);

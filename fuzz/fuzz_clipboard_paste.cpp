@@ -23,8 +23,8 @@ void MakeCanvas()
     info->biPlanes = 1;
     info->biBitCount = 24;
     info->biSizeImage = 48 * 12;
-    void* bits = NULL;
-    canvas.hBitmap = CreateDIBSection(NULL, (BITMAPINFO*)info, DIB_RGB_COLORS, &bits, NULL, 0);
+    void* bits = nullptr;
+    canvas.hBitmap = CreateDIBSection(nullptr, (BITMAPINFO*)info, DIB_RGB_COLORS, &bits, nullptr, 0);
     canvas.info = info;
     canvas.bits = (BYTE*)bits;
     memset(bits, 0xFF, 48 * 12);

@@ -88,7 +88,7 @@ void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
 
 static void OnColorBoxActivate(HWND dialog, WPARAM wParam)
 {
-    activeToolWindow = wParam ? dialog : NULL;
+    activeToolWindow = wParam ? dialog : nullptr;
 }
 
 // The close box only hides the color box.
@@ -99,7 +99,7 @@ static void OnColorBoxClose()
 
 static void OnColorBoxDestroy()
 {
-    colorBoxWindow = NULL;
+    colorBoxWindow = nullptr;
 }
 
 INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

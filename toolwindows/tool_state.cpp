@@ -2,17 +2,17 @@
 #include "toolwindows/toolwindows.h"
 
 ToolEntry toolTable[TOOL_COUNT] = {
-    {NULL, 104, NULL, 105, NULL},   // pencil
-    {NULL, 106, NULL, 107, NULL},   // brush
-    {NULL, 108, NULL, 109, NULL},   // select
-    {NULL, 110, NULL, 111, NULL},   // line
-    {NULL, 112, NULL, 113, NULL},   // rectangle
-    {NULL, 114, NULL, 115, NULL},   // filled rectangle
-    {NULL, 116, NULL, 117, NULL},   // ellipse
-    {NULL, 118, NULL, 119, NULL},   // filled ellipse
-    {NULL, 120, NULL, 121, NULL},   // fill
-    {NULL, 124, NULL, 125, NULL},   // picker
-    {NULL, 126, NULL, 127, NULL},   // gradient
+    {nullptr, 104, nullptr, 105, nullptr},   // pencil
+    {nullptr, 106, nullptr, 107, nullptr},   // brush
+    {nullptr, 108, nullptr, 109, nullptr},   // select
+    {nullptr, 110, nullptr, 111, nullptr},   // line
+    {nullptr, 112, nullptr, 113, nullptr},   // rectangle
+    {nullptr, 114, nullptr, 115, nullptr},   // filled rectangle
+    {nullptr, 116, nullptr, 117, nullptr},   // ellipse
+    {nullptr, 118, nullptr, 119, nullptr},   // filled ellipse
+    {nullptr, 120, nullptr, 121, nullptr},   // fill
+    {nullptr, 124, nullptr, 125, nullptr},   // picker
+    {nullptr, 126, nullptr, 127, nullptr},   // gradient
 };
 ToolId currentTool = -1;                      // no tool until the toolbox exists
 HWND toolboxWindow;                           // the toolbox, while it exists

@@ -26,9 +26,9 @@ static void ReleaseToolBitmaps()
 {
     for (ToolId tool = 0; tool < TOOL_COUNT; tool++) {
         DeleteObject(toolTable[tool].bitmap);
-        toolTable[tool].bitmap = NULL;
+        toolTable[tool].bitmap = nullptr;
         DeleteObject(toolTable[tool].selectedBitmap);
-        toolTable[tool].selectedBitmap = NULL;
+        toolTable[tool].selectedBitmap = nullptr;
     }
 }
 
@@ -56,7 +56,7 @@ bool CreateToolbox()
     ClientToScreen(mainWindow, &corner);
 
     toolboxWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "ToolboxClass", toolboxTitle, toolboxStyle, corner.x, corner.y,
-                                    width, height, mainWindow, NULL, hInstance, NULL);
+                                    width, height, mainWindow, nullptr, hInstance, nullptr);
     if (!toolboxWindow) {
         ReleaseToolBitmaps();
         return false;
@@ -65,8 +65,8 @@ bool CreateToolbox()
     int x = toolboxMarginX;
     int y = toolboxMarginY;
     for (ToolId tool = 0; tool < TOOL_COUNT; tool++) {
-        CreateWindowExA(0, "ToolBtnClass", NULL, WS_CHILD | WS_VISIBLE, x, y, toolButtonWidth, toolButtonHeight,
-                        toolboxWindow, (HMENU)(intptr_t)tool, hInstance, NULL);
+        CreateWindowExA(0, "ToolBtnClass", nullptr, WS_CHILD | WS_VISIBLE, x, y, toolButtonWidth, toolButtonHeight,
+                        toolboxWindow, (HMENU)(intptr_t)tool, hInstance, nullptr);
         if (x == toolboxMarginX) {
             x += toolButtonWidth - 1;
         } else {
@@ -85,7 +85,7 @@ static void InvalidateButton(ToolId tool)
 {
     HWND button = GetDlgItem(toolboxWindow, tool);
     if (button)
-        InvalidateRect(button, NULL, FALSE);
+        InvalidateRect(button, nullptr, FALSE);
 }
 
 void SelectTool(ToolId tool)
@@ -102,7 +102,7 @@ void SelectTool(ToolId tool)
 
 void LoadToolCursors()
 {
-    busyCursor = LoadCursorA(NULL, IDC_WAIT);
+    busyCursor = LoadCursorA(nullptr, IDC_WAIT);
     moveCursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE));
     handleCursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_SKEW));
     toolTable[TOOL_PENCIL].cursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_PENCIL));
@@ -149,7 +149,7 @@ static void OnToolboxPaint(HWND hwnd)
 
 static void OnToolboxActivate(HWND hwnd, WPARAM wParam)
 {
-    activeToolWindow = wParam ? hwnd : NULL;
+    activeToolWindow = wParam ? hwnd : nullptr;
 }
 
 // The close box only hides the toolbox; the tool stays.
@@ -161,7 +161,7 @@ static void OnToolboxClose()
 static void OnToolboxDestroy()
 {
     ReleaseToolBitmaps();
-    toolboxWindow = NULL;
+    toolboxWindow = nullptr;
 }
 
 LRESULT ToolboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

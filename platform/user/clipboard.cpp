@@ -138,7 +138,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    // Works after OpenClipboard(NULL) too: the program, not a window, owns what it puts.
+    // Works after OpenClipboard(nullptr) too: the program, not a window, owns what it puts.
     if (!clip.open || !data || (format != CF_DIB && format != CF_BITMAP && format != CF_TEXT)) return nullptr;
     if (!clip.ours) {
         FreeContent();

@@ -9,7 +9,7 @@
 namespace {
 
 std::map<HDC, WindowDC> windowDCs;
-std::vector<HDC> screenDCs;   // GetDC(NULL): memory DCs handed out as a reference
+std::vector<HDC> screenDCs;   // GetDC(nullptr): memory DCs handed out as a reference
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 

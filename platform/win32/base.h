@@ -34,9 +34,6 @@ typedef DWORD COLORREF;
 
 #define TRUE 1
 #define FALSE 0
-#ifndef NULL
-#define NULL nullptr
-#endif
 
 // Handles are opaque pointers; the layer hands out values that are never reused.
 typedef void* HANDLE;

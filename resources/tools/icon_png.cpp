@@ -32,8 +32,8 @@ std::vector<Rgba> IconPixels(HICON icon, int side) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        dc[i] = CreateCompatibleDC(NULL);
-        bitmap[i] = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+        dc[i] = CreateCompatibleDC(nullptr);
+        bitmap[i] = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         old[i] = SelectObject(dc[i], bitmap[i]);
         RECT all = {0, 0, side, side};
         FillRect(dc[i], &all, (HBRUSH)GetStockObject(i == 0 ? BLACK_BRUSH : WHITE_BRUSH));

@@ -50,7 +50,7 @@ inline void FillSlot(DibImage* slot, int width, int height, int bpp = 24)
     slot->info = info;
     slot->infoSize = infoSize;
     void* bits = nullptr;
-    slot->hBitmap = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS, &bits, NULL, 0);
+    slot->hBitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS, &bits, nullptr, 0);
     slot->bits = static_cast<BYTE*>(bits);
     slot->stride = DibStride(header);
     slot->bitsSize = static_cast<uint32_t>(slot->stride) * static_cast<uint32_t>(height);
@@ -65,7 +65,7 @@ inline void FillSlot(DibImage* slot, int width, int height, int bpp = 24)
 struct SlotDc {
     HDC dc;
     HGDIOBJ kept;
-    explicit SlotDc(const DibImage& slot) : dc(CreateCompatibleDC(NULL)), kept(SelectObject(dc, slot.hBitmap)) {}
+    explicit SlotDc(const DibImage& slot) : dc(CreateCompatibleDC(nullptr)), kept(SelectObject(dc, slot.hBitmap)) {}
     ~SlotDc()
     {
         SelectObject(dc, kept);

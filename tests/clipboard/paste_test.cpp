@@ -23,7 +23,7 @@ std::vector<BYTE> Solid24(int width, int height, COLORREF color)
 // Another program puts a CF_DIB and a CF_BITMAP of its own choosing on the clipboard.
 void PutDibAndBitmap(const std::vector<BYTE>* dib, const std::vector<BYTE>* bitmapPicture)
 {
-    OpenClipboard(NULL);
+    OpenClipboard(nullptr);
     EmptyClipboard();
     if (dib) {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib->size());
@@ -34,7 +34,7 @@ void PutDibAndBitmap(const std::vector<BYTE>* dib, const std::vector<BYTE>* bitm
     if (bitmapPicture) {
         const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)bitmapPicture->data();
         const BYTE* rows = bitmapPicture->data() + 40 + h->biClrUsed * 4;
-        HBITMAP bitmap = CreateDIBitmap(NULL, h, CBM_INIT, rows, (const BITMAPINFO*)h, DIB_RGB_COLORS);
+        HBITMAP bitmap = CreateDIBitmap(nullptr, h, CBM_INIT, rows, (const BITMAPINFO*)h, DIB_RGB_COLORS);
         SetClipboardData(CF_BITMAP, bitmap);
     }
     CloseClipboard();

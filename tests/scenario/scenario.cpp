@@ -135,7 +135,7 @@ Scenario::~Scenario()
     }
     // The clipboard outlives the program, as on the desktop; emptying it here frees what the
     // scenario copied, so the leak check sees only the program's own blocks.
-    if (OpenClipboard(NULL)) {
+    if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
@@ -202,7 +202,7 @@ void Scenario::Drain()
 {
     if (!parkQueued_) return;
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0)) DispatchMessageA(&msg);
+    while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
 }
 
 Scenario& Scenario::Start(const std::vector<std::string>& args)
@@ -531,7 +531,7 @@ bool Scenario::HasCanvas() const
 COLORREF Scenario::Pixel(int x, int y) const
 {
     if (!SlotPresent(canvas)) return CLR_INVALID;
-    HDC dc = CreateCompatibleDC(NULL);
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, canvas.hBitmap);
     COLORREF color = GetPixel(dc, x, y);
     SelectObject(dc, old);
