@@ -63,23 +63,29 @@ T* ShownDialog() {
     return nullptr;
 }
 
-// Runs step every 50 ms inside the runtime's modal loop until it returns true; after five
-// seconds it rejects every open dialog so that a failing test ends.
+// Ticks of WhileModal: its step runs every 50 ms for at most 20 s (a loaded machine is slow to
+// map windows), then for 10 s more every dialog shown is rejected, also one that a rejected
+// question opens again, so that a failing test ends instead of waiting for ever.
+constexpr int MODAL_TICK_MS = 50;
+constexpr int MODAL_STEP_TICKS = 400;
+constexpr int MODAL_REJECT_TICKS = 200;
+
 void WhileModal(std::function<bool()> step) {
     auto* timer = new QTimer;
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step, ticks] {
-        if (++*ticks > 100) {
-            ADD_FAILURE() << "the dialog never reached the state the test waits for";
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-            }
-            timer->deleteLater();
-        } else if (step()) {
-            timer->deleteLater();
+        ++*ticks;
+        if (*ticks <= MODAL_STEP_TICKS) {
+            if (step()) timer->deleteLater();
+            return;
         }
+        if (*ticks == MODAL_STEP_TICKS + 1) ADD_FAILURE() << "the dialog never reached the state the test waits for";
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        }
+        if (*ticks > MODAL_STEP_TICKS + MODAL_REJECT_TICKS) timer->deleteLater();
     });
-    timer->start(50);
+    timer->start(MODAL_TICK_MS);
 }
 
 std::set<QString> Listed(QFileDialog* d, const QString& folder) {
