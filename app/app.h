@@ -10,12 +10,12 @@
 // shows over the shown main window; wParam is the loader's BmpStatus.
 #define WM_STARTUP_LOAD_FAILED (WM_USER + 1001)
 
-extern HINSTANCE hInstance;        // the module handle; every resource load uses it
-extern HWND activeToolWindow;      // the modeless window now active, for IsDialogMessageA
-extern HWND mainWindow;            // the document window
-extern HWND colorBoxWindow;        // the color box dialog
-extern HWND alphaBoxWindow;        // the transparency box dialog
-extern RECT selection;             // the rectangle Copy copies
+extern HINSTANCE hInstance;    // the module handle; every resource load uses it
+extern HWND activeToolWindow;  // the modeless window now active, for IsDialogMessageA
+extern HWND mainWindow;        // the document window
+extern HWND colorBoxWindow;    // the color box dialog
+extern HWND alphaBoxWindow;    // the transparency box dialog
+extern RECT selection;         // the rectangle Copy copies
 
 // selection = the whole canvas.
 void ResetSelection();

@@ -9,7 +9,4 @@ HWND colorBoxWindow;
 HWND alphaBoxWindow;
 RECT selection;
 
-void ResetSelection()
-{
-    SetRect(&selection, 0, 0, canvas.width, canvas.height);
-}
+void ResetSelection() { SetRect(&selection, 0, 0, canvas.width, canvas.height); }

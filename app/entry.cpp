@@ -40,8 +40,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!RegisterWindowClasses()) return 0;
     HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
-                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                    menu, hInstance, nullptr);
+                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    nullptr, menu, hInstance, nullptr);
     MSG msg = {};
     while (GetMessageA(&msg, nullptr, 0, 0)) {
         if (activeToolWindow && IsDialogMessageA(activeToolWindow, &msg)) continue;

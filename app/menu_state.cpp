@@ -22,10 +22,7 @@ void EnableAt(HMENU popup, int position, bool enabled)
     EnableMenuItem(popup, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void UpdateFileMenu(HMENU popup)
-{
-    EnableAt(popup, FILE_SAVE_AS_POSITION, SlotPresent(canvas));
-}
+void UpdateFileMenu(HMENU popup) { EnableAt(popup, FILE_SAVE_AS_POSITION, SlotPresent(canvas)); }
 
 void UpdateEditMenu(HMENU popup)
 {

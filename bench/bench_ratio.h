@@ -16,20 +16,20 @@
 
 namespace bench {
 
-inline double Median(std::vector<double> v) {
+inline double Median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-inline double Fastest(const std::vector<double>& v) {
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-}
+inline double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 // Runs setup (not timed), then op and ref, once per iteration. The iteration time shown is op's;
 // the reference counts refScale times (for a reference that is a multiple or a fraction of the
 // measured one).
 template <class Setup, class Op, class Ref>
-void RunRatioAfter(benchmark::State& state, Setup setup, Op op, Ref ref, double limit, double refScale = 1.0) {
+void RunRatioAfter(benchmark::State& state, Setup setup, Op op, Ref ref, double limit, double refScale = 1.0)
+{
     using Clock = std::chrono::steady_clock;
     std::vector<double> opTimes, refTimes;
     for (auto _ : state) {
@@ -53,12 +53,15 @@ void RunRatioAfter(benchmark::State& state, Setup setup, Op op, Ref ref, double 
 
 // Runs op and ref once per iteration, with nothing to prepare.
 template <class Op, class Ref>
-void RunRatio(benchmark::State& state, Op op, Ref ref, double limit, double refScale = 1.0) {
-    RunRatioAfter(state, [] {}, op, ref, limit, refScale);
+void RunRatio(benchmark::State& state, Op op, Ref ref, double limit, double refScale = 1.0)
+{
+    RunRatioAfter(
+        state, [] {}, op, ref, limit, refScale);
 }
 
 // A target that is not a time: value / reference against a limit, for sizes such as memory.
-inline void ReportRatio(benchmark::State& state, double value, double reference, double limit) {
+inline void ReportRatio(benchmark::State& state, double value, double reference, double limit)
+{
     state.counters["ratio"] = reference > 0 ? value / reference : 0.0;
     state.counters["limit"] = limit;
 }

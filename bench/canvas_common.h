@@ -76,9 +76,6 @@ inline void FillSlot24(DibImage* slot, int width, int height)
 }
 
 // A screen point in the main window's client area.
-inline POINT ClientPoint(int x, int y)
-{
-    return HeadlessClientPoint(mainWindow, x, y);
-}
+inline POINT ClientPoint(int x, int y) { return HeadlessClientPoint(mainWindow, x, y); }
 
 }  // namespace bench

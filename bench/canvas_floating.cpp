@@ -59,15 +59,9 @@ void Paint(benchmark::State& state, int shear, double limit)
     ReleaseAllImages();
 }
 
-void BM_PaintFloatingAlpha128(benchmark::State& state)
-{
-    Paint(state, 0, ALPHA_LIMIT);
-}
+void BM_PaintFloatingAlpha128(benchmark::State& state) { Paint(state, 0, ALPHA_LIMIT); }
 
-void BM_PaintFloatingSkewed(benchmark::State& state)
-{
-    Paint(state, SHEAR, SKEW_LIMIT);
-}
+void BM_PaintFloatingSkewed(benchmark::State& state) { Paint(state, SHEAR, SKEW_LIMIT); }
 
 }  // namespace
 

@@ -71,10 +71,8 @@ void BM_PaintAfterPencilMove(benchmark::State& state)
                 HeadlessMove(p.x, p.y);
                 MSG msg;
                 while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                    if (msg.message == WM_PAINT)
-                        ValidateRect(msg.hwnd, nullptr);
-                    else
-                        DispatchMessageA(&msg);
+                    if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);
+                    else DispatchMessageA(&msg);
                 }
                 PaintCanvas(window);
             },

@@ -82,7 +82,8 @@ void CopyBack(const std::vector<TileCopy>& copies)
     for (const TileCopy& c : copies) {
         BYTE* to = canvas.bits + c.offset;
         const BYTE* from = c.data.data();
-        for (int32_t r = 0; r < c.rows; r++, to += canvas.stride, from += c.bytes) std::memcpy(to, from, size_t(c.bytes));
+        for (int32_t r = 0; r < c.rows; r++, to += canvas.stride, from += c.bytes)
+            std::memcpy(to, from, size_t(c.bytes));
     }
 }
 

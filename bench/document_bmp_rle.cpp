@@ -146,7 +146,8 @@ void DecodeAgainstPlain(benchmark::State& state, int bpp)
         if (ReadPackedDib(block.data(), block.size(), &image) != BMP_OK) std::abort();
         ReleaseDibImage(&image);
     };
-    bench::RunRatio(state, [&] { read(rle); }, [&] { read(raw); }, 1.3);
+    bench::RunRatio(
+        state, [&] { read(rle); }, [&] { read(raw); }, 1.3);
 }
 
 void BM_LoadRle8Noise4096x4096(benchmark::State& state) { LoadAgainstPlain(state, 8); }

@@ -9,7 +9,8 @@ constexpr int CANVAS = 4096, IMAGE = 2048, SHEAR = 20;
 constexpr double ALPHA_LIMIT = 3.0;
 constexpr double PLG_LIMIT = 6.0;
 
-void BM_AlphaBlend24(benchmark::State& state) {
+void BM_AlphaBlend24(benchmark::State& state)
+{
     bench::Section canvas(CANVAS, CANVAS, 24), image(IMAGE, IMAGE, 24);
     canvas.Noise();
     image.Noise();
@@ -24,7 +25,8 @@ void BM_AlphaBlend24(benchmark::State& state) {
         reference, ALPHA_LIMIT);
 }
 
-void BM_PlgBltShear24(benchmark::State& state) {
+void BM_PlgBltShear24(benchmark::State& state)
+{
     bench::Section canvas(CANVAS, CANVAS, 24), image(IMAGE, IMAGE, 24);
     canvas.Noise();
     image.Noise();

@@ -8,7 +8,8 @@ namespace {
 constexpr int SIZE = 4096;
 constexpr double LIMIT = 2.0;
 
-void BlitToSurface(benchmark::State& state, int bpp) {
+void BlitToSurface(benchmark::State& state, int bpp)
+{
     bench::Section canvas(SIZE, SIZE, bpp);
     canvas.Noise();
     std::vector<uint32_t> surface(static_cast<size_t>(SIZE) * SIZE, 0);
@@ -24,15 +25,9 @@ void BlitToSurface(benchmark::State& state, int bpp) {
     DeleteDC(dc);
 }
 
-void BM_BitBlt24BottomUpToSurface(benchmark::State& state) {
-    BlitToSurface(state, 24);
-}
-void BM_BitBlt8ToSurface(benchmark::State& state) {
-    BlitToSurface(state, 8);
-}
-void BM_BitBlt1ToSurface(benchmark::State& state) {
-    BlitToSurface(state, 1);
-}
+void BM_BitBlt24BottomUpToSurface(benchmark::State& state) { BlitToSurface(state, 24); }
+void BM_BitBlt8ToSurface(benchmark::State& state) { BlitToSurface(state, 8); }
+void BM_BitBlt1ToSurface(benchmark::State& state) { BlitToSurface(state, 1); }
 
 }  // namespace
 

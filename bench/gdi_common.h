@@ -20,7 +20,8 @@ struct Section {
     uint8_t* bits = nullptr;
     size_t bytes = 0;
 
-    Section(int width, int height, int bpp) {
+    Section(int width, int height, int bpp)
+    {
         struct {
             BITMAPINFOHEADER h;
             RGBQUAD colors[256];
@@ -30,7 +31,8 @@ struct Section {
         info.h.biHeight = height;
         info.h.biPlanes = 1;
         info.h.biBitCount = static_cast<WORD>(bpp);
-        for (int i = 0; i < 256; ++i) info.colors[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+        for (int i = 0; i < 256; ++i)
+            info.colors[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
         void* p = nullptr;
         bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<uint8_t*>(p);
@@ -38,12 +40,14 @@ struct Section {
         dc = CreateCompatibleDC(nullptr);
         previous = SelectObject(dc, bitmap);
     }
-    ~Section() {
+    ~Section()
+    {
         SelectObject(dc, previous);
         DeleteDC(dc);
         DeleteObject(bitmap);
     }
-    void Noise() {
+    void Noise()
+    {
         uint32_t v = 12345;
         for (size_t i = 0; i < bytes; ++i) {
             v = v * 1103515245u + 12345u;
@@ -56,7 +60,8 @@ struct Section {
 struct CopyReference {
     std::vector<uint8_t> from, to;
     explicit CopyReference(size_t n) : from(n, 1), to(n, 2) {}
-    void operator()() {
+    void operator()()
+    {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();

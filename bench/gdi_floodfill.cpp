@@ -19,7 +19,8 @@ const COLORREF A = RGB(255, 255, 255), B = RGB(0, 0, 255), WALL = RGB(0, 0, 0);
 struct Filler {
     HDC dc;
     bool flip = false;
-    void operator()() {
+    void operator()()
+    {
         HBRUSH brush = CreateSolidBrush(flip ? A : B);
         HGDIOBJ old = SelectObject(dc, brush);
         ExtFloodFill(dc, 0, 0, flip ? B : A, FLOODFILLSURFACE);
@@ -29,7 +30,8 @@ struct Filler {
     }
 };
 
-void Clear(bench::Section& s, COLORREF c) {
+void Clear(bench::Section& s, COLORREF c)
+{
     HBRUSH brush = CreateSolidBrush(c);
     HGDIOBJ old = SelectObject(s.dc, brush);
     PatBlt(s.dc, 0, 0, SIZE, SIZE, PATCOPY);
@@ -38,7 +40,8 @@ void Clear(bench::Section& s, COLORREF c) {
 }
 
 // Corridors on even rows, walls on odd rows open at alternate ends: one path through all.
-size_t MakeMaze(bench::Section& s) {
+size_t MakeMaze(bench::Section& s)
+{
     Clear(s, WALL);
     HBRUSH brush = CreateSolidBrush(A);
     HGDIOBJ old = SelectObject(s.dc, brush);
@@ -58,7 +61,8 @@ size_t MakeMaze(bench::Section& s) {
 
 // Corridors on even columns, walls on odd columns open at alternate ends: one path that runs
 // the height of the picture for every two columns.
-size_t MakeVerticalMaze(bench::Section& s) {
+size_t MakeVerticalMaze(bench::Section& s)
+{
     Clear(s, WALL);
     HBRUSH brush = CreateSolidBrush(A);
     HGDIOBJ old = SelectObject(s.dc, brush);
@@ -76,7 +80,8 @@ size_t MakeVerticalMaze(bench::Section& s) {
     return open;
 }
 
-void BM_FloodFillUniform24(benchmark::State& state) {
+void BM_FloodFillUniform24(benchmark::State& state)
+{
     bench::Section canvas(SIZE, SIZE, 24);
     Clear(canvas, A);
     bench::CopyReference reference(canvas.bytes);
@@ -84,7 +89,8 @@ void BM_FloodFillUniform24(benchmark::State& state) {
     state.counters["stack_bytes"] = static_cast<double>(GdiFloodFillPeakBytes());
 }
 
-void BM_FloodFillMaze24(benchmark::State& state) {
+void BM_FloodFillMaze24(benchmark::State& state)
+{
     bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
     size_t open = MakeMaze(maze);
     Clear(uniform, A);
@@ -93,7 +99,8 @@ void BM_FloodFillMaze24(benchmark::State& state) {
     state.counters["filled_pixels"] = static_cast<double>(open);
 }
 
-void BM_FloodFillVerticalMaze24(benchmark::State& state) {
+void BM_FloodFillVerticalMaze24(benchmark::State& state)
+{
     bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
     size_t open = MakeVerticalMaze(maze);
     Clear(uniform, A);
@@ -102,7 +109,8 @@ void BM_FloodFillVerticalMaze24(benchmark::State& state) {
     state.counters["filled_pixels"] = static_cast<double>(open);
 }
 
-void BM_FloodFillMazeStack(benchmark::State& state) {
+void BM_FloodFillMazeStack(benchmark::State& state)
+{
     bench::Section maze(SIZE, SIZE, 24);
     MakeMaze(maze);
     Filler fill{maze.dc};

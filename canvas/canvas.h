@@ -4,13 +4,13 @@
 
 #include "platform/win32.h"
 
-extern bool buttonDown;             // a gesture is in progress
-extern COLORREF strokeColor;        // color of the gesture
-extern POINT dragStart;             // anchor; the previous point for pencil and brush
-extern POINT dragPoint;             // latest pointer position, clamped for the drag tools
-extern POINT rubberEnd;             // end of the rubber band now in the canvas; (-1, -1) none
-extern bool toolPaintSuppressed;    // skip the tool step until the next press
-extern bool strokeEnding;           // a released pencil or brush stroke still owes its last segment
+extern bool buttonDown;           // a gesture is in progress
+extern COLORREF strokeColor;      // color of the gesture
+extern POINT dragStart;           // anchor; the previous point for pencil and brush
+extern POINT dragPoint;           // latest pointer position, clamped for the drag tools
+extern POINT rubberEnd;           // end of the rubber band now in the canvas; (-1, -1) none
+extern bool toolPaintSuppressed;  // skip the tool step until the next press
+extern bool strokeEnding;         // a released pencil or brush stroke still owes its last segment
 
 void PaintCanvas(HDC dc);
 // Merges a floating picture whose paste mode has ended, as the next paint would.

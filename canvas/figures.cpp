@@ -30,10 +30,8 @@ void FinishLine(HDC dc, int x0, int y0, int x1, int y1)
 
 static void DrawShape(HDC dc, RECT box, bool ellipse)
 {
-    if (ellipse)
-        Ellipse(dc, box.left, box.top, box.right, box.bottom);
-    else
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (ellipse) Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    else Rectangle(dc, box.left, box.top, box.right, box.bottom);
 }
 
 void InvertShape(HDC dc, RECT box, bool ellipse)
@@ -49,8 +47,7 @@ void RubberShape(HDC dc, RECT previous, RECT box, bool ellipse)
 {
     SetROP2(dc, R2_NOT);
     HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    if (previous.right != -1)
-        DrawShape(dc, previous, ellipse);
+    if (previous.right != -1) DrawShape(dc, previous, ellipse);
     DrawShape(dc, box, ellipse);
     SelectObject(dc, keptBrush);
     SetROP2(dc, R2_COPYPEN);
@@ -65,8 +62,7 @@ void FinishShape(HDC dc, RECT previous, RECT box, bool ellipse, bool filled)
     HGDIOBJ keptBrush = SelectObject(dc, filled ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
     DrawShape(dc, box, ellipse);
     SelectObject(dc, keptBrush);
-    if (brush)
-        DeleteObject(brush);
+    if (brush) DeleteObject(brush);
     SelectObject(dc, keptPen);
     DeleteObject(pen);
 }

@@ -6,8 +6,7 @@
 
 void FloodFillAt(HWND window, int x, int y, COLORREF color)
 {
-    if (!canvas.info || !canvas.bits)
-        return;
+    if (!canvas.info || !canvas.bits) return;
     HDC windowDc = GetDC(window);
     HDC canvasDc = CreateCompatibleDC(windowDc);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
@@ -33,8 +32,7 @@ void FloodFillAt(HWND window, int x, int y, COLORREF color)
 // right-button pick also lands in the primary color.
 void PickColorAt(HWND window, int x, int y)
 {
-    if (!canvas.info || !canvas.bits)
-        return;
+    if (!canvas.info || !canvas.bits) return;
     HDC windowDc = GetDC(window);
     HDC canvasDc = CreateCompatibleDC(windowDc);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
@@ -42,10 +40,8 @@ void PickColorAt(HWND window, int x, int y)
     COLORREF c = GetPixel(canvasDc, x, y);
     // Outside the canvas GetPixel has no color to give; both colors stay valid then.
     if (c != CLR_INVALID) {
-        if (strokeColor == primaryColor)
-            primaryColor = c;
-        else
-            secondaryColor = c;
+        if (strokeColor == primaryColor) primaryColor = c;
+        else secondaryColor = c;
     }
 
     SelectObject(canvasDc, keptBitmap);

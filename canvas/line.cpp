@@ -69,12 +69,9 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned s
     }
     int64_t major = major0, minor = minor0;
     for (;;) {
-        if (majorX)
-            StampPoint(dc, major, minor, color, size);
-        else
-            StampPoint(dc, minor, major, color, size);
-        if (major >= major1)
-            break;
+        if (majorX) StampPoint(dc, major, minor, color, size);
+        else StampPoint(dc, minor, major, color, size);
+        if (major >= major1) break;
         ++major;
         if (d >= 0) {
             minor += step;

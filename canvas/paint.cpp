@@ -46,8 +46,7 @@ static void SaveStepArea()
 // The tool step; R1 is the box up to the rubber band now in the canvas, R2 up to dragPoint.
 static void PaintToolStep(HDC dc)
 {
-    if (rubberEnd.x != -1 && rubberGeneration != canvasGeneration)
-        rubberEnd = {-1, -1};
+    if (rubberEnd.x != -1 && rubberGeneration != canvasGeneration) rubberEnd = {-1, -1};
     RECT r1 = {dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y};
     RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
     bool ellipse = currentTool == TOOL_ELLIPSE || currentTool == TOOL_FILLED_ELLIPSE;
@@ -62,11 +61,11 @@ static void PaintToolStep(HDC dc)
     }
     bool draws = buttonDown ? currentTool == TOOL_SELECT || currentTool == TOOL_LINE || IsShapeTool(currentTool)
                             : rubberEnd.x != -1 && (currentTool == TOOL_LINE || IsShapeTool(currentTool));
-    if (draws)
-        SaveStepArea();
+    if (draws) SaveStepArea();
     if (buttonDown) {
         if (currentTool == TOOL_SELECT) {
-            selection = RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
+            selection =
+                RubberSelection(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, rubberEnd.x, rubberEnd.y);
             rubberEnd = dragPoint;
             rubberGeneration = canvasGeneration;
         } else if (currentTool == TOOL_LINE) {
@@ -81,8 +80,7 @@ static void PaintToolStep(HDC dc)
         return;
     }
 
-    if (rubberEnd.x == -1)
-        return;
+    if (rubberEnd.x == -1) return;
     if (currentTool == TOOL_LINE) {
         FinishLine(dc, dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y);
         rubberEnd = {-1, -1};
@@ -103,14 +101,11 @@ static void ComposeCanvas(HDC dc, bool toolStep)
 {
     bool floats = SlotPresent(floating);
     // The restore and the composite may change any pixel under the picture's path.
-    if (floats)
-        SaveUndoWhole();
-    if (canvasSnapshot && floats)
-        memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    if (floats) SaveUndoWhole();
+    if (canvasSnapshot && floats) memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
     HDC canvasDc = CreateCompatibleDC(dc);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
-    if (toolStep)
-        PaintToolStep(canvasDc);
+    if (toolStep) PaintToolStep(canvasDc);
     if (floats) {
         HDC floatingDc = CreateCompatibleDC(canvasDc);
         HGDIOBJ keptFloating = SelectObject(floatingDc, floating.hBitmap);
@@ -123,16 +118,14 @@ static void ComposeCanvas(HDC dc, bool toolStep)
         }
     }
     // The window DC clips this to the part being painted, so the cost follows the client area.
-    if (dc)
-        BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
+    if (dc) BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
     SelectObject(canvasDc, keptBitmap);
     DeleteDC(canvasDc);
 }
 
 void PaintCanvas(HDC dc)
 {
-    if (SlotPresent(canvas))
-        ComposeCanvas(dc, !toolPaintSuppressed && !pasteMode);
+    if (SlotPresent(canvas)) ComposeCanvas(dc, !toolPaintSuppressed && !pasteMode);
     // The last segment is owed to this paint only; a later one must not draw it on a new picture.
     strokeEnding = false;
 }
@@ -140,8 +133,7 @@ void PaintCanvas(HDC dc)
 // The tool step is left out: it has nothing to draw once the gesture has ended.
 void MergePendingFloating()
 {
-    if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas))
-        return;
+    if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas)) return;
     ComposeCanvas(nullptr, false);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }

@@ -7,15 +7,9 @@
 #include "document/undo.h"
 #include "toolwindows/toolwindows.h"
 
-static bool IsTool(ToolId tool)
-{
-    return tool >= 0 && tool < TOOL_COUNT;
-}
+static bool IsTool(ToolId tool) { return tool >= 0 && tool < TOOL_COUNT; }
 
-static bool InsideCanvas(int x, int y)
-{
-    return x >= 0 && x < canvas.width && y >= 0 && y < canvas.height;
-}
+static bool InsideCanvas(int x, int y) { return x >= 0 && x < canvas.width && y >= 0 && y < canvas.height; }
 
 static bool IsFigureTool(ToolId tool)
 {
@@ -25,34 +19,27 @@ static bool IsFigureTool(ToolId tool)
 
 static void ApplyCursorRule()
 {
-    if (handleDrag)
-        SetCursor(handleCursor);
-    else if (moveDrag)
-        SetCursor(moveCursor);
-    else if (!pasteMode && IsTool(currentTool))
-        SetCursor(toolTable[currentTool].cursor);
+    if (handleDrag) SetCursor(handleCursor);
+    else if (moveDrag) SetCursor(moveCursor);
+    else if (!pasteMode && IsTool(currentTool)) SetCursor(toolTable[currentTool].cursor);
 }
 
 void OnCanvasButtonDown(int x, int y)
 {
-    if (!canvas.info)
-        return;
+    if (!canvas.info) return;
     // A picture whose paste mode has ended still waits for a paint to merge; a press that came
     // first would draw over a canvas the next paint replaces, so merge it now.
-    if (SlotPresent(floating) && !pasteMode)
-        MergePendingFloating();
+    if (SlotPresent(floating) && !pasteMode) MergePendingFloating();
     handleDrag = false;
     moveDrag = false;
-    if (pasteMode && !FloatingHitTest())
-        return;
+    if (pasteMode && !FloatingHitTest()) return;
 
     if (InsideCanvas(x, y)) {
         // Only the press that starts a gesture saves the undo state or restarts the marquee:
         // during a drag the rubber band is in the canvas pixels, and a second button must
         // neither put it into the undo state nor leave its erased outline to be drawn back.
         bool starting = !buttonDown;
-        if (starting && IsTool(currentTool) && currentTool != TOOL_SELECT && currentTool != TOOL_PICKER)
-            SaveUndo();
+        if (starting && IsTool(currentTool) && currentTool != TOOL_SELECT && currentTool != TOOL_PICKER) SaveUndo();
         if (starting) {
             buttonDown = true;
             dragStart = {x, y};
@@ -69,8 +56,7 @@ void OnCanvasButtonDown(int x, int y)
             InvalidateRect(mainWindow, &canvas.bounds, FALSE);
         }
     }
-    if (toolPaintSuppressed)
-        toolPaintSuppressed = false;
+    if (toolPaintSuppressed) toolPaintSuppressed = false;
 }
 
 void OnCanvasPointerMove(bool down, int x, int y)
@@ -79,19 +65,16 @@ void OnCanvasPointerMove(bool down, int x, int y)
         OnFloatingPointerMove(down, x, y);
         return;
     }
-    if (InsideCanvas(x, y) && IsTool(currentTool))
-        SetCursor(toolTable[currentTool].cursor);
+    if (InsideCanvas(x, y) && IsTool(currentTool)) SetCursor(toolTable[currentTool].cursor);
     dragPoint = {x, y};
-    if (currentTool == TOOL_FILL || currentTool == TOOL_PICKER || !IsTool(currentTool))
-        return;
+    if (currentTool == TOOL_FILL || currentTool == TOOL_PICKER || !IsTool(currentTool)) return;
     ClampToCanvas(&dragPoint);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }
 
 void OnCanvasButtonUp(int x, int y)
 {
-    if (!canvas.info)
-        return;
+    if (!canvas.info) return;
     // Moves and the release can queue up behind a slow press with no paint between them; the
     // segment they recorded is painted now, before anything else can move the stroke's anchor.
     if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
@@ -108,25 +91,18 @@ void OnCanvasButtonUp(int x, int y)
         } else if (currentTool == TOOL_PICKER) {
             PickColorAt(mainWindow, dragPoint.x, dragPoint.y);
             // Without a color box a null handle would repaint every window.
-            if (colorBoxWindow)
-                InvalidateRect(colorBoxWindow, nullptr, TRUE);
+            if (colorBoxWindow) InvalidateRect(colorBoxWindow, nullptr, TRUE);
         }
     }
-    if (currentTool == TOOL_SELECT)
-        rubberEnd = {-1, -1};
-    else if (IsFigureTool(currentTool))
-        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    if (currentTool == TOOL_SELECT) rubberEnd = {-1, -1};
+    else if (IsFigureTool(currentTool)) InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }
 
 // The clamped point may equal the width or height: one past the last pixel.
 void ClampToCanvas(POINT* point)
 {
-    if (point->x < 0)
-        point->x = 0;
-    if (point->x > canvas.width)
-        point->x = canvas.width;
-    if (point->y < 0)
-        point->y = 0;
-    if (point->y > canvas.height)
-        point->y = canvas.height;
+    if (point->x < 0) point->x = 0;
+    if (point->x > canvas.width) point->x = canvas.width;
+    if (point->y < 0) point->y = 0;
+    if (point->y > canvas.height) point->y = canvas.height;
 }

@@ -31,20 +31,17 @@ RECT RubberSelection(HDC dc, int ax, int ay, int px, int py, int qx, int qy)
 // restore, so the canvas keeps working with the marquee or composite left in its pixels.
 void TakeSnapshot()
 {
-    if (!canvas.info || !canvas.bits)
-        return;
+    if (!canvas.info || !canvas.bits) return;
     ReleaseSnapshot();
     BYTE* copy = static_cast<BYTE*>(malloc(canvas.bitsSize));
-    if (!copy)
-        return;
+    if (!copy) return;
     memcpy(copy, canvas.bits, canvas.bitsSize);
     canvasSnapshot = copy;
 }
 
 void RestoreSnapshot()
 {
-    if (!canvas.info || !canvas.bits || !canvasSnapshot)
-        return;
+    if (!canvas.info || !canvas.bits || !canvasSnapshot) return;
     SaveUndoBeforeCopy(canvasSnapshot);
     memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
     InvalidateRect(mainWindow, &canvas.bounds, FALSE);

@@ -59,49 +59,27 @@ static void OnKeyButtonClicked(HWND dialog)
 
 static INT_PTR OnAlphaBoxCommand(HWND dialog, WPARAM wParam)
 {
-    if (LOWORD(wParam) != IDC_TRANSPARENT_CHECK)
-        return FALSE;
-    if (HIWORD(wParam) == BN_CLICKED)
-        OnKeyButtonClicked(dialog);
+    if (LOWORD(wParam) != IDC_TRANSPARENT_CHECK) return FALSE;
+    if (HIWORD(wParam) == BN_CLICKED) OnKeyButtonClicked(dialog);
     return TRUE;
 }
 
-static void OnAlphaBoxActivate(HWND dialog, WPARAM wParam)
-{
-    activeToolWindow = wParam ? dialog : nullptr;
-}
+static void OnAlphaBoxActivate(HWND dialog, WPARAM wParam) { activeToolWindow = wParam ? dialog : nullptr; }
 
 // The box is hidden, not destroyed, so its settings last.
-static void OnAlphaBoxClose()
-{
-    ShowWindow(alphaBoxWindow, SW_HIDE);
-}
+static void OnAlphaBoxClose() { ShowWindow(alphaBoxWindow, SW_HIDE); }
 
-static void OnAlphaBoxDestroy()
-{
-    alphaBoxWindow = nullptr;
-}
+static void OnAlphaBoxDestroy() { alphaBoxWindow = nullptr; }
 
 INT_PTR AlphaBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        OnAlphaBoxInit(dialog);
-        return TRUE;
-    case WM_VSCROLL:
-        OnAlphaSliderScroll(dialog, (HWND)lParam);
-        return TRUE;
-    case WM_COMMAND:
-        return OnAlphaBoxCommand(dialog, wParam);
-    case WM_ACTIVATE:
-        OnAlphaBoxActivate(dialog, wParam);
-        return TRUE;
-    case WM_CLOSE:
-        OnAlphaBoxClose();
-        return TRUE;
-    case WM_DESTROY:
-        OnAlphaBoxDestroy();
-        return TRUE;
+    case WM_INITDIALOG: OnAlphaBoxInit(dialog); return TRUE;
+    case WM_VSCROLL: OnAlphaSliderScroll(dialog, (HWND)lParam); return TRUE;
+    case WM_COMMAND: return OnAlphaBoxCommand(dialog, wParam);
+    case WM_ACTIVATE: OnAlphaBoxActivate(dialog, wParam); return TRUE;
+    case WM_CLOSE: OnAlphaBoxClose(); return TRUE;
+    case WM_DESTROY: OnAlphaBoxDestroy(); return TRUE;
     }
     return FALSE;
 }

@@ -17,13 +17,11 @@ static void CopyPackedRow(BYTE* dst, const BYTE* src, int32_t srcStride, int lef
     int bytes = (width * bpp + 7) / 8;
     for (int k = 0; k < bytes; k++) {
         unsigned value = (unsigned)src[first + k] << shift;
-        if (shift && first + k + 1 < srcStride)
-            value |= src[first + k + 1] >> (8 - shift);
+        if (shift && first + k + 1 < srcStride) value |= src[first + k + 1] >> (8 - shift);
         dst[k] = (BYTE)value;
     }
     int usedBits = (width * bpp) % 8;
-    if (usedBits)
-        dst[bytes - 1] &= (BYTE)(0xFF << (8 - usedBits));
+    if (usedBits) dst[bytes - 1] &= (BYTE)(0xFF << (8 - usedBits));
 }
 
 void ExtractSelection(int left, int top, int right, int bottom)
@@ -53,10 +51,8 @@ void ExtractSelection(int left, int top, int right, int bottom)
         int s = r + (canvas.height - bottom);
         const BYTE* src = canvas.bits + (size_t)s * canvas.stride;
         BYTE* dst = bits + (size_t)r * dstStride;
-        if (bpp >= 8)
-            memcpy(dst, src + (size_t)left * (bpp / 8), (size_t)width * (bpp / 8));
-        else
-            CopyPackedRow(dst, src, canvas.stride, left, width, bpp);
+        if (bpp >= 8) memcpy(dst, src + (size_t)left * (bpp / 8), (size_t)width * (bpp / 8));
+        else CopyPackedRow(dst, src, canvas.stride, left, width, bpp);
     }
 
     copyBuffer.info = info;
@@ -69,14 +65,13 @@ void ExtractSelection(int left, int top, int right, int bottom)
 static bool PlaceCopyBuffer()
 {
     HDC dc = GetDC(mainWindow);
-    HBITMAP bitmap = CreateDIBitmap(dc, copyBuffer.info, CBM_INIT, copyBuffer.bits, (BITMAPINFO*)copyBuffer.info,
-                                    DIB_RGB_COLORS);
+    HBITMAP bitmap =
+        CreateDIBitmap(dc, copyBuffer.info, CBM_INIT, copyBuffer.bits, (BITMAPINFO*)copyBuffer.info, DIB_RGB_COLORS);
     ReleaseDC(mainWindow, dc);
 
     OpenClipboard(nullptr);
     EmptyClipboard();
-    if (bitmap && !SetClipboardData(CF_BITMAP, bitmap))
-        DeleteObject(bitmap);
+    if (bitmap && !SetClipboardData(CF_BITMAP, bitmap)) DeleteObject(bitmap);
 
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)copyBuffer.infoSize + copyBuffer.bitsSize);
     BYTE* p = block ? (BYTE*)GlobalLock(block) : nullptr;
@@ -90,22 +85,18 @@ static bool PlaceCopyBuffer()
         GlobalUnlock(block);
         placed = SetClipboardData(CF_DIB, block) != nullptr;
     }
-    if (block && !placed)
-        GlobalFree(block);
+    if (block && !placed) GlobalFree(block);
     CloseClipboard();
     return placed;
 }
 
 void CopySelection(int left, int top, int right, int bottom)
 {
-    if (!SlotPresent(canvas))
-        return;
+    if (!SlotPresent(canvas)) return;
     // The selection comes from pointer points; keep the copy inside the canvas whatever they were.
     RECT wanted = {left, top, right, bottom};
     RECT inside;
-    if (!IntersectRect(&inside, &wanted, &canvas.bounds))
-        return;
+    if (!IntersectRect(&inside, &wanted, &canvas.bounds)) return;
     ExtractSelection(inside.left, inside.top, inside.right, inside.bottom);
-    if (!copyBuffer.info || !PlaceCopyBuffer())
-        ShowMessage(mainWindow, MSG_COPY_FAILED, "");
+    if (!copyBuffer.info || !PlaceCopyBuffer()) ShowMessage(mainWindow, MSG_COPY_FAILED, "");
 }

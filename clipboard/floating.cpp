@@ -7,8 +7,7 @@
 
 void SetPasteMode(bool on)
 {
-    if (!on)
-        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    if (!on) InvalidateRect(mainWindow, &canvas.bounds, FALSE);
     pasteMode = on;
     ShowWindow(alphaBoxWindow, on ? SW_SHOW : SW_HIDE);
 }
@@ -16,8 +15,7 @@ void SetPasteMode(bool on)
 // The handle sits just above and to the right of the displaced top-right corner.
 void UpdateHandleRect()
 {
-    if (!floating.info)
-        return;
+    if (!floating.info) return;
     int r = floating.bounds.right + skewOffset.x;
     int t = floating.bounds.top + skewOffset.y;
     SetRect(&handleRect, r, t - SKEW_HANDLE_SIDE, r + SKEW_HANDLE_SIDE, t);
@@ -25,8 +23,7 @@ void UpdateHandleRect()
 
 void ResetSkew()
 {
-    if (!skewActive)
-        return;
+    if (!skewActive) return;
     skewOffset = {0, 0};
     UpdateHandleRect();
     skewActive = false;
@@ -38,8 +35,7 @@ bool FloatingHitTest()
         handleDrag = true;
         skewActive = true;
     }
-    if (PtInRect(&floating.bounds, dragPoint))
-        moveDrag = true;
+    if (PtInRect(&floating.bounds, dragPoint)) moveDrag = true;
     if (!handleDrag && !moveDrag) {
         SetPasteMode(false);
         return false;
@@ -53,10 +49,8 @@ void OnFloatingPointerMove(bool down, int x, int y)
     ClampToCanvas(&dragPoint);
     bool dragging = pasteMode && down;
     // The move cursor is set last, so it wins where the picture and the handle meet.
-    if (PtInRect(&handleRect, dragPoint) || (dragging && handleDrag))
-        SetCursor(handleCursor);
-    if (PtInRect(&floating.bounds, dragPoint) || (dragging && moveDrag))
-        SetCursor(moveCursor);
+    if (PtInRect(&handleRect, dragPoint) || (dragging && handleDrag)) SetCursor(handleCursor);
+    if (PtInRect(&floating.bounds, dragPoint) || (dragging && moveDrag)) SetCursor(moveCursor);
     if (dragging) {
         int dx = dragPoint.x - dragStart.x;
         int dy = dragPoint.y - dragStart.y;

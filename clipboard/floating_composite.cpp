@@ -39,8 +39,7 @@ void CompositeFloating(HDC canvasDc, HDC floatingDc)
         BitBlt(canvasDc, b.left, b.top, w, h, floatingDc, 0, 0, SRCCOPY);
     }
 
-    if (!pasteMode)
-        return;
+    if (!pasteMode) return;
     // The frame follows the unskewed bounds even while the picture is skewed.
     DrawFrame(canvasDc, b, FRAME_PEN_WIDTH, RGB(255, 255, 255), PS_SOLID);
     DrawFrame(canvasDc, b, FRAME_PEN_WIDTH, RGB(0, 0, 0), PS_DASH);

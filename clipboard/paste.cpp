@@ -24,8 +24,7 @@ static void PlaceInSlot(DibImage* slot, const DibImage& picture)
     *slot = picture;
     slot->bounds = {0, 0, slot->width, slot->height};
     if (slot == &floating) {
-        if (currentTool == TOOL_SELECT)
-            RestoreSnapshot();
+        if (currentTool == TOOL_SELECT) RestoreSnapshot();
         TakeSnapshot();
     }
 }
@@ -48,8 +47,7 @@ bool ReadClipboardDib(DibImage* slot)
     BmpStatus status = ReadPackedDib(p, GlobalSize(handle), &picture);
     GlobalUnlock(handle);
     CloseClipboard();
-    if (status != BMP_OK)
-        return false;
+    if (status != BMP_OK) return false;
     PlaceInSlot(slot, picture);
     return true;
 }
@@ -107,20 +105,16 @@ void PasteFromClipboard()
 {
     UINT priority[2] = {CF_DIB, CF_BITMAP};
     int format = GetPriorityClipboardFormat(priority, 2);
-    if (format != CF_DIB && format != CF_BITMAP)
-        return;
+    if (format != CF_DIB && format != CF_BITMAP) return;
 
     // A picture whose paste mode has ended waits for the next paint to merge; merge it now
     // so the new paste does not discard it.
-    if (SlotPresent(floating) && !pasteMode)
-        MergePendingFloating();
+    if (SlotPresent(floating) && !pasteMode) MergePendingFloating();
 
     DibImage* target = SlotPresent(canvas) ? &floating : &canvas;
     bool read = false;
-    if (format == CF_DIB)
-        read = ReadClipboardDib(target) || ReadClipboardBitmap(target);
-    else
-        read = ReadClipboardBitmap(target);
+    if (format == CF_DIB) read = ReadClipboardDib(target) || ReadClipboardBitmap(target);
+    else read = ReadClipboardBitmap(target);
     if (!read) {
         ShowMessage(mainWindow, MSG_PASTE_UNREADABLE, "");
         return;

@@ -8,9 +8,9 @@
 // Why a load or a save did not happen; the main window turns each into a Japanese message.
 enum BmpStatus {
     BMP_OK = 0,
-    BMP_ERR_OPEN,          // the file cannot be opened, for a reason with no status of its own
-    BMP_ERR_READ,          // reading failed part-way
-    BMP_ERR_NOT_BMP,       // no "BM" signature, or too short to hold one
+    BMP_ERR_OPEN,     // the file cannot be opened, for a reason with no status of its own
+    BMP_ERR_READ,     // reading failed part-way
+    BMP_ERR_NOT_BMP,  // no "BM" signature, or too short to hold one
     // Damage the header check finds, one code for each of its guards.
     BMP_ERR_HEADER_SIZE,     // an info header size of no known layout
     BMP_ERR_HEADER_CUT,      // the data ends inside the info header
@@ -24,13 +24,13 @@ enum BmpStatus {
     BMP_ERR_PIXEL_OFFSET,    // the pixels would start inside the file or info header
     BMP_ERR_NO_PIXELS,       // no pixel bytes at all
     BMP_ERR_PIXELS_MISSING,  // uncompressed rows far beyond what the data holds
-    BMP_ERR_UNSUPPORTED,   // a depth or compression this editor does not handle
-    BMP_ERR_TOO_LARGE,     // sizes that overflow or exceed the editor's limit
-    BMP_ERR_NO_MEMORY,     // the pixels cannot be had
-    BMP_ERR_PATH_TOO_LONG, // the path does not fit the layer's limit
-    BMP_ERR_NO_IMAGE,      // nothing to save
-    BMP_ERR_CREATE,        // the target (or its temporary file) cannot be created
-    BMP_ERR_WRITE,         // writing, flushing or replacing failed; the old file is kept
+    BMP_ERR_UNSUPPORTED,     // a depth or compression this editor does not handle
+    BMP_ERR_TOO_LARGE,       // sizes that overflow or exceed the editor's limit
+    BMP_ERR_NO_MEMORY,       // the pixels cannot be had
+    BMP_ERR_PATH_TOO_LONG,   // the path does not fit the layer's limit
+    BMP_ERR_NO_IMAGE,        // nothing to save
+    BMP_ERR_CREATE,          // the target (or its temporary file) cannot be created
+    BMP_ERR_WRITE,           // writing, flushing or replacing failed; the old file is kept
     // Why a file could not be opened or saved, from the file calls' error codes.
     BMP_ERR_NOT_FOUND,       // no file of that name
     BMP_ERR_FOLDER_MISSING,  // a folder on the way does not exist
@@ -47,7 +47,7 @@ enum BmpStatus {
 // its own Japanese messages.
 const char* BmpStatusText(BmpStatus status);
 
-extern char currentFileName[MAX_PATH];   // the name Save As proposes
+extern char currentFileName[MAX_PATH];  // the name Save As proposes
 
 BmpStatus LoadBitmapFile(const char* path);
 // Saves to the file a symbolic link names, keeping the replaced file's permissions; a read-only

@@ -28,15 +28,15 @@ constexpr uint32_t BMP_FILE_HEADER = 14;
 constexpr uint32_t BMP_MAX_PREFIX = BMP_FILE_HEADER + BMP_V5_HEADER + 12 + 256 * 4;
 
 struct BmpLayout {
-    BITMAPINFOHEADER header;   // the normalised 40-byte header the slot keeps
-    DWORD masks[3];            // red, green, blue; meaningful when header says BI_BITFIELDS
+    BITMAPINFOHEADER header;  // the normalised 40-byte header the slot keeps
+    DWORD masks[3];           // red, green, blue; meaningful when header says BI_BITFIELDS
     RGBQUAD colors[256];
     uint32_t colorCount;
-    uint32_t sourceCompression; // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4 as the source has it
-    bool topDown;               // the source stores its top row first
+    uint32_t sourceCompression;  // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4 as the source has it
+    bool topDown;                // the source stores its top row first
     int32_t stride;
-    uint64_t imageBytes;        // stride x height of the normalised rows
-    uint64_t pixelOffset;       // where the source's rows start, counted from its info header
+    uint64_t imageBytes;   // stride x height of the normalised rows
+    uint64_t pixelOffset;  // where the source's rows start, counted from its info header
 };
 
 // Checks an info block against the known layouts and fills `layout`. `available` bytes of the
@@ -63,10 +63,10 @@ struct RlePen {
     uint64_t stride;
     uint64_t width;
     uint64_t height;
-    bool nibbles;   // RLE4
+    bool nibbles;  // RLE4
     uint64_t x;
     uint64_t y;
-    bool ended;     // end of bitmap, past the last row, or the data's end
+    bool ended;  // end of bitmap, past the last row, or the data's end
 };
 
 // The pieces a file's RLE data is read in; far more than the longest record (258 bytes).

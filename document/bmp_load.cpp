@@ -33,7 +33,7 @@ BmpStatus ReadRleRows(HANDLE file, uint64_t available, const BmpLayout& layout, 
     StartRleRows(layout, image->bits, &pen);
     // Compressed data never needs more than the limit; anything past it is not pixels.
     uint64_t unread = available < BMP_MAX_IMAGE_BYTES ? available : BMP_MAX_IMAGE_BYTES;
-    size_t kept = 0;   // the start of a record cut by the end of the last piece
+    size_t kept = 0;  // the start of a record cut by the end of the last piece
     while (!pen.ended) {
         const size_t room = BMP_RLE_PIECE_BYTES - kept;
         const size_t count = unread < room ? static_cast<size_t>(unread) : room;

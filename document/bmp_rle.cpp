@@ -95,7 +95,8 @@ size_t PutByteRuns(RlePen& pen, const BYTE* data, size_t at, size_t size)
             differ |= (words[i] & EVERY_OTHER_BYTE) ^ counts;
         }
         if (differ) break;
-        const uint64_t pixels[2] = {Values(words[0]) | Values(words[1]) << 32, Values(words[2]) | Values(words[3]) << 32};
+        const uint64_t pixels[2] = {Values(words[0]) | Values(words[1]) << 32, Values(words[2]) | Values(words[3])
+                                                                                                      << 32};
         std::memcpy(out, pixels, sizeof pixels);
         out += RUN_BLOCK;
         x += RUN_BLOCK * pixelsPerByte;
@@ -109,8 +110,14 @@ size_t PutByteRuns(RlePen& pen, const BYTE* data, size_t at, size_t size)
 
 void StartRleRows(const BmpLayout& layout, BYTE* bits, RlePen* pen)
 {
-    *pen = RlePen{bits, static_cast<uint64_t>(layout.stride), static_cast<uint64_t>(layout.header.biWidth),
-                  static_cast<uint64_t>(layout.header.biHeight), layout.sourceCompression == BI_RLE4, 0, 0, false};
+    *pen = RlePen{bits,
+                  static_cast<uint64_t>(layout.stride),
+                  static_cast<uint64_t>(layout.header.biWidth),
+                  static_cast<uint64_t>(layout.header.biHeight),
+                  layout.sourceCompression == BI_RLE4,
+                  0,
+                  0,
+                  false};
 }
 
 size_t DecodeRleRecords(RlePen* pen, const BYTE* data, size_t size, bool last)

@@ -18,8 +18,8 @@ BmpStatus CreateLayoutImage(const BmpLayout& layout, DibImage* image)
     std::memcpy(info + sizeof h + maskBytes, layout.colors, DibPaletteBytes(h));
 
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, &bits,
-                                      nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) {
         DeleteObject(bitmap);
         std::free(info);

@@ -55,8 +55,7 @@ HANDLE CreateTempBeside(const char* target, char* tempPath, BmpStatus* status)
         unsigned long long name = (unsigned long long)random() << 32 | random();
         std::snprintf(tempPath, MAX_PATH, "%.*s%.*s.~%016llx.tmp", folderBytes, target, SAVE_TEMP_NAME_BYTES,
                       target + folderBytes, name);
-        HANDLE file =
-            CreateFileA(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        HANDLE file = CreateFileA(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }

@@ -7,10 +7,7 @@
 
 namespace {
 
-uint16_t Read16(const BYTE* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t Read16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint32_t Read32(const BYTE* p)
 {
@@ -19,10 +16,7 @@ uint32_t Read32(const BYTE* p)
 }
 
 // The second OS/2 form: its fields and compression numbers mean other things.
-bool Os2V2HeaderSize(uint32_t size)
-{
-    return size == 16 || size == 64;
-}
+bool Os2V2HeaderSize(uint32_t size) { return size == 16 || size == 64; }
 
 bool KnownHeaderSize(uint32_t size)
 {
@@ -30,10 +24,7 @@ bool KnownHeaderSize(uint32_t size)
            size == BMP_V5_HEADER;
 }
 
-bool SupportedDepth(uint32_t bpp)
-{
-    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
+bool SupportedDepth(uint32_t bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 
 bool SupportedCompression(uint32_t compression, uint32_t bpp)
 {
@@ -156,6 +147,7 @@ BmpStatus CheckPixelBytes(const BmpLayout& layout, uint64_t pixelBytes, uint64_t
     // A few RLE bytes may rightly describe a large picture; plain rows cannot.
     if (rle || pixelBytes >= layout.imageBytes) return BMP_OK;
     const uint64_t missing = layout.imageBytes - pixelBytes;
-    if (missing > BMP_MAX_MISSING_BYTES + BMP_MISSING_BYTES_PER_SOURCE_BYTE * sourceBytes) return BMP_ERR_PIXELS_MISSING;
+    if (missing > BMP_MAX_MISSING_BYTES + BMP_MISSING_BYTES_PER_SOURCE_BYTE * sourceBytes)
+        return BMP_ERR_PIXELS_MISSING;
     return BMP_OK;
 }

@@ -17,10 +17,7 @@ uint16_t DibMaskBytes(const BITMAPINFOHEADER& header)
     return header.biCompression == BI_BITFIELDS ? DIB_MASK_BYTES : 0;
 }
 
-uint16_t DibPaletteBytes(const BITMAPINFOHEADER& header)
-{
-    return static_cast<uint16_t>(DibColorCount(header) * 4u);
-}
+uint16_t DibPaletteBytes(const BITMAPINFOHEADER& header) { return static_cast<uint16_t>(DibColorCount(header) * 4u); }
 
 uint16_t DibInfoSize(const BITMAPINFOHEADER& header)
 {

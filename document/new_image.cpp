@@ -100,11 +100,8 @@ INT_PTR OnImageSizeCommand(HWND dialog, WPARAM wParam)
     case IDOK:
         if (CreateNewImage(dialog)) EndDialog(dialog, 1);
         return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, 0);
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
     }
 }
 

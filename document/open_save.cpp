@@ -91,7 +91,4 @@ void LoadDroppedFile(HDROP drop)
     ReportLoadFailure(buffer, status);
 }
 
-BmpStatus LoadCommandLineFile()
-{
-    return LoadBitmapFile(__argv[1]);
-}
+BmpStatus LoadCommandLineFile() { return LoadBitmapFile(__argv[1]); }

@@ -12,15 +12,9 @@ uint32_t canvasGeneration;
 CopyBuffer copyBuffer;
 BYTE* canvasSnapshot;
 
-bool SlotPresent(const DibImage& slot)
-{
-    return slot.info != nullptr && slot.bits != nullptr;
-}
+bool SlotPresent(const DibImage& slot) { return slot.info != nullptr && slot.bits != nullptr; }
 
-bool UndoPresent()
-{
-    return undoImage.info != nullptr && (undoImage.bits != nullptr || undoTiles.saved != nullptr);
-}
+bool UndoPresent() { return undoImage.info != nullptr && (undoImage.bits != nullptr || undoTiles.saved != nullptr); }
 
 void ReleaseDibImage(DibImage* slot)
 {

@@ -6,8 +6,8 @@
 
 struct DibImage {
     HBITMAP hBitmap;
-    BITMAPINFOHEADER* info;   // heap block of infoSize bytes: header, masks, color table
-    BYTE* bits;               // the section's own pixel memory
+    BITMAPINFOHEADER* info;  // heap block of infoSize bytes: header, masks, color table
+    BYTE* bits;              // the section's own pixel memory
     int32_t stride;
     uint32_t infoSize;
     uint32_t bitsSize;
@@ -31,13 +31,13 @@ const int32_t UNDO_TILE_ROWS = 64;
 const int32_t UNDO_TILE_BYTES = 256;
 
 struct UndoTile {
-    int32_t index;   // row * columns + column in the grid of tiles
-    BYTE* pixels;    // the tile's rows as they were, packed
+    int32_t index;  // row * columns + column in the grid of tiles
+    BYTE* pixels;   // the tile's rows as they were, packed
 };
 
 struct UndoTiles {
-    uint64_t* saved;      // one bit per tile of the grid, set once the tile is in list
-    UndoTile* list;       // the saved tiles: count of them, room for capacity
+    uint64_t* saved;  // one bit per tile of the grid, set once the tile is in list
+    UndoTile* list;   // the saved tiles: count of them, room for capacity
     int32_t count;
     int32_t capacity;
     int32_t columns;      // tiles across the stride
@@ -45,12 +45,12 @@ struct UndoTiles {
     uint32_t generation;  // canvasGeneration of the canvas the tiles are of
 };
 
-extern DibImage canvas;         // the document image the tools draw on
-extern DibImage floating;       // a pasted picture not yet merged
-extern DibImage undoImage;      // the single undo state: info, sizes, and its pixels when whole
-extern UndoTiles undoTiles;     // the undo state's changed tiles while it is not whole
-extern CopyBuffer copyBuffer;   // a sub-image cut out for the clipboard
-extern BYTE* canvasSnapshot;    // byte copy of canvas.bits under a marquee or floating picture
+extern DibImage canvas;        // the document image the tools draw on
+extern DibImage floating;      // a pasted picture not yet merged
+extern DibImage undoImage;     // the single undo state: info, sizes, and its pixels when whole
+extern UndoTiles undoTiles;    // the undo state's changed tiles while it is not whole
+extern CopyBuffer copyBuffer;  // a sub-image cut out for the clipboard
+extern BYTE* canvasSnapshot;   // byte copy of canvas.bits under a marquee or floating picture
 
 extern uint32_t canvasGeneration;  // counts the times the canvas pixels were replaced as a whole
 

@@ -16,9 +16,9 @@ const int32_t TILE_ROWS = UNDO_TILE_ROWS;
 const int32_t TILE_BYTES = UNDO_TILE_BYTES;
 
 struct TileSpan {
-    int32_t row;    // first stored row
+    int32_t row;  // first stored row
     int32_t rows;
-    int32_t byte;   // first byte of each row
+    int32_t byte;  // first byte of each row
     int32_t bytes;
 };
 
@@ -32,10 +32,7 @@ TileSpan SpanOfTile(int32_t column, int32_t row)
     return span;
 }
 
-size_t TileOffset(const TileSpan& span)
-{
-    return size_t(span.row) * size_t(canvas.stride) + size_t(span.byte);
-}
+size_t TileOffset(const TileSpan& span) { return size_t(span.row) * size_t(canvas.stride) + size_t(span.byte); }
 
 void CopyTileOut(BYTE* tile, const BYTE* bits, const TileSpan& span)
 {
@@ -59,15 +56,9 @@ bool TileDiffers(const BYTE* next, const TileSpan& span)
     return false;
 }
 
-int32_t TileIndex(int32_t column, int32_t row)
-{
-    return row * undoTiles.columns + column;
-}
+int32_t TileIndex(int32_t column, int32_t row) { return row * undoTiles.columns + column; }
 
-TileSpan SpanOfIndex(int32_t index)
-{
-    return SpanOfTile(index % undoTiles.columns, index / undoTiles.columns);
-}
+TileSpan SpanOfIndex(int32_t index) { return SpanOfTile(index % undoTiles.columns, index / undoTiles.columns); }
 
 // The state is kept by tiles until a step saves it whole; the tiles are of the canvas that was
 // there at the save, which only New, Open and Undo replace, each ending the state.
@@ -79,10 +70,7 @@ bool KeptByTiles()
 const int32_t MASK_BITS = 64;
 const int32_t FIRST_LIST_CAPACITY = 16;
 
-bool IsSaved(int32_t index)
-{
-    return (undoTiles.saved[index / MASK_BITS] >> (index % MASK_BITS)) & 1;
-}
+bool IsSaved(int32_t index) { return (undoTiles.saved[index / MASK_BITS] >> (index % MASK_BITS)) & 1; }
 
 // Makes room for one more tile in the list, doubling it when full.
 bool ReserveTile()
@@ -169,8 +157,8 @@ void SaveUndoWhole()
 {
     if (!KeptByTiles()) return;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(undoImage.info),
-                                       DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(undoImage.info), DIB_RGB_COLORS,
+                                       &bits, nullptr, 0);
     if (!section || !bits) {
         DeleteObject(section);
         ReleaseUndo();

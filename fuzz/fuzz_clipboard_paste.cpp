@@ -39,8 +39,7 @@ void MakeCanvas()
 void StartHostOnce()
 {
     static bool started = false;
-    if (started)
-        return;
+    if (started) return;
     started = true;
     HeadlessStart();
     HeadlessSetFailureHandler([](const std::string& message) {
@@ -55,11 +54,9 @@ void KeepAMessageAnswerReady()
     static size_t asked = 0;
     static bool ready = false;
     size_t now = HeadlessDialogsAsked().size();
-    if (now != asked)
-        ready = false;
+    if (now != asked) ready = false;
     asked = now;
-    if (!ready)
-        HeadlessAnswerMessage(IDOK);
+    if (!ready) HeadlessAnswerMessage(IDOK);
     ready = true;
 }
 
@@ -67,12 +64,10 @@ void PasteBytes(const uint8_t* data, size_t size, bool overPicture)
 {
     StartHostOnce();
     KeepAMessageAnswerReady();
-    if (overPicture)
-        MakeCanvas();
+    if (overPicture) MakeCanvas();
     HeadlessSetForeignClipboard(std::vector<BYTE>(data, data + size));
     PasteFromClipboard();
-    if (SlotPresent(floating) && (floating.bitsSize < (uint64_t)floating.stride * floating.height))
-        std::abort();
+    if (SlotPresent(floating) && (floating.bitsSize < (uint64_t)floating.stride * floating.height)) std::abort();
     ReleaseAllImages();
     pasteMode = false;
     HeadlessClearForeignClipboard();

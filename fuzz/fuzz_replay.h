@@ -19,8 +19,7 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> bytes;
         int c;
-        while ((c = std::fgetc(file)) != EOF)
-            bytes.push_back(static_cast<uint8_t>(c));
+        while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
         std::fclose(file);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         std::printf("%s: replayed %zu bytes\n", argv[i], bytes.size());

@@ -65,19 +65,50 @@ static const RES_DLGITEM colorBoxItems[] = {
     {IDC_BASIC_COLOR_15, "static", "", SWATCH_STYLE, 0, 14, 136, 9, 10},
 };
 
-const RES_DIALOG imageSizeDialog = {
-    FALSE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 122, 79, "画像のサイズ",
-    DIALOG_FONT_POINTS, DIALOG_FONT_WEIGHT_NORMAL, FALSE, DIALOG_FONT_DEFAULT_CHARSET, DIALOG_FONT_FACE,
-    imageSizeItems, static_cast<int>(std::size(imageSizeItems))};
+const RES_DIALOG imageSizeDialog = {FALSE,
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                    0,
+                                    0,
+                                    0,
+                                    122,
+                                    79,
+                                    "画像のサイズ",
+                                    DIALOG_FONT_POINTS,
+                                    DIALOG_FONT_WEIGHT_NORMAL,
+                                    FALSE,
+                                    DIALOG_FONT_DEFAULT_CHARSET,
+                                    DIALOG_FONT_FACE,
+                                    imageSizeItems,
+                                    static_cast<int>(std::size(imageSizeItems))};
 
-const RES_DIALOG alphaBoxDialog = {
-    TRUE, WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_TOOLWINDOW,
-    0, 0, 25, 113, "透明",
-    DIALOG_FONT_POINTS, DIALOG_FONT_WEIGHT_NORMAL, FALSE, DIALOG_FONT_DEFAULT_CHARSET, DIALOG_FONT_FACE,
-    alphaBoxItems, static_cast<int>(std::size(alphaBoxItems))};
+const RES_DIALOG alphaBoxDialog = {TRUE,
+                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                   WS_EX_TOOLWINDOW,
+                                   0,
+                                   0,
+                                   25,
+                                   113,
+                                   "透明",
+                                   DIALOG_FONT_POINTS,
+                                   DIALOG_FONT_WEIGHT_NORMAL,
+                                   FALSE,
+                                   DIALOG_FONT_DEFAULT_CHARSET,
+                                   DIALOG_FONT_FACE,
+                                   alphaBoxItems,
+                                   static_cast<int>(std::size(alphaBoxItems))};
 
-const RES_DIALOG colorBoxDialog = {
-    TRUE, WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_TOOLWINDOW,
-    0, 0, 25, 148, "ｶﾗｰ",
-    DIALOG_FONT_POINTS, DIALOG_FONT_WEIGHT_NORMAL, FALSE, DIALOG_FONT_DEFAULT_CHARSET, DIALOG_FONT_FACE,
-    colorBoxItems, static_cast<int>(std::size(colorBoxItems))};
+const RES_DIALOG colorBoxDialog = {TRUE,
+                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                   WS_EX_TOOLWINDOW,
+                                   0,
+                                   0,
+                                   25,
+                                   148,
+                                   "ｶﾗｰ",
+                                   DIALOG_FONT_POINTS,
+                                   DIALOG_FONT_WEIGHT_NORMAL,
+                                   FALSE,
+                                   DIALOG_FONT_DEFAULT_CHARSET,
+                                   DIALOG_FONT_FACE,
+                                   colorBoxItems,
+                                   static_cast<int>(std::size(colorBoxItems))};

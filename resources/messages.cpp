@@ -23,7 +23,8 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_LOAD_OPEN
     {OPEN_CAPTION, "ファイル「%s」を開けません。", MB_ICONERROR},
     // MSG_LOAD_READ
-    {OPEN_CAPTION, "ファイル「%s」を読み込む途中でエラーが起きました。\n今の画像はそのまま残っています。", MB_ICONERROR},
+    {OPEN_CAPTION, "ファイル「%s」を読み込む途中でエラーが起きました。\n今の画像はそのまま残っています。",
+     MB_ICONERROR},
     // MSG_LOAD_NOT_BMP
     {OPEN_CAPTION, "ファイル「%s」はビットマップ (*.bmp) ファイルではありません。", MB_ICONERROR},
     // A damaged file: the first line is the same for every kind of damage, the second says which.
@@ -40,7 +41,8 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_LOAD_MASKS_CUT
     {OPEN_CAPTION, DAMAGED_FILE "ファイルが色のマスクの途中で終わっています。", MB_ICONERROR},
     // MSG_LOAD_COLOR_COUNT
-    {OPEN_CAPTION, DAMAGED_FILE "カラーテーブルの色の数が、1 ピクセルのビット数で表せる数を超えています。", MB_ICONERROR},
+    {OPEN_CAPTION, DAMAGED_FILE "カラーテーブルの色の数が、1 ピクセルのビット数で表せる数を超えています。",
+     MB_ICONERROR},
     // MSG_LOAD_NO_COLORS
     {OPEN_CAPTION, DAMAGED_FILE "カラーテーブルを置く場所がありません。", MB_ICONERROR},
     // MSG_LOAD_COLORS_CUT
@@ -85,7 +87,8 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_PASTE_UNREADABLE
     {PASTE_CAPTION, "クリップボードの画像を貼り付けられません。\n扱えない形式か、データが壊れています。", MB_ICONERROR},
     // MSG_COPY_FAILED
-    {COPY_CAPTION, "選んだ範囲をクリップボードにコピーできませんでした。\nメモリーが足りないか、クリップボードが使えません。",
+    {COPY_CAPTION,
+     "選んだ範囲をクリップボードにコピーできませんでした。\nメモリーが足りないか、クリップボードが使えません。",
      MB_ICONERROR},
     // MSG_LOAD_NOT_FOUND
     {OPEN_CAPTION, "ファイル「%s」を開けません。\nそのファイルは見つかりません。", MB_ICONERROR},

@@ -58,8 +58,8 @@ enum MessageId {
 
 struct MessageText {
     const char* caption;
-    const char* text;   // "%s" stands for the subject: a file name, or a size for New
-    UINT icon;          // MB_ICON*
+    const char* text;  // "%s" stands for the subject: a file name, or a size for New
+    UINT icon;         // MB_ICON*
 };
 
 extern const MessageText messageTable[MSG_COUNT];

@@ -9,7 +9,7 @@ kind=${1:-build}
 x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
-  test) packages+=("${x11_tests[@]}") ;;
+  test) packages+=("${x11_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
   run) packages+=(xvfb ninja-build) ;;
 esac

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then one under AddressSanitizer and UBSan,
-# then the layering check, the Debian package (built, checked, unpacked and started) and a
+# Builds and runs every test: the format and layering checks, a normal build, then one under
+# AddressSanitizer and UBSan, the Debian package (built, checked, unpacked and started) and a
 # short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppr
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+echo "== format check"
+scripts/check-format.sh
 
 echo "== layering check"
 scripts/check-layering.sh --self-check

@@ -24,17 +24,14 @@ RECT ControlClientRect(HWND dialog, HWND control)
 
 static COLORREF SwatchColor(int index)
 {
-    if (index == 0)
-        return primaryColor;
-    if (index == 1)
-        return secondaryColor;
+    if (index == 0) return primaryColor;
+    if (index == 1) return secondaryColor;
     return basicColors[index - SWATCH_COUNT];
 }
 
 static void OnColorBoxInit(HWND dialog)
 {
-    for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++)
-        colorBoxControls[i] = GetDlgItem(dialog, IDC_PRIMARY_SWATCH + i);
+    for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++) colorBoxControls[i] = GetDlgItem(dialog, IDC_PRIMARY_SWATCH + i);
 }
 
 static void OnColorBoxPaint(HWND dialog)
@@ -56,12 +53,9 @@ void ChooseSwatchColor(HWND owner, bool primary)
     chooser.rgbResult = primary ? primaryColor : secondaryColor;
     chooser.lpCustColors = customColors;
     chooser.Flags = CC_RGBINIT;
-    if (!ChooseColorA(&chooser))
-        return;
-    if (primary)
-        primaryColor = chooser.rgbResult;
-    else
-        secondaryColor = chooser.rgbResult;
+    if (!ChooseColorA(&chooser)) return;
+    if (primary) primaryColor = chooser.rgbResult;
+    else secondaryColor = chooser.rgbResult;
 }
 
 void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
@@ -69,8 +63,7 @@ void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
     POINT point = {LOWORD(lParam), HIWORD(lParam)};
     for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++) {
         RECT r = ControlClientRect(dialog, colorBoxControls[i]);
-        if (!PtInRect(&r, point))
-            continue;
+        if (!PtInRect(&r, point)) continue;
         if (i < SWATCH_COUNT) {
             ChooseSwatchColor(dialog, i == 0);
             InvalidateRect(dialog, &r, TRUE);
@@ -86,46 +79,23 @@ void ColorBoxClick(HWND dialog, LPARAM lParam, bool leftButton)
     }
 }
 
-static void OnColorBoxActivate(HWND dialog, WPARAM wParam)
-{
-    activeToolWindow = wParam ? dialog : nullptr;
-}
+static void OnColorBoxActivate(HWND dialog, WPARAM wParam) { activeToolWindow = wParam ? dialog : nullptr; }
 
 // The close box only hides the color box.
-static void OnColorBoxClose()
-{
-    ShowWindow(colorBoxWindow, SW_HIDE);
-}
+static void OnColorBoxClose() { ShowWindow(colorBoxWindow, SW_HIDE); }
 
-static void OnColorBoxDestroy()
-{
-    colorBoxWindow = nullptr;
-}
+static void OnColorBoxDestroy() { colorBoxWindow = nullptr; }
 
 INT_PTR ColorBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        OnColorBoxInit(dialog);
-        return TRUE;
-    case WM_PAINT:
-        OnColorBoxPaint(dialog);
-        return TRUE;
-    case WM_LBUTTONUP:
-        ColorBoxClick(dialog, lParam, true);
-        return TRUE;
-    case WM_RBUTTONUP:
-        ColorBoxClick(dialog, lParam, false);
-        return TRUE;
-    case WM_ACTIVATE:
-        OnColorBoxActivate(dialog, wParam);
-        return TRUE;
-    case WM_CLOSE:
-        OnColorBoxClose();
-        return TRUE;
-    case WM_DESTROY:
-        OnColorBoxDestroy();
-        return TRUE;
+    case WM_INITDIALOG: OnColorBoxInit(dialog); return TRUE;
+    case WM_PAINT: OnColorBoxPaint(dialog); return TRUE;
+    case WM_LBUTTONUP: ColorBoxClick(dialog, lParam, true); return TRUE;
+    case WM_RBUTTONUP: ColorBoxClick(dialog, lParam, false); return TRUE;
+    case WM_ACTIVATE: OnColorBoxActivate(dialog, wParam); return TRUE;
+    case WM_CLOSE: OnColorBoxClose(); return TRUE;
+    case WM_DESTROY: OnColorBoxDestroy(); return TRUE;
     }
     return FALSE;
 }

@@ -43,10 +43,7 @@ void ArrangeToolWindows()
     }
 }
 
-void ToggleWindow(HWND window)
-{
-    ShowWindow(window, IsWindowVisible(window) ? SW_HIDE : SW_SHOW);
-}
+void ToggleWindow(HWND window) { ShowWindow(window, IsWindowVisible(window) ? SW_HIDE : SW_SHOW); }
 
 BOOL SetMenuCheck(HMENU menu, UINT command, bool mark)
 {

@@ -12,11 +12,9 @@ static bool LoadToolBitmaps()
     for (ToolId tool = 0; tool < TOOL_COUNT; tool++) {
         ToolEntry& entry = toolTable[tool];
         entry.bitmap = LoadBitmapA(hInstance, MAKEINTRESOURCEA(entry.bitmapId));
-        if (!entry.bitmap)
-            return false;
+        if (!entry.bitmap) return false;
         entry.selectedBitmap = LoadBitmapA(hInstance, MAKEINTRESOURCEA(entry.selectedBitmapId));
-        if (!entry.selectedBitmap)
-            return false;
+        if (!entry.selectedBitmap) return false;
     }
     return true;
 }
@@ -84,17 +82,14 @@ bool CreateToolbox()
 static void InvalidateButton(ToolId tool)
 {
     HWND button = GetDlgItem(toolboxWindow, tool);
-    if (button)
-        InvalidateRect(button, nullptr, FALSE);
+    if (button) InvalidateRect(button, nullptr, FALSE);
 }
 
 void SelectTool(ToolId tool)
 {
-    if (tool == currentTool)
-        return;
+    if (tool == currentTool) return;
     if (toolboxWindow) {
-        if (currentTool >= 0)
-            InvalidateButton(currentTool);
+        if (currentTool >= 0) InvalidateButton(currentTool);
         InvalidateButton(tool);
     }
     currentTool = tool;
@@ -108,10 +103,9 @@ void LoadToolCursors()
     toolTable[TOOL_PENCIL].cursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_PENCIL));
     toolTable[TOOL_BRUSH].cursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_BRUSH));
     HCURSOR crosshair = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_CROSSHAIR));
-    const ToolId crosshairTools[] = {TOOL_SELECT, TOOL_LINE, TOOL_RECT, TOOL_FILLED_RECT,
+    const ToolId crosshairTools[] = {TOOL_SELECT,  TOOL_LINE,           TOOL_RECT,    TOOL_FILLED_RECT,
                                      TOOL_ELLIPSE, TOOL_FILLED_ELLIPSE, TOOL_GRADIENT};
-    for (ToolId tool : crosshairTools)
-        toolTable[tool].cursor = crosshair;
+    for (ToolId tool : crosshairTools) toolTable[tool].cursor = crosshair;
     toolTable[TOOL_FILL].cursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_BUCKET));
     toolTable[TOOL_PICKER].cursor = LoadCursorA(hInstance, MAKEINTRESOURCEA(IDC_CURSOR_DROPPER));
 }
@@ -129,8 +123,7 @@ void PaintToolboxFrame(HWND window, HDC dc)
 
 void PaintToolButton(HDC dc, ToolId tool)
 {
-    if (tool < 0 || tool >= TOOL_COUNT)
-        return;
+    if (tool < 0 || tool >= TOOL_COUNT) return;
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP picture = tool == currentTool ? toolTable[tool].selectedBitmap : toolTable[tool].bitmap;
     HGDIOBJ old = SelectObject(memory, picture);
@@ -147,16 +140,10 @@ static void OnToolboxPaint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-static void OnToolboxActivate(HWND hwnd, WPARAM wParam)
-{
-    activeToolWindow = wParam ? hwnd : nullptr;
-}
+static void OnToolboxActivate(HWND hwnd, WPARAM wParam) { activeToolWindow = wParam ? hwnd : nullptr; }
 
 // The close box only hides the toolbox; the tool stays.
-static void OnToolboxClose()
-{
-    ShowWindow(toolboxWindow, SW_HIDE);
-}
+static void OnToolboxClose() { ShowWindow(toolboxWindow, SW_HIDE); }
 
 static void OnToolboxDestroy()
 {
@@ -167,20 +154,11 @@ static void OnToolboxDestroy()
 LRESULT ToolboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        return 0;
-    case WM_PAINT:
-        OnToolboxPaint(hwnd);
-        return 0;
-    case WM_ACTIVATE:
-        OnToolboxActivate(hwnd, wParam);
-        return 0;
-    case WM_CLOSE:
-        OnToolboxClose();
-        return 0;
-    case WM_DESTROY:
-        OnToolboxDestroy();
-        return 0;
+    case WM_CREATE: return 0;
+    case WM_PAINT: OnToolboxPaint(hwnd); return 0;
+    case WM_ACTIVATE: OnToolboxActivate(hwnd, wParam); return 0;
+    case WM_CLOSE: OnToolboxClose(); return 0;
+    case WM_DESTROY: OnToolboxDestroy(); return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -202,12 +180,8 @@ static void OnToolButtonPress(HWND hwnd)
 LRESULT ToolButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        OnToolButtonPaint(hwnd);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnToolButtonPress(hwnd);
-        return 0;
+    case WM_PAINT: OnToolButtonPaint(hwnd); return 0;
+    case WM_LBUTTONDOWN: OnToolButtonPress(hwnd); return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -29,14 +29,14 @@ struct ToolEntry {
 };
 
 extern ToolEntry toolTable[TOOL_COUNT];
-extern ToolId currentTool;          // -1 before the toolbox exists
+extern ToolId currentTool;  // -1 before the toolbox exists
 extern HWND toolboxWindow;
 extern int toolButtonWidth, toolButtonHeight;
 extern int toolboxMarginX, toolboxMarginY;
 extern HCURSOR busyCursor, moveCursor, handleCursor;
 
-extern COLORREF primaryColor;       // left button
-extern COLORREF secondaryColor;     // right button
+extern COLORREF primaryColor;    // left button
+extern COLORREF secondaryColor;  // right button
 // The color box's controls: the primary and the secondary swatch, then the palette.
 constexpr int SWATCH_COUNT = 2;
 constexpr int BASIC_COLOR_COUNT = 16;

@@ -9,13 +9,15 @@ namespace {
 
 // (v * a + w * (255 - a)) / 255 for 8-bit v, w: x / 255 as (x + 1 + (x >> 8)) >> 8, exact for
 // every x up to 255 * 255, and cheap for the compiler to vectorise.
-inline uint8_t Mix(uint32_t v, uint32_t w, uint32_t a) {
+inline uint8_t Mix(uint32_t v, uint32_t w, uint32_t a)
+{
     uint32_t x = v * a + w * (255u - a);
     return static_cast<uint8_t>((x + 1u + (x >> 8)) >> 8);
 }
 
 // Mixes n bytes of pixels; with clearFourth, the fourth byte of each 4-byte pixel becomes zero.
-void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a, bool clearFourth) {
+void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a, bool clearFourth)
+{
     size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen channels at a time in 16-bit lanes; the sums stay below 65281, so nothing wraps.
@@ -37,14 +39,16 @@ void MixBytes(uint8_t* dst, const uint8_t* src, size_t n, uint32_t a, bool clear
     for (; i < n; ++i) dst[i] = clearFourth && (i & 3) == 3 ? 0 : Mix(src[i], dst[i], a);
 }
 
-bool SameByteLayout(const PixelFormat& d, const PixelFormat& s) {
+bool SameByteLayout(const PixelFormat& d, const PixelFormat& s)
+{
     return (d.kind == PK_BGR24 && s.kind == PK_BGR24) || (d.kind == PK_XRGB32 && s.kind == PK_XRGB32);
 }
 
 }  // namespace
 
 BOOL AlphaBlend(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend) {
+                BLENDFUNCTION blend)
+{
     DeviceContext* dst = LookupDC(dstHandle);
     DeviceContext* src = LookupDC(srcHandle);
     // Per-pixel source alpha is not drawn by this layer; the editor blends with a constant.
@@ -80,7 +84,8 @@ BOOL AlphaBlend(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx
     return TRUE;
 }
 
-BOOL TransparentBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, UINT key) {
+BOOL TransparentBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, UINT key)
+{
     DeviceContext* dst = LookupDC(dstHandle);
     DeviceContext* src = LookupDC(srcHandle);
     if (!dst || !src) return FALSE;

@@ -14,7 +14,8 @@ constexpr int SCRATCH_ROWS = 4;
 // Conversions of at least this many destination bytes bypass the caches.
 constexpr uint64_t STREAM_BYTES = 8u << 20;
 
-bool SameLayout(const PixelFormat& d, const PixelFormat& s) {
+bool SameLayout(const PixelFormat& d, const PixelFormat& s)
+{
     if (d.kind != s.kind || d.bpp != s.bpp) return false;
     switch (d.kind) {
     case PK_INDEXED:
@@ -26,19 +27,17 @@ bool SameLayout(const PixelFormat& d, const PixelFormat& s) {
     case PK_XRGB32:
         // A window surface keeps its unused byte zero, so a bitmap's own fourth byte stays out.
         return !(d.invertMask != 0xFFFFFFFFu && s.invertMask == 0xFFFFFFFFu);
-    default:
-        return true;
+    default: return true;
     }
 }
 
-bool Aligned4(const void* p) {
-    return (reinterpret_cast<uintptr_t>(p) & 3u) == 0;
-}
+bool Aligned4(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 3u) == 0; }
 
 // Converts a row into 0x00RRGGBB pixels stored past the caches: a whole-canvas copy into a window
 // surface is far larger than the caches, and reading the destination's lines in first would
 // double its cost. 24-bit rows convert four pixels per store; others go through a small buffer.
-void StreamDecodeRow(const PixelFormat& sf, const uint8_t* sRow, int sx, int n, uint32_t* to) {
+void StreamDecodeRow(const PixelFormat& sf, const uint8_t* sRow, int sx, int n, uint32_t* to)
+{
     int i = 0;
 #if defined(__SSE2__)
     constexpr int CHUNK = 256;
@@ -55,9 +54,9 @@ void StreamDecodeRow(const PixelFormat& sf, const uint8_t* sRow, int sx, int n, 
             std::memcpy(&w0, p, 4);
             std::memcpy(&w1, p + 4, 4);
             std::memcpy(&w2, p + 8, 4);
-            __m128i v = _mm_set_epi32(static_cast<int>(w2 >> 8), static_cast<int>((w1 >> 16) | ((w2 & 0xFFu) << 16)),
-                                      static_cast<int>((w0 >> 24) | ((w1 & 0xFFFFu) << 8)),
-                                      static_cast<int>(w0 & 0xFFFFFFu));
+            __m128i v =
+                _mm_set_epi32(static_cast<int>(w2 >> 8), static_cast<int>((w1 >> 16) | ((w2 & 0xFFu) << 16)),
+                              static_cast<int>((w0 >> 24) | ((w1 & 0xFFFFu) << 8)), static_cast<int>(w0 & 0xFFFFFFu));
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), v);
         }
     } else if (sf.kind == PK_INDEXED && sf.bpp == 8) {
@@ -78,7 +77,8 @@ void StreamDecodeRow(const PixelFormat& sf, const uint8_t* sRow, int sx, int n, 
             __m128i b = _mm_set1_epi32(*p);
             __m128i mh = _mm_cmpeq_epi32(_mm_and_si128(b, high), high);
             __m128i ml = _mm_cmpeq_epi32(_mm_and_si128(b, low), low);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(mh, c1), _mm_andnot_si128(mh, c0)));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_or_si128(_mm_and_si128(mh, c1), _mm_andnot_si128(mh, c0)));
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 4),
                              _mm_or_si128(_mm_and_si128(ml, c1), _mm_andnot_si128(ml, c0)));
         }
@@ -98,7 +98,8 @@ void StreamDecodeRow(const PixelFormat& sf, const uint8_t* sRow, int sx, int n, 
 }
 
 void CopyRow(const PixelTarget& dst, int dx, uint8_t* dRow, const PixelTarget& src, int sx, const uint8_t* sRow, int w,
-             bool same, bool stream) {
+             bool same, bool stream)
+{
     const PixelFormat& df = *dst.format;
     const PixelFormat& sf = *src.format;
     int bpp = df.bpp;
@@ -135,14 +136,16 @@ void CopyRow(const PixelTarget& dst, int dx, uint8_t* dRow, const PixelTarget& s
 
 }  // namespace
 
-uint32_t* ScratchRow(int which, int64_t n) {
+uint32_t* ScratchRow(int which, int64_t n)
+{
     static thread_local std::vector<uint32_t> rows[SCRATCH_ROWS];
     std::vector<uint32_t>& row = rows[which];
     if (row.size() < static_cast<size_t>(n)) row.resize(static_cast<size_t>(n));
     return row.data();
 }
 
-void CopyPixels(const PixelTarget& dst, int dx, int dy, const PixelTarget& src, int sx, int sy, int w, int h) {
+void CopyPixels(const PixelTarget& dst, int dx, int dy, const PixelTarget& src, int sx, int sy, int w, int h)
+{
     if (w <= 0 || h <= 0) return;
     bool same = SameLayout(*dst.format, *src.format);
     bool upward = dst.top == src.top && dy > sy;
@@ -157,7 +160,8 @@ void CopyPixels(const PixelTarget& dst, int dx, int dy, const PixelTarget& src, 
 }
 
 bool ClipBlock(const DeviceContext& dst, int x, int y, int w, int h, const DeviceContext& src, int sx, int sy,
-               BlitBox* box) {
+               BlitBox* box)
+{
     if (w <= 0 || h <= 0) return false;
     int64_t X = static_cast<int64_t>(x) + dst.origin.x, Y = static_cast<int64_t>(y) + dst.origin.y;
     int64_t SX = static_cast<int64_t>(sx) + src.origin.x, SY = static_cast<int64_t>(sy) + src.origin.y;
@@ -166,18 +170,20 @@ bool ClipBlock(const DeviceContext& dst, int x, int y, int w, int h, const Devic
     int64_t j0 = std::max({int64_t{0}, dst.clip.top - Y, src.clip.top - SY});
     int64_t j1 = std::min({int64_t{h}, dst.clip.bottom - Y, src.clip.bottom - SY});
     if (i0 >= i1 || j0 >= j1) return false;
-    *box = {static_cast<int>(X + i0), static_cast<int>(Y + j0), static_cast<int>(SX + i0), static_cast<int>(SY + j0),
-            static_cast<int>(i1 - i0), static_cast<int>(j1 - j0)};
+    *box = {static_cast<int>(X + i0),  static_cast<int>(Y + j0),  static_cast<int>(SX + i0),
+            static_cast<int>(SY + j0), static_cast<int>(i1 - i0), static_cast<int>(j1 - j0)};
     return true;
 }
 
-void NearestAxis::Range(int64_t lo, int64_t hi, int64_t* first, int64_t* last) const {
+void NearestAxis::Range(int64_t lo, int64_t hi, int64_t* first, int64_t* last) const
+{
     // Map is non-decreasing, so both ends are found by bisection.
     auto lowest = [&](int64_t bound) {
         int64_t a = 0, b = n;
         while (a < b) {
             int64_t m = a + (b - a) / 2;
-            if (Map(m) >= bound) b = m; else a = m + 1;
+            if (Map(m) >= bound) b = m;
+            else a = m + 1;
         }
         return a;
     };
@@ -185,7 +191,8 @@ void NearestAxis::Range(int64_t lo, int64_t hi, int64_t* first, int64_t* last) c
     *last = lowest(hi);
 }
 
-BOOL BitBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, DWORD rop) {
+BOOL BitBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, DWORD rop)
+{
     DeviceContext* dst = LookupDC(dstHandle);
     if (!dst) return FALSE;
     if (rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
@@ -213,7 +220,8 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, in
     return TRUE;
 }
 
-BOOL StretchBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, DWORD rop) {
+BOOL StretchBlt(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, DWORD rop)
+{
     DeviceContext* dst = LookupDC(dstHandle);
     DeviceContext* src = LookupDC(srcHandle);
     if (!dst || !src || rop != SRCCOPY) return FALSE;

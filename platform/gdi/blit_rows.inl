@@ -5,7 +5,8 @@
 
 template <class Fn>
 bool ForEachMappedRow(DeviceContext& d, int x, int y, int w, int h, DeviceContext& s, int sx, int sy, int sw, int sh,
-                      Fn fn) {
+                      Fn fn)
+{
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
     int64_t X = static_cast<int64_t>(x) + d.origin.x, Y = static_cast<int64_t>(y) + d.origin.y;
     NearestAxis ax{static_cast<int64_t>(sx) + s.origin.x, sw, w};

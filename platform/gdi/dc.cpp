@@ -6,25 +6,29 @@
 
 namespace {
 
-void Select(GdiObject* object, HGDIOBJ* slot, HGDIOBJ handle) {
+void Select(GdiObject* object, HGDIOBJ* slot, HGDIOBJ handle)
+{
     if (GdiObject* previous = LookupObject(*slot)) --previous->selections;
     ++object->selections;
     *slot = handle;
 }
 
-void AttachBitmap(DeviceContext& dc, const Bitmap& bitmap) {
+void AttachBitmap(DeviceContext& dc, const Bitmap& bitmap)
+{
     dc.target = bitmap.Target();
     dc.clip = {0, 0, bitmap.width, bitmap.height};
 }
 
 }  // namespace
 
-DeviceContext* LookupDC(HDC dc) {
+DeviceContext* LookupDC(HDC dc)
+{
     GdiObject* object = LookupKind(dc, GDI_KIND_DC);
     return object ? object->dc.get() : nullptr;
 }
 
-HDC RegisterDeviceContext(std::unique_ptr<DeviceContext> dc) {
+HDC RegisterDeviceContext(std::unique_ptr<DeviceContext> dc)
+{
     HGDIOBJ pen = GetStockObject(BLACK_PEN);
     HGDIOBJ brush = GetStockObject(WHITE_BRUSH);
     GdiObject* penObject = LookupObject(pen);
@@ -46,12 +50,14 @@ HDC RegisterDeviceContext(std::unique_ptr<DeviceContext> dc) {
     return static_cast<HDC>(RegisterObject(std::move(object)));
 }
 
-HDC CreateCompatibleDC(HDC dc) {
+HDC CreateCompatibleDC(HDC dc)
+{
     (void)dc;
     return RegisterDeviceContext(std::make_unique<DeviceContext>());
 }
 
-BOOL DeleteDC(HDC handle) {
+BOOL DeleteDC(HDC handle)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     for (HGDIOBJ selected : {dc->bitmap, dc->pen, dc->brush}) {
@@ -61,7 +67,8 @@ BOOL DeleteDC(HDC handle) {
     return TRUE;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
+{
     DeviceContext* dc = LookupDC(handle);
     GdiObject* o = LookupObject(object);
     if (!dc || !o) return nullptr;
@@ -86,12 +93,12 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
         Select(o, &dc->bitmap, object);
         AttachBitmap(*dc, *o->bitmap);
         return previous;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
-HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
+HGDIOBJ GetCurrentObject(HDC handle, UINT type)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return nullptr;
     switch (type) {
@@ -102,7 +109,8 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
     }
 }
 
-int SetROP2(HDC handle, int mode) {
+int SetROP2(HDC handle, int mode)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
     int previous = dc->rop2;
@@ -110,12 +118,14 @@ int SetROP2(HDC handle, int mode) {
     return previous;
 }
 
-int GetROP2(HDC handle) {
+int GetROP2(HDC handle)
+{
     DeviceContext* dc = LookupDC(handle);
     return dc ? dc->rop2 : 0;
 }
 
-BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
+BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     if (previous) *previous = dc->position;
@@ -123,12 +133,14 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
     return TRUE;
 }
 
-DeviceRect DeviceBox(const DeviceContext& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    return {std::min(x0, x1) + dc.origin.x, std::min(y0, y1) + dc.origin.y,
-            std::max(x0, x1) + dc.origin.x, std::max(y0, y1) + dc.origin.y};
+DeviceRect DeviceBox(const DeviceContext& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    return {std::min(x0, x1) + dc.origin.x, std::min(y0, y1) + dc.origin.y, std::max(x0, x1) + dc.origin.x,
+            std::max(y0, y1) + dc.origin.y};
 }
 
-DeviceRect ClipBox(const DeviceContext& dc, DeviceRect r) {
+DeviceRect ClipBox(const DeviceContext& dc, DeviceRect r)
+{
     return {std::max<int64_t>(r.left, dc.clip.left), std::max<int64_t>(r.top, dc.clip.top),
             std::min<int64_t>(r.right, dc.clip.right), std::min<int64_t>(r.bottom, dc.clip.bottom)};
 }

@@ -7,7 +7,7 @@
 
 struct DeviceContext {
     bool surface = false;
-    HGDIOBJ bitmap = nullptr;   // memory DCs: the selected bitmap
+    HGDIOBJ bitmap = nullptr;  // memory DCs: the selected bitmap
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
     const PenData* penData = nullptr;
@@ -16,8 +16,8 @@ struct DeviceContext {
     POINT position{0, 0};
     PixelFormat surfaceFormat;  // surfaces: their 32-bit format
     PixelTarget target{};
-    POINT origin{0, 0};         // logical (0, 0) in target pixels
-    RECT clip{0, 0, 0, 0};      // in target pixels, inside the target
+    POINT origin{0, 0};     // logical (0, 0) in target pixels
+    RECT clip{0, 0, 0, 0};  // in target pixels, inside the target
 };
 
 DeviceContext* LookupDC(HDC dc);

@@ -11,7 +11,8 @@ namespace {
 
 constexpr int64_t DDB_BPP = 32;
 
-HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bitmap) {
+HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bitmap)
+{
     auto object = std::make_unique<GdiObject>();
     object->kind = GDI_KIND_BITMAP;
     object->type = OBJ_BITMAP;
@@ -20,7 +21,8 @@ HBITMAP RegisterBitmap(std::unique_ptr<Bitmap> bitmap) {
 }
 
 // A bitmap in the display's format: 32-bit 0x00RRGGBB, top-down, zero-filled.
-std::unique_ptr<Bitmap> MakeDeviceBitmap(int width, int height) {
+std::unique_ptr<Bitmap> MakeDeviceBitmap(int width, int height)
+{
     if (width <= 0 || height <= 0) return nullptr;
     uint64_t bytes = static_cast<uint64_t>(GdiRowStride(width, DDB_BPP)) * static_cast<uint64_t>(height);
     if (bytes > GDI_MAX_SECTION_BYTES) return nullptr;
@@ -40,7 +42,8 @@ std::unique_ptr<Bitmap> MakeDeviceBitmap(int width, int height) {
 }
 
 // The rows that bits holds as layout describes them, as a target to read from or write to.
-PixelTarget LayoutTarget(const DibLayout& layout, const PixelFormat& format, void* bits) {
+PixelTarget LayoutTarget(const DibLayout& layout, const PixelFormat& format, void* bits)
+{
     uint8_t* base = static_cast<uint8_t*>(bits);
     PixelTarget t;
     t.width = layout.width;
@@ -58,11 +61,10 @@ PixelTarget LayoutTarget(const DibLayout& layout, const PixelFormat& format, voi
 
 }  // namespace
 
-int64_t GdiRowStride(int64_t width, int bpp) {
-    return ((width * bpp + 31) >> 5) * 4;
-}
+int64_t GdiRowStride(int64_t width, int bpp) { return ((width * bpp + 31) >> 5) * 4; }
 
-bool ReadDibLayout(const void* info, size_t available, DibLayout* layout) {
+bool ReadDibLayout(const void* info, size_t available, DibLayout* layout)
+{
     if (!ReadDibHeader(info, available, layout) || layout->headerBytes < sizeof(BITMAPINFOHEADER)) return false;
     if (layout->compression == BI_BITFIELDS) {
         if (layout->bpp != 16 && layout->bpp != 32) return false;
@@ -85,7 +87,8 @@ bool ReadDibLayout(const void* info, size_t available, DibLayout* layout) {
     return true;
 }
 
-void InitLayoutFormat(PixelFormat& format, const DibLayout& layout) {
+void InitLayoutFormat(PixelFormat& format, const DibLayout& layout)
+{
     if (layout.bpp <= 8) {
         InitIndexedFormat(format, layout.bpp, layout.colors, layout.colorCount);
     } else if (layout.bpp == 24) {
@@ -95,7 +98,8 @@ void InitLayoutFormat(PixelFormat& format, const DibLayout& layout) {
     }
 }
 
-PixelTarget Bitmap::Target() const {
+PixelTarget Bitmap::Target() const
+{
     PixelTarget t;
     t.width = width;
     t.height = height;
@@ -110,11 +114,10 @@ PixelTarget Bitmap::Target() const {
     return t;
 }
 
-Bitmap::~Bitmap() {
-    std::free(bits);
-}
+Bitmap::~Bitmap() { std::free(bits); }
 
-std::unique_ptr<Bitmap> MakeMonochromeBitmap(int width, int height) {
+std::unique_ptr<Bitmap> MakeMonochromeBitmap(int width, int height)
+{
     auto bitmap = std::make_unique<Bitmap>();
     uint64_t bytes = static_cast<uint64_t>(GdiRowStride(width, 1)) * static_cast<uint64_t>(height);
     bitmap->bits = static_cast<uint8_t*>(std::calloc(bytes, 1));
@@ -128,7 +131,8 @@ std::unique_ptr<Bitmap> MakeMonochromeBitmap(int width, int height) {
     return bitmap;
 }
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset)
+{
     (void)dc;
     (void)offset;
     if (bits) *bits = nullptr;
@@ -154,7 +158,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     return RegisterBitmap(std::move(bitmap));
 }
 
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info, UINT usage) {
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage)
+{
     (void)dc;
     if (!header || usage != DIB_RGB_COLORS) return nullptr;
     if (header->biHeight == INT32_MIN) return nullptr;
@@ -175,13 +181,15 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
     return RegisterBitmap(std::move(bitmap));
 }
 
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
     (void)dc;
     auto bitmap = MakeDeviceBitmap(width, height);
     return bitmap ? RegisterBitmap(std::move(bitmap)) : nullptr;
 }
 
-int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage)
+{
     (void)dc;
     GdiObject* object = LookupKind(handle, GDI_KIND_BITMAP);
     if (!object || !info || usage != DIB_RGB_COLORS) return 0;
@@ -217,7 +225,8 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, void* bits, BITMAP
     return copied;
 }
 
-int GetObjectA(HGDIOBJ handle, int size, void* out) {
+int GetObjectA(HGDIOBJ handle, int size, void* out)
+{
     GdiObject* object = LookupKind(handle, GDI_KIND_BITMAP);
     if (!object) return 0;
     if (!out) return static_cast<int>(sizeof(BITMAP));
@@ -237,7 +246,8 @@ int GetObjectA(HGDIOBJ handle, int size, void* out) {
     return n;
 }
 
-bool GdiGetBitmapPixels(HBITMAP handle, GdiBitmapPixels* out) {
+bool GdiGetBitmapPixels(HBITMAP handle, GdiBitmapPixels* out)
+{
     GdiObject* object = LookupKind(handle, GDI_KIND_BITMAP);
     if (!object || !out) return false;
     const Bitmap& b = *object->bitmap;

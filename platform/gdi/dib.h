@@ -14,16 +14,16 @@
 struct DibHeader {
     uint32_t headerBytes;  // biSize
     int width;
-    int height;            // rows, always positive
-    bool topDown;          // a negative biHeight
+    int height;    // rows, always positive
+    bool topDown;  // a negative biHeight
     int bpp;
     uint32_t compression;  // as the header says; each reader takes the ones it handles
     int colorCount;
-    int colorEntryBytes;   // 3 after the core header, else 4
-    size_t colorsOffset;   // where the color table starts, counted from the header
-    size_t infoBytes;      // header, masks and color table: where a packed DIB's rows start
+    int colorEntryBytes;  // 3 after the core header, else 4
+    size_t colorsOffset;  // where the color table starts, counted from the header
+    size_t infoBytes;     // header, masks and color table: where a packed DIB's rows start
     int64_t stride;
-    uint64_t imageBytes;   // stride x height of uncompressed rows
+    uint64_t imageBytes;  // stride x height of uncompressed rows
 };
 
 // What a BITMAPINFO describes, once it has been checked: its header, its masks (the defaults of
@@ -52,7 +52,7 @@ struct Bitmap {
     int bpp = 0;
     int stride = 0;
     bool topDown = true;
-    bool section = false;   // a DIB section hands its bits out; other bitmaps keep them inside
+    bool section = false;  // a DIB section hands its bits out; other bitmaps keep them inside
     uint8_t* bits = nullptr;
     int colorCount = 0;
     RGBQUAD colors[256] = {};

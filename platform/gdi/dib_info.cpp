@@ -11,23 +11,24 @@ constexpr size_t ALPHABITFIELDS_MASK_BYTES = 16;
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-uint32_t Read32(const uint8_t* p) {
+uint32_t Read32(const uint8_t* p)
+{
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The core header, the 40-byte header and its extensions (52 and 56 with masks, 108, 124).
 // The second OS/2 form (16 and 64 bytes) gives its fields other meanings and is not one.
-bool KnownHeaderSize(uint32_t size) {
+bool KnownHeaderSize(uint32_t size)
+{
     return size == CORE_HEADER_BYTES || size == INFO_HEADER_BYTES || size == 52 || size == 56 || size == 108 ||
            size == 124;
 }
 
-bool SupportedDepth(int bpp) {
-    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
+bool SupportedDepth(int bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 
-size_t MaskBytes(uint32_t headerBytes, uint32_t compression) {
+size_t MaskBytes(uint32_t headerBytes, uint32_t compression)
+{
     if (headerBytes != INFO_HEADER_BYTES) return 0;
     if (compression == BI_BITFIELDS) return BITFIELDS_MASK_BYTES;
     if (compression == BI_ALPHABITFIELDS) return ALPHABITFIELDS_MASK_BYTES;
@@ -36,7 +37,8 @@ size_t MaskBytes(uint32_t headerBytes, uint32_t compression) {
 
 }  // namespace
 
-bool ReadDibHeader(const void* block, size_t available, DibHeader* out) {
+bool ReadDibHeader(const void* block, size_t available, DibHeader* out)
+{
     const uint8_t* p = static_cast<const uint8_t*>(block);
     if (!p || available < CORE_HEADER_BYTES) return false;
     DibHeader h{};

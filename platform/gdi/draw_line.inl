@@ -7,12 +7,14 @@ namespace line_detail {
 
 // Step i of the line lies on the minor axis floor((2 i a + M) / 2M) from the start, a being the
 // minor extent and M the major one: the pixel nearest to the exact line, halves rounding away.
-inline int64_t MinorOffset(int64_t i, int64_t a, int64_t major) {
+inline int64_t MinorOffset(int64_t i, int64_t a, int64_t major)
+{
     return static_cast<int64_t>((Int128(2) * i * a + major) / (Int128(2) * major));
 }
 
 // Steps [first, last) whose coordinate start + s * step lies in [lo, hi).
-inline void LinearRange(int64_t start, int s, int64_t lo, int64_t hi, int64_t* first, int64_t* last) {
+inline void LinearRange(int64_t start, int s, int64_t lo, int64_t hi, int64_t* first, int64_t* last)
+{
     if (s > 0) {
         *first = lo - start;
         *last = hi - start;
@@ -25,7 +27,8 @@ inline void LinearRange(int64_t start, int s, int64_t lo, int64_t hi, int64_t* f
 }  // namespace line_detail
 
 template <class Fn>
-void TraceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool includeEnd, DeviceRect window, Fn visit) {
+void TraceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool includeEnd, DeviceRect window, Fn visit)
+{
     int64_t dx = x1 - x0, dy = y1 - y0;
     int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
     int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -53,7 +56,8 @@ void TraceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool includeEnd, 
         int64_t a = i0, b = i1;
         while (a < b) {
             int64_t m = a + (b - a) / 2;
-            if (line_detail::MinorOffset(m, minor, major) >= bound) b = m; else a = m + 1;
+            if (line_detail::MinorOffset(m, minor, major) >= bound) b = m;
+            else a = m + 1;
         }
         return a;
     };
@@ -65,7 +69,8 @@ void TraceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool includeEnd, 
     int64_t rem = static_cast<int64_t>(num % twoMajor);
     for (int64_t i = start; i < end; ++i) {
         int64_t m = m0 + sm * i, q = q0 + sq * f;
-        if (xMajor) visit(i, m, q); else visit(i, q, m);
+        if (xMajor) visit(i, m, q);
+        else visit(i, q, m);
         rem += twoMinor;
         if (rem >= twoMajor) {
             rem -= twoMajor;

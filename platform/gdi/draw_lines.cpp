@@ -13,7 +13,8 @@ constexpr int COSMETIC_DOT_ON = 3, COSMETIC_DOT_OFF = 3;
 }  // namespace
 
 PenStroke::PenStroke(const DeviceContext& dc, const PenData& pen, RasterOp op)
-    : dc_(dc), sink_(dc, op, pen.width > 1), width_(pen.width), dashOn_(0), dashPeriod_(0), stampTop_(0) {
+    : dc_(dc), sink_(dc, op, pen.width > 1), width_(pen.width), dashOn_(0), dashPeriod_(0), stampTop_(0)
+{
     int w = width_;
     bool scaled = pen.geometric || w > 1;
     if (pen.style == PS_DASH) {
@@ -44,16 +45,16 @@ PenStroke::PenStroke(const DeviceContext& dc, const PenData& pen, RasterOp op)
     }
 }
 
-DeviceRect PenStroke::Window() const {
+DeviceRect PenStroke::Window() const
+{
     return {static_cast<int64_t>(dc_.clip.left) - width_, static_cast<int64_t>(dc_.clip.top) - width_,
             static_cast<int64_t>(dc_.clip.right) + width_, static_cast<int64_t>(dc_.clip.bottom) + width_};
 }
 
-bool PenStroke::On(int64_t index) const {
-    return dashPeriod_ == 0 || index % dashPeriod_ < dashOn_;
-}
+bool PenStroke::On(int64_t index) const { return dashPeriod_ == 0 || index % dashPeriod_ < dashOn_; }
 
-void PenStroke::Stamp(int64_t x, int64_t y) {
+void PenStroke::Stamp(int64_t x, int64_t y)
+{
     for (size_t k = 0; k < stampLeft_.size(); ++k) {
         if (stampLeft_[k] <= stampRight_[k]) {
             sink_.Span(y + stampTop_ + static_cast<int64_t>(k), x + stampLeft_[k], x + stampRight_[k] + 1);
@@ -61,7 +62,8 @@ void PenStroke::Stamp(int64_t x, int64_t y) {
     }
 }
 
-void PenStroke::Point(int64_t index, int64_t x, int64_t y) {
+void PenStroke::Point(int64_t index, int64_t x, int64_t y)
+{
     if (!On(index)) return;
     if (width_ <= 1) {
         sink_.Span(y, x, x + 1);
@@ -70,7 +72,8 @@ void PenStroke::Point(int64_t index, int64_t x, int64_t y) {
     }
 }
 
-void PenStroke::Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t from, int64_t to) {
+void PenStroke::Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t from, int64_t to)
+{
     // Only the points whose stamp can reach the clip are visited, however long the run.
     DeviceRect w = Window();
     auto limit = [&](int64_t start, int s, int64_t lo, int64_t hi) {
@@ -99,7 +102,8 @@ void PenStroke::Run(int64_t first, int64_t x, int64_t y, int sx, int sy, int64_t
     for (int64_t t = from; t < to; ++t) Point(first + t, x + sx * t, y + sy * t);
 }
 
-BOOL LineTo(HDC handle, int x, int y) {
+BOOL LineTo(HDC handle, int x, int y)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     int64_t x0 = static_cast<int64_t>(dc->position.x) + dc->origin.x;

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 
-void FillDeviceSpan(const DeviceContext& dc, int64_t y, int64_t x0, int64_t x1, RasterOp op) {
+void FillDeviceSpan(const DeviceContext& dc, int64_t y, int64_t x0, int64_t x1, RasterOp op)
+{
     if (y < dc.clip.top || y >= dc.clip.bottom) return;
     x0 = std::max<int64_t>(x0, dc.clip.left);
     x1 = std::min<int64_t>(x1, dc.clip.right);
     if (x0 < x1) ApplySpan(dc.target, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), op);
 }
 
-void FillDeviceRect(const DeviceContext& dc, DeviceRect r, RasterOp op) {
+void FillDeviceRect(const DeviceContext& dc, DeviceRect r, RasterOp op)
+{
     r = ClipBox(dc, r);
     if (r.Empty() || op.kind == RasterOp::NONE) return;
     for (int64_t y = r.top; y < r.bottom; ++y) {
@@ -19,24 +21,27 @@ void FillDeviceRect(const DeviceContext& dc, DeviceRect r, RasterOp op) {
     }
 }
 
-RasterOp PenOp(const DeviceContext& dc) {
+RasterOp PenOp(const DeviceContext& dc)
+{
     if (dc.penData->style == PS_NULL) return {RasterOp::NONE, 0};
     return MakeRasterOp(*dc.target.format, dc.rop2, XrgbFromColor(dc.penData->color));
 }
 
-RasterOp BrushOp(const DeviceContext& dc) {
+RasterOp BrushOp(const DeviceContext& dc)
+{
     if (dc.brushData->style != BS_SOLID) return {RasterOp::NONE, 0};
     return MakeRasterOp(*dc.target.format, dc.rop2, XrgbFromColor(dc.brushData->color));
 }
 
 SpanSink::SpanSink(const DeviceContext& dc, RasterOp op, bool mayOverlap)
-    : dc_(dc), op_(op), insideOp_{RasterOp::NONE, 0}, gather_(mayOverlap && op.kind == RasterOp::XOR) {}
-
-SpanSink::~SpanSink() {
-    Flush();
+    : dc_(dc), op_(op), insideOp_{RasterOp::NONE, 0}, gather_(mayOverlap && op.kind == RasterOp::XOR)
+{
 }
 
-void SpanSink::Span(int64_t y, int64_t x0, int64_t x1) {
+SpanSink::~SpanSink() { Flush(); }
+
+void SpanSink::Span(int64_t y, int64_t x0, int64_t x1)
+{
     if (op_.kind == RasterOp::NONE || y < dc_.clip.top || y >= dc_.clip.bottom) return;
     x0 = std::max<int64_t>(x0, dc_.clip.left);
     x1 = std::min<int64_t>(x1, dc_.clip.right);
@@ -48,7 +53,8 @@ void SpanSink::Span(int64_t y, int64_t x0, int64_t x1) {
     }
 }
 
-void SpanSink::Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op) {
+void SpanSink::Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op)
+{
     if (!gather_) {
         FillDeviceSpan(dc_, y, x0, x1, op);
         return;
@@ -61,7 +67,8 @@ void SpanSink::Inside(int64_t y, int64_t x0, int64_t x1, RasterOp op) {
     runs_.push_back({y, true, x0, x1});
 }
 
-void SpanSink::Flush() {
+void SpanSink::Flush()
+{
     if (runs_.empty()) return;
     // Per row the outline's runs come first, merged; the inside's runs then fill the gaps between them.
     std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
@@ -102,7 +109,8 @@ void SpanSink::Flush() {
 
 namespace {
 
-bool DevicePoint(const DeviceContext& dc, int x, int y, int* tx, int* ty) {
+bool DevicePoint(const DeviceContext& dc, int x, int y, int* tx, int* ty)
+{
     int64_t X = static_cast<int64_t>(x) + dc.origin.x, Y = static_cast<int64_t>(y) + dc.origin.y;
     if (X < dc.clip.left || X >= dc.clip.right || Y < dc.clip.top || Y >= dc.clip.bottom) return false;
     *tx = static_cast<int>(X);
@@ -110,14 +118,16 @@ bool DevicePoint(const DeviceContext& dc, int x, int y, int* tx, int* ty) {
     return true;
 }
 
-DeviceRect RectBox(const DeviceContext& dc, const RECT& r) {
+DeviceRect RectBox(const DeviceContext& dc, const RECT& r)
+{
     return {static_cast<int64_t>(r.left) + dc.origin.x, static_cast<int64_t>(r.top) + dc.origin.y,
             static_cast<int64_t>(r.right) + dc.origin.x, static_cast<int64_t>(r.bottom) + dc.origin.y};
 }
 
 }  // namespace
 
-BOOL SetPixelV(HDC handle, int x, int y, COLORREF color) {
+BOOL SetPixelV(HDC handle, int x, int y, COLORREF color)
+{
     DeviceContext* dc = LookupDC(handle);
     int tx, ty;
     if (!dc || !DevicePoint(*dc, x, y, &tx, &ty)) return FALSE;
@@ -126,12 +136,14 @@ BOOL SetPixelV(HDC handle, int x, int y, COLORREF color) {
     return TRUE;
 }
 
-COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+{
     if (!SetPixelV(handle, x, y, color)) return CLR_INVALID;
     return GetPixel(handle, x, y);
 }
 
-COLORREF GetPixel(HDC handle, int x, int y) {
+COLORREF GetPixel(HDC handle, int x, int y)
+{
     DeviceContext* dc = LookupDC(handle);
     int tx, ty;
     if (!dc || !DevicePoint(*dc, x, y, &tx, &ty)) return CLR_INVALID;
@@ -139,7 +151,8 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     return ColorFromXrgb(DecodeRaw(f, ReadRaw(dc->target.Row(ty), tx, f.bpp)));
 }
 
-BOOL PatBlt(HDC handle, int x, int y, int w, int h, DWORD rop) {
+BOOL PatBlt(HDC handle, int x, int y, int w, int h, DWORD rop)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     const PixelFormat& f = *dc->target.format;
@@ -160,7 +173,8 @@ BOOL PatBlt(HDC handle, int x, int y, int w, int h, DWORD rop) {
     return TRUE;
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
     DeviceContext* dc = LookupDC(handle);
     COLORREF color;
     if (!dc || !rect || !ResolveBrushColor(brush, &color)) return 0;
@@ -169,7 +183,8 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
+int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
     DeviceContext* dc = LookupDC(handle);
     COLORREF color;
     if (!dc || !rect || !ResolveBrushColor(brush, &color)) return 0;
@@ -187,7 +202,8 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-BOOL DrawFocusRect(HDC handle, const RECT* rect) {
+BOOL DrawFocusRect(HDC handle, const RECT* rect)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc || !rect) return FALSE;
     RasterOp op = InvertOp(*dc->target.format);
@@ -214,7 +230,8 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     return TRUE;
 }
 
-BOOL InvertRect(HDC handle, const RECT* rect) {
+BOOL InvertRect(HDC handle, const RECT* rect)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc || !rect) return FALSE;
     FillDeviceRect(*dc, RectBox(*dc, *rect), InvertOp(*dc->target.format));

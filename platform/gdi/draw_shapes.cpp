@@ -9,7 +9,8 @@ namespace {
 __extension__ typedef unsigned __int128 UInt128;
 
 // The outline path of box, clockwise from the top-left pixel, numbered from 0.
-void StrokeBox(PenStroke& stroke, DeviceRect box) {
+void StrokeBox(PenStroke& stroke, DeviceRect box)
+{
     int64_t w = box.right - box.left, h = box.bottom - box.top;
     struct Edge {
         int64_t x, y;
@@ -35,7 +36,8 @@ void StrokeBox(PenStroke& stroke, DeviceRect box) {
     stroke.Finish();
 }
 
-uint64_t Isqrt(UInt128 q) {
+uint64_t Isqrt(UInt128 q)
+{
     uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
     while (static_cast<UInt128>(s) * s > q) --s;
     while (static_cast<UInt128>(s + 1) * (s + 1) <= q) ++s;
@@ -45,7 +47,8 @@ uint64_t Isqrt(UInt128 q) {
 // Row j of the ellipse inscribed in a w x h box covers the pixels whose centers lie inside it:
 // columns (w - 1 - s) / 2 .. (w - 1 + s) / 2 from the box's left edge. The middle rows reach
 // both sides and every row keeps its middle pixels, so the figure touches all four sides.
-int64_t RowReach(int64_t j, int64_t w, int64_t h) {
+int64_t RowReach(int64_t j, int64_t w, int64_t h)
+{
     int64_t smallest = (w & 1) ? 0 : 1;
     if (j == (h - 1) / 2 || j == h / 2) return w - 1;
     int64_t v = 2 * j + 1 - h;
@@ -61,7 +64,8 @@ struct RowSpan {
     int64_t left, right;  // inclusive
 };
 
-RowSpan EllipseRow(const DeviceRect& box, int64_t j) {
+RowSpan EllipseRow(const DeviceRect& box, int64_t j)
+{
     int64_t w = box.right - box.left, h = box.bottom - box.top;
     int64_t s = RowReach(j, w, h);
     return {box.left + (w - 1 - s) / 2, box.left + (w - 1 + s) / 2};
@@ -69,7 +73,8 @@ RowSpan EllipseRow(const DeviceRect& box, int64_t j) {
 
 }  // namespace
 
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     DeviceRect box = DeviceBox(*dc, left, top, right, bottom);
@@ -85,7 +90,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
+BOOL Ellipse(HDC handle, int left, int top, int right, int bottom)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return FALSE;
     DeviceRect box = DeviceBox(*dc, left, top, right, bottom);

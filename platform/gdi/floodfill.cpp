@@ -28,16 +28,21 @@ struct Segment {
 // at a time where they can: the seed repeated over 48 bytes lines up with any 16 pixels.
 struct Bgr24Region {
     uint8_t seed[48], fill[48];
-    Bgr24Region(uint32_t seedRaw, uint32_t fillRaw) {
+    Bgr24Region(uint32_t seedRaw, uint32_t fillRaw)
+    {
         for (int i = 0; i < 48; ++i) {
             seed[i] = static_cast<uint8_t>(seedRaw >> (8 * (i % 3)));
             fill[i] = static_cast<uint8_t>(fillRaw >> (8 * (i % 3)));
         }
     }
-    bool Match(const uint8_t* row, int x) const { return std::memcmp(row + 3 * static_cast<ptrdiff_t>(x), seed, 3) == 0; }
+    bool Match(const uint8_t* row, int x) const
+    {
+        return std::memcmp(row + 3 * static_cast<ptrdiff_t>(x), seed, 3) == 0;
+    }
 #if defined(__SSE2__)
     // Bit 3j of the result is set when pixel j of the 16 at x matches the seed.
-    uint64_t Matches16(const uint8_t* row, int x) const {
+    uint64_t Matches16(const uint8_t* row, int x) const
+    {
         const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
         uint64_t m = 0;
         for (int k = 0; k < 3; ++k) {
@@ -49,7 +54,8 @@ struct Bgr24Region {
         return m & (m >> 1) & (m >> 2) & FIRST_BYTES;
     }
 #endif
-    int ScanRight(const uint8_t* row, int x, int end) const {
+    int ScanRight(const uint8_t* row, int x, int end) const
+    {
 #if defined(__SSE2__)
         while (x + 16 <= end && Matches16(row, x) == 0x249249249249ull) x += 16;
 #endif
@@ -57,7 +63,8 @@ struct Bgr24Region {
         return x;
     }
     // The first pixel left of x, down to begin - 1, that is outside the region.
-    int ScanLeft(const uint8_t* row, int x, int begin) const {
+    int ScanLeft(const uint8_t* row, int x, int begin) const
+    {
 #if defined(__SSE2__)
         while (x - 15 >= begin && Matches16(row, x - 15) == 0x249249249249ull) x -= 16;
 #endif
@@ -65,14 +72,16 @@ struct Bgr24Region {
         return x;
     }
     // Skips pixels outside the region, sixteen at a time while none of them belongs to it.
-    int SkipOthers(const uint8_t* row, int x, int end) const {
+    int SkipOthers(const uint8_t* row, int x, int end) const
+    {
 #if defined(__SSE2__)
         while (x + 16 <= end && Matches16(row, x) == 0) x += 16;
 #endif
         while (x < end && !Match(row, x)) ++x;
         return x;
     }
-    void Fill(uint8_t* row, int x0, int x1) const {
+    void Fill(uint8_t* row, int x0, int x1) const
+    {
         uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x0);
         int n = x1 - x0;
         for (; n >= 16; n -= 16, p += 48) std::memcpy(p, fill, 48);
@@ -84,23 +93,23 @@ struct Bgr24Region {
     void FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const;
 };
 
-uint16_t Bits16(const uint64_t* bits, int i) {
-    return static_cast<uint16_t>(bits[i / 64] >> (i % 64));
-}
+uint16_t Bits16(const uint64_t* bits, int i) { return static_cast<uint16_t>(bits[i / 64] >> (i % 64)); }
 
 // Twelve match bits, one every third, become four pixel bits.
 struct PackTable {
     uint8_t bits[1 << 12];
 };
 
-PackTable MakePackTable() {
+PackTable MakePackTable()
+{
     PackTable t;
     for (int v = 0; v < (1 << 12); ++v)
         t.bits[v] = static_cast<uint8_t>((v & 1) | ((v >> 2) & 2) | ((v >> 4) & 4) | ((v >> 6) & 8));
     return t;
 }
 
-void Bgr24Region::Mask(const uint8_t* row, int x0, int n, uint64_t* out) const {
+void Bgr24Region::Mask(const uint8_t* row, int x0, int n, uint64_t* out) const
+{
     std::memset(out, 0, static_cast<size_t>((n + 63) / 64) * sizeof(uint64_t));
     int i = 0;
 #if defined(__SSE2__)
@@ -110,7 +119,8 @@ void Bgr24Region::Mask(const uint8_t* row, int x0, int n, uint64_t* out) const {
         for (int g = 0; g < 4; ++g) {
             uint64_t m = Matches16(row, x0 + i + 16 * g);
             uint64_t bits = pack.bits[m & 0xFFF] | pack.bits[(m >> 12) & 0xFFF] << 4 |
-                            pack.bits[(m >> 24) & 0xFFF] << 8 | static_cast<uint64_t>(pack.bits[(m >> 36) & 0xFFF]) << 12;
+                            pack.bits[(m >> 24) & 0xFFF] << 8 |
+                            static_cast<uint64_t>(pack.bits[(m >> 36) & 0xFFF]) << 12;
             word |= bits << (16 * g);
         }
         out[i / 64] = word;
@@ -127,7 +137,8 @@ struct BlendTable {
     alignas(16) uint8_t bytes[3][64][16];
 };
 
-BlendTable MakeBlendTable() {
+BlendTable MakeBlendTable()
+{
     BlendTable t;
     for (int k = 0; k < 3; ++k)
         for (int v = 0; v < 64; ++v)
@@ -135,7 +146,8 @@ BlendTable MakeBlendTable() {
     return t;
 }
 
-void Bgr24Region::FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const {
+void Bgr24Region::FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const
+{
     int i = 0;
 #if defined(__SSE2__)
     static const BlendTable blend = MakeBlendTable();
@@ -161,26 +173,30 @@ void Bgr24Region::FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) co
 
 // The pixel-by-pixel scans of a region that has only Match: right over the region, right past
 // other pixels, and left to the first pixel outside it.
-template <class Region>
-struct PixelScans {
-    int ScanRight(const uint8_t* row, int x, int end) const {
+template <class Region> struct PixelScans {
+    int ScanRight(const uint8_t* row, int x, int end) const
+    {
         while (x < end && Self().Match(row, x)) ++x;
         return x;
     }
-    int SkipOthers(const uint8_t* row, int x, int end) const {
+    int SkipOthers(const uint8_t* row, int x, int end) const
+    {
         while (x < end && !Self().Match(row, x)) ++x;
         return x;
     }
-    int ScanLeft(const uint8_t* row, int x, int begin) const {
+    int ScanLeft(const uint8_t* row, int x, int begin) const
+    {
         while (x >= begin && Self().Match(row, x)) --x;
         return x;
     }
-    void Mask(const uint8_t* row, int x0, int n, uint64_t* out) const {
+    void Mask(const uint8_t* row, int x0, int n, uint64_t* out) const
+    {
         std::memset(out, 0, static_cast<size_t>((n + 63) / 64) * sizeof(uint64_t));
         for (int i = 0; i < n; ++i)
             if (Self().Match(row, x0 + i)) out[i / 64] |= uint64_t(1) << (i % 64);
     }
-    void FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const {
+    void FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) const
+    {
         for (int i = 0; i < n; ++i)
             if ((bits[i / 64] >> (i % 64)) & 1) Self().Fill(row, x0 + i, x0 + i + 1);
     }
@@ -191,12 +207,14 @@ private:
 
 struct Xrgb32Region : PixelScans<Xrgb32Region> {
     uint32_t seed, fill;
-    bool Match(const uint8_t* row, int x) const {
+    bool Match(const uint8_t* row, int x) const
+    {
         uint32_t v;
         std::memcpy(&v, row + 4 * static_cast<ptrdiff_t>(x), 4);
         return (v & 0xFFFFFFu) == seed;
     }
-    void Fill(uint8_t* row, int x0, int x1) const {
+    void Fill(uint8_t* row, int x0, int x1) const
+    {
         uint32_t* p = reinterpret_cast<uint32_t*>(row);
         for (int x = x0; x < x1; ++x) p[x] = fill;
     }
@@ -207,10 +225,9 @@ struct Xrgb32Region : PixelScans<Xrgb32Region> {
 struct AnyRegion : PixelScans<AnyRegion> {
     const PixelFormat* format;
     uint32_t seed, fill;
-    bool Match(const uint8_t* row, int x) const {
-        return DecodeRaw(*format, ReadRaw(row, x, format->bpp)) == seed;
-    }
-    void Fill(uint8_t* row, int x0, int x1) const {
+    bool Match(const uint8_t* row, int x) const { return DecodeRaw(*format, ReadRaw(row, x, format->bpp)) == seed; }
+    void Fill(uint8_t* row, int x0, int x1) const
+    {
         for (int x = x0; x < x1; ++x) WriteRaw(row, x, format->bpp, fill);
     }
 };
@@ -222,7 +239,8 @@ constexpr size_t LABEL_AREA_PER_SEGMENT = 512;
 constexpr int MASK_BITS = 64;
 
 // The first position from x on, below width, whose bit is set (or clear); width if none.
-int NextBit(const uint64_t* m, int x, int width, bool set) {
+int NextBit(const uint64_t* m, int x, int width, bool set)
+{
     while (x < width) {
         uint64_t w = m[x / MASK_BITS];
         if (!set) w = ~w;
@@ -241,18 +259,21 @@ struct Run {
 // Labels of runs joined by union-find; label 0 stands for the part of the region already filled.
 struct Labels {
     std::vector<uint32_t> parent{0};
-    uint32_t Find(uint32_t a) {
+    uint32_t Find(uint32_t a)
+    {
         while (parent[a] != a) a = parent[a] = parent[parent[a]];
         return a;
     }
-    void Join(uint32_t a, uint32_t b) {
+    void Join(uint32_t a, uint32_t b)
+    {
         a = Find(a), b = Find(b);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
     }
 };
 
 // The runs of one row's mask, each with the next new label; both passes number them alike.
-void RowRuns(const uint64_t* m, int width, Labels* labels, uint32_t* next, std::vector<Run>* runs) {
+void RowRuns(const uint64_t* m, int width, Labels* labels, uint32_t* next, std::vector<Run>* runs)
+{
     runs->clear();
     for (int x = NextBit(m, 0, width, true); x < width;) {
         int end = NextBit(m, x, width, false);
@@ -263,9 +284,7 @@ void RowRuns(const uint64_t* m, int width, Labels* labels, uint32_t* next, std::
     }
 }
 
-bool Overlap(int a1, int a2, int b1, int b2) {
-    return a1 <= b2 && b1 <= a2;
-}
+bool Overlap(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 
 // A pending entry: the row still to scan and its pixel range, clip-relative.
 struct Pending {
@@ -278,7 +297,8 @@ struct Pending {
 // corridor down the picture is one label. Costs a mask bit per pixel of the clip and a label per
 // run of the rows that differ from the one above. False, with nothing changed, without the memory.
 template <class Region>
-bool LabelRest(const PixelTarget& t, const RECT& clip, const Region& region, const std::vector<Segment>& stack) {
+bool LabelRest(const PixelTarget& t, const RECT& clip, const Region& region, const std::vector<Segment>& stack)
+{
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
     const size_t words = static_cast<size_t>(width + MASK_BITS - 1) / MASK_BITS;
     uint64_t* masks = static_cast<uint64_t*>(std::malloc(words * static_cast<size_t>(height + 1) * sizeof(uint64_t)));
@@ -313,8 +333,10 @@ bool LabelRest(const PixelTarget& t, const RECT& clip, const Region& region, con
         if (!same) {
             RowRuns(m, width, &labels, &next, &runs);
             for (size_t i = 0, j = 0; i < above.size() && j < runs.size();) {
-                if (Overlap(above[i].x1, above[i].x2, runs[j].x1, runs[j].x2)) labels.Join(above[i].label, runs[j].label);
-                if (above[i].x2 < runs[j].x2) ++i; else ++j;
+                if (Overlap(above[i].x1, above[i].x2, runs[j].x1, runs[j].x2))
+                    labels.Join(above[i].label, runs[j].label);
+                if (above[i].x2 < runs[j].x2) ++i;
+                else ++j;
             }
             std::swap(above, runs);
         }
@@ -333,20 +355,18 @@ bool LabelRest(const PixelTarget& t, const RECT& clip, const Region& region, con
                 if (labels.Find(run.label) == 0)
                     for (int x = run.x1; x <= run.x2; ++x) fillBits[x / MASK_BITS] |= uint64_t(1) << (x % MASK_BITS);
         }
-        if (repeats[r])
-            std::memcpy(t.Row(clip.top + r) + firstByte, t.Row(clip.top + r - 1) + firstByte, rowBytes);
-        else
-            region.FillMask(t.Row(clip.top + r), clip.left, width, fillBits);
+        if (repeats[r]) std::memcpy(t.Row(clip.top + r) + firstByte, t.Row(clip.top + r - 1) + firstByte, rowBytes);
+        else region.FillMask(t.Row(clip.top + r), clip.left, width, fillBits);
     }
-    size_t bytes = words * static_cast<size_t>(height + 1) * sizeof(uint64_t) + labels.parent.size() * sizeof(uint32_t) +
-                   pending.size() * sizeof(Pending) + repeats.size();
+    size_t bytes = words * static_cast<size_t>(height + 1) * sizeof(uint64_t) +
+                   labels.parent.size() * sizeof(uint32_t) + pending.size() * sizeof(Pending) + repeats.size();
     std::free(masks);
     peakBytes = std::max(peakBytes, bytes);
     return true;
 }
 
-template <class Region>
-void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region& region) {
+template <class Region> void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region& region)
+{
     std::vector<Segment> stack;
     stack.reserve(256);
     size_t peak = 0;
@@ -399,11 +419,10 @@ void SpanFill(const PixelTarget& t, const RECT& clip, int x, int y, const Region
 
 }  // namespace
 
-size_t GdiFloodFillPeakBytes() {
-    return peakBytes;
-}
+size_t GdiFloodFillPeakBytes() { return peakBytes; }
 
-BOOL ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type) {
+BOOL ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type)
+{
     DeviceContext* dc = LookupDC(handle);
     peakBytes = 0;
     if (!dc || type != FLOODFILLSURFACE || dc->brushData->style != BS_SOLID) return FALSE;

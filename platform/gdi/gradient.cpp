@@ -8,19 +8,22 @@ namespace {
 
 // 16-bit channel at position p between a (at pa) and b (at pb), truncated towards a's value;
 // the 8-bit result is its high byte.
-uint32_t Channel(COLOR16 a, COLOR16 b, int64_t p, int64_t pa, int64_t pb) {
+uint32_t Channel(COLOR16 a, COLOR16 b, int64_t p, int64_t pa, int64_t pb)
+{
     int64_t v = a + (static_cast<int64_t>(b) - a) * (p - pa) / (pb - pa);
     return static_cast<uint32_t>(v >> 8) & 0xFFu;
 }
 
-uint32_t Interpolate(const TRIVERTEX& a, const TRIVERTEX& b, int64_t p, int64_t pa, int64_t pb) {
+uint32_t Interpolate(const TRIVERTEX& a, const TRIVERTEX& b, int64_t p, int64_t pa, int64_t pb)
+{
     return (Channel(a.Red, b.Red, p, pa, pb) << 16) | (Channel(a.Green, b.Green, p, pa, pb) << 8) |
            Channel(a.Blue, b.Blue, p, pa, pb);
 }
 
 }  // namespace
 
-BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode) {
+BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode)
+{
     DeviceContext* dc = LookupDC(handle);
     if (!dc || !vertices || !mesh || (mode != GRADIENT_FILL_RECT_V && mode != GRADIENT_FILL_RECT_H)) return FALSE;
     const GRADIENT_RECT* rects = static_cast<const GRADIENT_RECT*>(mesh);

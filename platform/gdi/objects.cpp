@@ -20,12 +20,14 @@ struct ObjectTable {
     HGDIOBJ defaultBitmap = nullptr;
 };
 
-ObjectTable& Table() {
+ObjectTable& Table()
+{
     static ObjectTable table;
     return table;
 }
 
-HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object) {
+HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object)
+{
     object->stock = true;
     return RegisterObject(std::move(object));
 }
@@ -34,7 +36,8 @@ HGDIOBJ MakeStock(std::unique_ptr<GdiObject> object) {
 // square of the width to build, and no picture the editor shows needs a wider stroke.
 constexpr int64_t WIDEST_PEN = 1024;
 
-std::unique_ptr<GdiObject> NewPen(int style, int64_t width, COLORREF color, bool geometric) {
+std::unique_ptr<GdiObject> NewPen(int style, int64_t width, COLORREF color, bool geometric)
+{
     auto object = std::make_unique<GdiObject>();
     object->kind = GDI_KIND_PEN;
     object->type = geometric ? OBJ_EXTPEN : OBJ_PEN;
@@ -42,7 +45,8 @@ std::unique_ptr<GdiObject> NewPen(int style, int64_t width, COLORREF color, bool
     return object;
 }
 
-std::unique_ptr<GdiObject> NewBrush(int style, COLORREF color) {
+std::unique_ptr<GdiObject> NewBrush(int style, COLORREF color)
+{
     auto object = std::make_unique<GdiObject>();
     object->kind = GDI_KIND_BRUSH;
     object->type = OBJ_BRUSH;
@@ -50,7 +54,8 @@ std::unique_ptr<GdiObject> NewBrush(int style, COLORREF color) {
     return object;
 }
 
-void MakeStockObjects(ObjectTable& t) {
+void MakeStockObjects(ObjectTable& t)
+{
     if (t.stock[0]) return;
     t.stock[WHITE_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(255, 255, 255)));
     t.stock[LTGRAY_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(192, 192, 192)));
@@ -67,7 +72,8 @@ void MakeStockObjects(ObjectTable& t) {
 
 GdiObject::~GdiObject() = default;
 
-HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object) {
+HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object)
+{
     ObjectTable& t = Table();
     uintptr_t value = t.next;
     t.next += HANDLE_STEP;
@@ -76,20 +82,23 @@ HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object) {
     return reinterpret_cast<HGDIOBJ>(value);
 }
 
-GdiObject* LookupObject(HGDIOBJ handle) {
+GdiObject* LookupObject(HGDIOBJ handle)
+{
     ObjectTable& t = Table();
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
     return it == t.objects.end() ? nullptr : it->second.get();
 }
 
-GdiObject* LookupKind(HGDIOBJ handle, GdiObjectKind kind) {
+GdiObject* LookupKind(HGDIOBJ handle, GdiObjectKind kind)
+{
     GdiObject* object = LookupObject(handle);
     return object && object->kind == kind ? object : nullptr;
 }
 
 namespace {
 
-void EraseObject(HGDIOBJ handle) {
+void EraseObject(HGDIOBJ handle)
+{
     ObjectTable& t = Table();
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
     if (it == t.objects.end()) return;
@@ -99,11 +108,10 @@ void EraseObject(HGDIOBJ handle) {
 
 }  // namespace
 
-void DestroyDeviceContextObject(HGDIOBJ handle) {
-    EraseObject(handle);
-}
+void DestroyDeviceContextObject(HGDIOBJ handle) { EraseObject(handle); }
 
-HGDIOBJ DefaultBitmap() {
+HGDIOBJ DefaultBitmap()
+{
     ObjectTable& t = Table();
     if (!t.defaultBitmap) {
         auto object = std::make_unique<GdiObject>();
@@ -116,14 +124,16 @@ HGDIOBJ DefaultBitmap() {
     return t.defaultBitmap;
 }
 
-HGDIOBJ GetStockObject(int index) {
+HGDIOBJ GetStockObject(int index)
+{
     if (index < 0 || index >= STOCK_COUNT) return nullptr;
     ObjectTable& t = Table();
     MakeStockObjects(t);
     return t.stock[index];
 }
 
-BOOL DeleteObject(HGDIOBJ handle) {
+BOOL DeleteObject(HGDIOBJ handle)
+{
     GdiObject* object = LookupObject(handle);
     if (!object) return FALSE;
     if (object->stock) return TRUE;
@@ -132,24 +142,28 @@ BOOL DeleteObject(HGDIOBJ handle) {
     return TRUE;
 }
 
-DWORD GetObjectType(HGDIOBJ handle) {
+DWORD GetObjectType(HGDIOBJ handle)
+{
     GdiObject* object = LookupObject(handle);
     return object ? object->type : 0;
 }
 
-int GdiLiveObjectCount(GdiObjectKind kind) {
+int GdiLiveObjectCount(GdiObjectKind kind)
+{
     if (kind < 0 || kind >= GDI_KIND_COUNT) return 0;
     return Table().live[kind];
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) {
+HPEN CreatePen(int style, int width, COLORREF color)
+{
     if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) return nullptr;
     // A cosmetic pen wider than one pixel draws like a geometric round pen of that width.
     bool wide = width > 1 && style == PS_SOLID;
     return static_cast<HPEN>(RegisterObject(NewPen(style, wide ? width : 1, color, false)));
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles)
+{
     (void)styles;
     if (!brush || brush->lbStyle != BS_SOLID || styleCount != 0) return nullptr;
     int lineStyle = static_cast<int>(style & PS_STYLE_MASK);
@@ -159,6 +173,4 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
     return static_cast<HPEN>(RegisterObject(NewPen(lineStyle, width, brush->lbColor, geometric)));
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-    return static_cast<HBRUSH>(RegisterObject(NewBrush(BS_SOLID, color)));
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(RegisterObject(NewBrush(BS_SOLID, color))); }

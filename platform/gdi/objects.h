@@ -10,22 +10,22 @@ struct Bitmap;
 struct DeviceContext;
 
 struct PenData {
-    int style;        // PS_SOLID, PS_DASH, PS_DOT or PS_NULL
-    int width;        // pixels; 1 for cosmetic pens
+    int style;  // PS_SOLID, PS_DASH, PS_DOT or PS_NULL
+    int width;  // pixels; 1 for cosmetic pens
     COLORREF color;
     bool geometric;
 };
 
 struct BrushData {
-    int style;        // BS_SOLID or BS_NULL
+    int style;  // BS_SOLID or BS_NULL
     COLORREF color;
 };
 
 struct GdiObject {
     GdiObjectKind kind;
-    DWORD type;           // OBJ_* value that GetObjectType reports
-    bool stock = false;   // never deleted, never counted
-    int selections = 0;   // DCs that hold it selected; deleting fails while non-zero
+    DWORD type;          // OBJ_* value that GetObjectType reports
+    bool stock = false;  // never deleted, never counted
+    int selections = 0;  // DCs that hold it selected; deleting fails while non-zero
     PenData pen{};
     BrushData brush{};
     std::unique_ptr<Bitmap> bitmap;

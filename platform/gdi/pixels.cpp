@@ -9,7 +9,8 @@ namespace {
 
 std::atomic<uint64_t> nextFormatId{1};
 
-PixelChannel MakeChannel(uint32_t mask) {
+PixelChannel MakeChannel(uint32_t mask)
+{
     PixelChannel c{mask, 0, 0};
     if (mask == 0) return c;
     c.shift = static_cast<uint8_t>(__builtin_ctz(mask));
@@ -17,25 +18,26 @@ PixelChannel MakeChannel(uint32_t mask) {
     return c;
 }
 
-uint32_t ChannelMax(const PixelChannel& c) {
-    return c.bits >= 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1u;
-}
+uint32_t ChannelMax(const PixelChannel& c) { return c.bits >= 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1u; }
 
 // A channel value to 8 bits, rounded to the nearest: encoding then decoding gives the 8-bit
 // value back, and for channels of at most 8 bits decoding then encoding gives the stored value.
-uint8_t ExpandChannel(uint32_t v, const PixelChannel& c) {
+uint8_t ExpandChannel(uint32_t v, const PixelChannel& c)
+{
     uint64_t m = ChannelMax(c);
     if (m == 0) return 0;
     return static_cast<uint8_t>((static_cast<uint64_t>(v) * 255u + m / 2) / m);
 }
 
-uint32_t ReduceChannel(uint32_t c8, const PixelChannel& c) {
+uint32_t ReduceChannel(uint32_t c8, const PixelChannel& c)
+{
     uint64_t m = ChannelMax(c);
     if (m == 0) return 0;
     return static_cast<uint32_t>((c8 * m + 127u) / 255u);
 }
 
-void BaseInit(PixelFormat& f, PixelKind kind, int bpp) {
+void BaseInit(PixelFormat& f, PixelKind kind, int bpp)
+{
     std::memset(&f, 0, sizeof f);
     f.kind = kind;
     f.bpp = bpp;
@@ -43,14 +45,16 @@ void BaseInit(PixelFormat& f, PixelKind kind, int bpp) {
     f.id = nextFormatId.fetch_add(1);
 }
 
-int ColorDistance(uint32_t a, uint32_t b) {
+int ColorDistance(uint32_t a, uint32_t b)
+{
     int dr = static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF);
     int dg = static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
     int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
     return dr * dr + dg * dg + db * db;
 }
 
-uint32_t NearestIndex(const PixelFormat& f, uint32_t xrgb) {
+uint32_t NearestIndex(const PixelFormat& f, uint32_t xrgb)
+{
     uint32_t best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < f.paletteCount; ++i) {
@@ -72,7 +76,8 @@ struct NearestCache {
     uint8_t index[4096];
 };
 
-uint32_t CachedNearest(NearestCache& cache, const PixelFormat& f, uint32_t xrgb) {
+uint32_t CachedNearest(NearestCache& cache, const PixelFormat& f, uint32_t xrgb)
+{
     if (cache.formatId != f.id) {
         std::memset(cache.key, 0xFF, sizeof cache.key);
         cache.formatId = f.id;
@@ -87,7 +92,8 @@ uint32_t CachedNearest(NearestCache& cache, const PixelFormat& f, uint32_t xrgb)
 
 thread_local NearestCache nearestCache;
 
-inline uint32_t DecodeMasked(const PixelFormat& f, uint32_t raw) {
+inline uint32_t DecodeMasked(const PixelFormat& f, uint32_t raw)
+{
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         const PixelChannel& c = f.channel[i];
@@ -98,7 +104,8 @@ inline uint32_t DecodeMasked(const PixelFormat& f, uint32_t raw) {
     return out;
 }
 
-inline uint32_t EncodeMasked(const PixelFormat& f, uint32_t xrgb) {
+inline uint32_t EncodeMasked(const PixelFormat& f, uint32_t xrgb)
+{
     uint32_t raw = 0;
     for (int i = 0; i < 3; ++i) {
         const PixelChannel& c = f.channel[i];
@@ -110,7 +117,8 @@ inline uint32_t EncodeMasked(const PixelFormat& f, uint32_t xrgb) {
 
 }  // namespace
 
-void InitIndexedFormat(PixelFormat& f, int bpp, const RGBQUAD* colors, int count) {
+void InitIndexedFormat(PixelFormat& f, int bpp, const RGBQUAD* colors, int count)
+{
     BaseInit(f, PK_INDEXED, bpp);
     int entries = 1 << bpp;
     if (count > entries) count = entries;
@@ -121,16 +129,16 @@ void InitIndexedFormat(PixelFormat& f, int bpp, const RGBQUAD* colors, int count
     }
 }
 
-void InitBgr24Format(PixelFormat& f) {
-    BaseInit(f, PK_BGR24, 24);
-}
+void InitBgr24Format(PixelFormat& f) { BaseInit(f, PK_BGR24, 24); }
 
-void InitXrgb32Format(PixelFormat& f, bool keepUnusedByte) {
+void InitXrgb32Format(PixelFormat& f, bool keepUnusedByte)
+{
     InitMaskedFormat(f, 32, 0xFF0000u, 0xFF00u, 0xFFu);
     if (keepUnusedByte) f.invertMask = 0x00FFFFFFu;
 }
 
-void InitMaskedFormat(PixelFormat& f, int bpp, uint32_t red, uint32_t green, uint32_t blue) {
+void InitMaskedFormat(PixelFormat& f, int bpp, uint32_t red, uint32_t green, uint32_t blue)
+{
     bool standard = bpp == 32 && red == 0xFF0000u && green == 0xFF00u && blue == 0xFFu;
     BaseInit(f, standard ? PK_XRGB32 : PK_MASKED, bpp);
     uint32_t limit = f.invertMask;
@@ -145,7 +153,8 @@ void InitMaskedFormat(PixelFormat& f, int bpp, uint32_t red, uint32_t green, uin
     }
 }
 
-uint32_t ReadRaw(const uint8_t* row, int x, int bpp) {
+uint32_t ReadRaw(const uint8_t* row, int x, int bpp)
+{
     switch (bpp) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
     case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
@@ -167,7 +176,8 @@ uint32_t ReadRaw(const uint8_t* row, int x, int bpp) {
     }
 }
 
-void WriteRaw(uint8_t* row, int x, int bpp, uint32_t raw) {
+void WriteRaw(uint8_t* row, int x, int bpp, uint32_t raw)
+{
     switch (bpp) {
     case 1: {
         uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
@@ -197,7 +207,8 @@ void WriteRaw(uint8_t* row, int x, int bpp, uint32_t raw) {
     }
 }
 
-uint32_t DecodeRaw(const PixelFormat& f, uint32_t raw) {
+uint32_t DecodeRaw(const PixelFormat& f, uint32_t raw)
+{
     switch (f.kind) {
     case PK_INDEXED: return f.palette[raw & 0xFF];
     case PK_BGR24: return raw & 0xFFFFFFu;
@@ -206,7 +217,8 @@ uint32_t DecodeRaw(const PixelFormat& f, uint32_t raw) {
     }
 }
 
-uint32_t EncodeXrgb(const PixelFormat& f, uint32_t xrgb) {
+uint32_t EncodeXrgb(const PixelFormat& f, uint32_t xrgb)
+{
     xrgb &= 0xFFFFFFu;
     switch (f.kind) {
     case PK_INDEXED: return NearestIndex(f, xrgb);
@@ -216,7 +228,8 @@ uint32_t EncodeXrgb(const PixelFormat& f, uint32_t xrgb) {
     }
 }
 
-void DecodeRow(const PixelFormat& f, const uint8_t* row, int x, int n, uint32_t* out) {
+void DecodeRow(const PixelFormat& f, const uint8_t* row, int x, int n, uint32_t* out)
+{
     switch (f.kind) {
     case PK_BGR24: {
         const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
@@ -273,7 +286,8 @@ void DecodeRow(const PixelFormat& f, const uint8_t* row, int x, int n, uint32_t*
     }
 }
 
-void EncodeRow(const PixelFormat& f, const uint32_t* in, uint8_t* row, int x, int n) {
+void EncodeRow(const PixelFormat& f, const uint32_t* in, uint8_t* row, int x, int n)
+{
     switch (f.kind) {
     case PK_BGR24: {
         uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x);
@@ -303,7 +317,8 @@ void EncodeRow(const PixelFormat& f, const uint32_t* in, uint8_t* row, int x, in
     }
 }
 
-RasterOp MakeRasterOp(const PixelFormat& f, int rop2, uint32_t xrgb) {
+RasterOp MakeRasterOp(const PixelFormat& f, int rop2, uint32_t xrgb)
+{
     switch (rop2) {
     case R2_COPYPEN: return {RasterOp::SET, EncodeXrgb(f, xrgb)};
     case R2_BLACK: return {RasterOp::SET, EncodeXrgb(f, 0)};
@@ -314,11 +329,10 @@ RasterOp MakeRasterOp(const PixelFormat& f, int rop2, uint32_t xrgb) {
     }
 }
 
-RasterOp InvertOp(const PixelFormat& f) {
-    return {RasterOp::XOR, f.invertMask};
-}
+RasterOp InvertOp(const PixelFormat& f) { return {RasterOp::XOR, f.invertMask}; }
 
-void ApplySpan(const PixelTarget& t, int y, int x0, int x1, RasterOp op) {
+void ApplySpan(const PixelTarget& t, int y, int x0, int x1, RasterOp op)
+{
     if (op.kind == RasterOp::NONE || x0 >= x1) return;
     uint8_t* row = t.Row(y);
     int n = x1 - x0;
@@ -376,7 +390,8 @@ void ApplySpan(const PixelTarget& t, int y, int x0, int x1, RasterOp op) {
     }
 }
 
-void ApplyPixel(const PixelTarget& t, int x, int y, RasterOp op) {
+void ApplyPixel(const PixelTarget& t, int x, int y, RasterOp op)
+{
     if (op.kind == RasterOp::NONE) return;
     uint8_t* row = t.Row(y);
     int bpp = t.format->bpp;

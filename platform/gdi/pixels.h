@@ -9,12 +9,8 @@
 
 // Inside the core a color travels as 0x00RRGGBB, the window surface's own layout, so that
 // conversions into a surface are plain stores.
-inline uint32_t XrgbFromColor(COLORREF c) {
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF ColorFromXrgb(uint32_t x) {
-    return ((x & 0xFFu) << 16) | (x & 0xFF00u) | ((x >> 16) & 0xFFu);
-}
+inline uint32_t XrgbFromColor(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+inline COLORREF ColorFromXrgb(uint32_t x) { return ((x & 0xFFu) << 16) | (x & 0xFF00u) | ((x >> 16) & 0xFFu); }
 
 enum PixelKind : uint8_t {
     PK_INDEXED,  // 1, 4 or 8 bits through a color table
@@ -32,12 +28,12 @@ struct PixelChannel {
 struct PixelFormat {
     PixelKind kind;
     int bpp;
-    uint32_t invertMask;       // the stored bits that complementing flips
-    PixelChannel channel[3];   // red, green, blue (PK_MASKED)
-    uint8_t expand[3][256];    // channel value to 8 bits, for channels of at most 8 bits
-    uint32_t palette[256];     // PK_INDEXED: every index's color; past the table, black
-    int paletteCount;          // entries the table declares
-    uint64_t id;               // unique per format, keys the nearest-color cache
+    uint32_t invertMask;      // the stored bits that complementing flips
+    PixelChannel channel[3];  // red, green, blue (PK_MASKED)
+    uint8_t expand[3][256];   // channel value to 8 bits, for channels of at most 8 bits
+    uint32_t palette[256];    // PK_INDEXED: every index's color; past the table, black
+    int paletteCount;         // entries the table declares
+    uint64_t id;              // unique per format, keys the nearest-color cache
 };
 
 void InitIndexedFormat(PixelFormat& f, int bpp, const RGBQUAD* colors, int count);

@@ -8,18 +8,18 @@
 
 namespace {
 
-Int128 FloorDiv(Int128 a, Int128 b) {
+Int128 FloorDiv(Int128 a, Int128 b)
+{
     Int128 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
-Int128 CeilDiv(Int128 a, Int128 b) {
-    return -FloorDiv(-a, b);
-}
+Int128 CeilDiv(Int128 a, Int128 b) { return -FloorDiv(-a, b); }
 
 // The X for which lo <= A + B X < hi, as [first, last] (empty when first > last).
-void SolveRange(Int128 A, Int128 B, Int128 lo, Int128 hi, Int128* first, Int128* last) {
+void SolveRange(Int128 A, Int128 B, Int128 lo, Int128 hi, Int128* first, Int128* last)
+{
     if (B == 0) {
         bool inside = A >= lo && A < hi;
         *first = inside ? Int128(INT64_MIN) : Int128(1);
@@ -36,10 +36,10 @@ void SolveRange(Int128 A, Int128 B, Int128 lo, Int128 hi, Int128* first, Int128*
 }
 
 // floor(N / den) and its remainder, stepped by a constant per pixel.
-template <class T>
-struct Stepper {
+template <class T> struct Stepper {
     T value, rem, stepValue, stepRem, den;
-    Stepper(Int128 n, Int128 step, Int128 d) {
+    Stepper(Int128 n, Int128 step, Int128 d)
+    {
         Int128 q = FloorDiv(n, d), qs = FloorDiv(step, d);
         value = static_cast<T>(q);
         rem = static_cast<T>(n - q * d);
@@ -47,7 +47,8 @@ struct Stepper {
         stepRem = static_cast<T>(step - qs * d);
         den = static_cast<T>(d);
     }
-    void Next() {
+    void Next()
+    {
         value += stepValue;
         rem += stepRem;
         if (rem >= den) {
@@ -58,14 +59,15 @@ struct Stepper {
 };
 
 struct Geometry {
-    Int128 au0, bu, av0, bv;   // numerators of u and v at X = 0 for row Y = 0 parts, and per X
-    Int128 auY, avY;           // change of the numerators per row
+    Int128 au0, bu, av0, bv;  // numerators of u and v at X = 0 for row Y = 0 parts, and per X
+    Int128 auY, avY;          // change of the numerators per row
     Int128 den;
 };
 
 template <class T>
 void DrawRows(DeviceContext& d, DeviceContext& s, const Geometry& g, int64_t y0, int64_t y1, int64_t SX, int64_t SY,
-              Int128 uLo, Int128 uHi, Int128 vLo, Int128 vHi) {
+              Int128 uLo, Int128 uHi, Int128 vLo, Int128 vHi)
+{
     const PixelFormat& df = *d.target.format;
     const PixelFormat& sf = *s.target.format;
     bool copy24 = df.kind == PK_BGR24 && sf.kind == PK_BGR24;
@@ -91,7 +93,8 @@ void DrawRows(DeviceContext& d, DeviceContext& s, const Geometry& g, int64_t y0,
         } else if (copy24) {
             uint8_t* p = row + 3 * static_cast<ptrdiff_t>(x0);
             for (int i = 0; i < n; ++i, p += 3) {
-                const uint8_t* q = s.target.Row(static_cast<int>(SY + v.value)) + 3 * static_cast<ptrdiff_t>(SX + u.value);
+                const uint8_t* q =
+                    s.target.Row(static_cast<int>(SY + v.value)) + 3 * static_cast<ptrdiff_t>(SX + u.value);
                 p[0] = q[0];
                 p[1] = q[1];
                 p[2] = q[2];
@@ -120,15 +123,19 @@ void DrawRows(DeviceContext& d, DeviceContext& s, const Geometry& g, int64_t y0,
 }  // namespace
 
 BOOL PlgBlt(HDC dstHandle, const POINT* points, HDC srcHandle, int sx, int sy, int w, int h, HBITMAP mask, int mx,
-            int my) {
+            int my)
+{
     (void)mx;
     (void)my;
     DeviceContext* d = LookupDC(dstHandle);
     DeviceContext* s = LookupDC(srcHandle);
     if (!d || !s || !points || mask || w <= 0 || h <= 0) return FALSE;
-    int64_t p0x = static_cast<int64_t>(points[0].x) + d->origin.x, p0y = static_cast<int64_t>(points[0].y) + d->origin.y;
-    int64_t p1x = static_cast<int64_t>(points[1].x) + d->origin.x, p1y = static_cast<int64_t>(points[1].y) + d->origin.y;
-    int64_t p2x = static_cast<int64_t>(points[2].x) + d->origin.x, p2y = static_cast<int64_t>(points[2].y) + d->origin.y;
+    int64_t p0x = static_cast<int64_t>(points[0].x) + d->origin.x,
+            p0y = static_cast<int64_t>(points[0].y) + d->origin.y;
+    int64_t p1x = static_cast<int64_t>(points[1].x) + d->origin.x,
+            p1y = static_cast<int64_t>(points[1].y) + d->origin.y;
+    int64_t p2x = static_cast<int64_t>(points[2].x) + d->origin.x,
+            p2y = static_cast<int64_t>(points[2].y) + d->origin.y;
     int64_t ex = p1x - p0x, ey = p1y - p0y;  // source top edge
     int64_t fx = p2x - p0x, fy = p2y - p0y;  // source left edge
     Int128 det = Int128(ex) * fy - Int128(ey) * fx;

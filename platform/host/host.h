@@ -26,16 +26,16 @@ enum HostWindowKind {
 struct HostCursor;
 
 struct HostWindowDesc {
-    HWND window;         // the runtime's handle; the host's key for this window
-    HWND owner;          // top-level owner, or null
+    HWND window;  // the runtime's handle; the host's key for this window
+    HWND owner;   // top-level owner, or null
     HostWindowKind kind;
-    DWORD style;         // WS_* of the window, for the host to pick its decorations
-    DWORD exStyle;       // WS_EX_*
+    DWORD style;    // WS_* of the window, for the host to pick its decorations
+    DWORD exStyle;  // WS_EX_*
     const char* title;
-    RECT frame;          // outer frame the runtime computed with the host's frame metrics
-    RECT client;         // client area inside it; the surface has its size
-    HMENU menu;          // menu bar, or null; the host reads it with UserMenuItem
-    const HostCursor* icon;   // the class icon's image for the title bar and task list, or null
+    RECT frame;              // outer frame the runtime computed with the host's frame metrics
+    RECT client;             // client area inside it; the surface has its size
+    HMENU menu;              // menu bar, or null; the host reads it with UserMenuItem
+    const HostCursor* icon;  // the class icon's image for the title bar and task list, or null
 };
 
 enum HostShow {
@@ -48,12 +48,12 @@ enum HostShow {
 // Frame extents the runtime uses for AdjustWindowRectEx and for non-client hit testing
 // until the host pushes the real extents of a shown window.
 struct HostFrameMetrics {
-    int sizingFrame;     // each side of a WS_THICKFRAME window
-    int fixedFrame;      // each side of a captioned window without WS_THICKFRAME
-    int border;          // each side of a WS_BORDER-only window
-    int caption;         // caption bar of an ordinary window
-    int toolCaption;     // caption bar of a WS_EX_TOOLWINDOW window
-    int menuBar;         // one row of menu bar
+    int sizingFrame;  // each side of a WS_THICKFRAME window
+    int fixedFrame;   // each side of a captioned window without WS_THICKFRAME
+    int border;       // each side of a WS_BORDER-only window
+    int caption;      // caption bar of an ordinary window
+    int toolCaption;  // caption bar of a WS_EX_TOOLWINDOW window
+    int menuBar;      // one row of menu bar
 };
 
 // Font metrics of the dialog font; dialog units convert with these base units.
@@ -80,23 +80,23 @@ enum HostCursorShape {
 };
 
 struct HostCursor {
-    unsigned serial;          // the same serial is the same cursor; hosts may cache by it
+    unsigned serial;  // the same serial is the same cursor; hosts may cache by it
     HostCursorShape shape;
-    int width;                // image cursors only from here on
+    int width;  // image cursors only from here on
     int height;
     POINT hotspot;
-    const uint32_t* argb;     // width x height, top-down, 0xAARRGGBB, alpha 0 or 255
-    const uint8_t* invert;    // one byte a pixel, 1 where the cursor inverts the screen beneath
+    const uint32_t* argb;   // width x height, top-down, 0xAARRGGBB, alpha 0 or 255
+    const uint8_t* invert;  // one byte a pixel, 1 where the cursor inverts the screen beneath
 };
 
 // One item of a menu as a host shows it.
 struct HostMenuItem {
-    const char* text;      // with "&" marking the mnemonic; valid until the menu changes
-    UINT id;               // command number; 0 for pop-ups and separators
+    const char* text;  // with "&" marking the mnemonic; valid until the menu changes
+    UINT id;           // command number; 0 for pop-ups and separators
     BOOL separator;
     BOOL grayed;
     BOOL checked;
-    HMENU submenu;         // pop-up items only
+    HMENU submenu;  // pop-up items only
 };
 
 // System dialogs. The runtime starts one, runs its own loop with the owner disabled, and waits
@@ -116,27 +116,27 @@ struct HostFileFilter {
 struct HostDialogRequest {
     int id;
     HostDialogKind kind;
-    HWND owner;                       // may be null
-    const char* title;                // file dialog title or message box caption; may be null
-    const char* text;                 // message box text
-    UINT messageType;                 // MB_* of a message box
-    const HostFileFilter* filters;    // file dialogs
+    HWND owner;                     // may be null
+    const char* title;              // file dialog title or message box caption; may be null
+    const char* text;               // message box text
+    UINT messageType;               // MB_* of a message box
+    const HostFileFilter* filters;  // file dialogs
     int filterCount;
-    int filterIndex;                  // 1-based; 0 when there is no filter
-    const char* initialPath;          // proposed file name or path; may be empty
-    const char* defaultExtension;     // without the dot; may be null. The runtime adds it itself.
-    DWORD fileFlags;                  // OFN_*; the runtime asks before replacing, not the host
-    COLORREF color;                   // color chooser: the color it opens with
-    const COLORREF* customColors;     // color chooser: 16 custom colors
+    int filterIndex;               // 1-based; 0 when there is no filter
+    const char* initialPath;       // proposed file name or path; may be empty
+    const char* defaultExtension;  // without the dot; may be null. The runtime adds it itself.
+    DWORD fileFlags;               // OFN_*; the runtime asks before replacing, not the host
+    COLORREF color;                // color chooser: the color it opens with
+    const COLORREF* customColors;  // color chooser: 16 custom colors
 };
 
 struct HostDialogAnswer {
-    BOOL accepted;             // OK (file, color) or any button (message box); FALSE: cancelled
-    int button;                // message box: IDOK, IDCANCEL, IDYES or IDNO
-    const char* path;          // file dialogs: the chosen path as typed, absolute
-    int filterIndex;           // file dialogs: the filter in use, 1-based; 0 keeps the request's
-    COLORREF color;            // color chooser
-    BOOL customColorsGiven;    // color chooser: customColors holds the custom colors now
+    BOOL accepted;           // OK (file, color) or any button (message box); FALSE: cancelled
+    int button;              // message box: IDOK, IDCANCEL, IDYES or IDNO
+    const char* path;        // file dialogs: the chosen path as typed, absolute
+    int filterIndex;         // file dialogs: the filter in use, 1-based; 0 keeps the request's
+    COLORREF color;          // color chooser
+    BOOL customColorsGiven;  // color chooser: customColors holds the custom colors now
     COLORREF customColors[16];
 };
 
@@ -167,7 +167,7 @@ struct HostTable {
 
     // Metrics; never fail.
     void (*frameMetrics)(HostFrameMetrics* out);
-    void (*screenRect)(RECT* out);    // the work area where windows are placed
+    void (*screenRect)(RECT* out);  // the work area where windows are placed
     void (*textMetrics)(HostTextMetrics* out);
 
     // Text. measureText never fails (empty text is 0 x line height). drawText clips to clip

@@ -5,12 +5,14 @@
 
 namespace {
 
-bool CanActivate(const Window* w) {
+bool CanActivate(const Window* w)
+{
     return w && IsTopLevel(w) && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
 // The first enabled, visible control with WS_TABSTOP, or null.
-HWND FirstTabStop(Window* dialog) {
+HWND FirstTabStop(Window* dialog)
+{
     for (HWND c : dialog->children) {
         Window* child = LookupWindow(c);
         if (child && (child->style & WS_TABSTOP) && (child->style & WS_VISIBLE) && !(child->style & WS_DISABLED))
@@ -19,7 +21,8 @@ HWND FirstTabStop(Window* dialog) {
     return nullptr;
 }
 
-void ChangeFocus(HWND to) {
+void ChangeFocus(HWND to)
+{
     RuntimeState& rt = Runtime();
     HWND old = rt.focus;
     if (old == to) return;
@@ -31,14 +34,16 @@ void ChangeFocus(HWND to) {
 
 // A window that is disabled or hidden gives up the pointer, also when one of its descendants
 // holds it: a captured window that takes no input would leave nothing clickable.
-void ReleaseCaptureWithin(HWND hwnd) {
+void ReleaseCaptureWithin(HWND hwnd)
+{
     HWND holder = Runtime().capture;
     if (holder && (holder == hwnd || IsChild(hwnd, holder))) ReleaseCapture();
 }
 
 }  // namespace
 
-void BringToFront(HWND hwnd) {
+void BringToFront(HWND hwnd)
+{
     RuntimeState& rt = Runtime();
     auto& z = rt.zOrder;
     auto it = std::find(z.begin(), z.end(), hwnd);
@@ -54,7 +59,8 @@ void BringToFront(HWND hwnd) {
     for (auto r = owned.rbegin(); r != owned.rend(); ++r) BringToFront(*r);
 }
 
-void FocusAfterActivation(Window* top) {
+void FocusAfterActivation(Window* top)
+{
     RuntimeState& rt = Runtime();
     if (!top || rt.active != top->handle) return;
     Window* f = LookupWindow(rt.focus);
@@ -67,7 +73,8 @@ void FocusAfterActivation(Window* top) {
     ChangeFocus(target);
 }
 
-void ActivateWindow(HWND hwnd, bool fromHost, bool byClick) {
+void ActivateWindow(HWND hwnd, bool fromHost, bool byClick)
+{
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (hwnd && !CanActivate(w)) return;
@@ -97,7 +104,8 @@ void ActivateWindow(HWND hwnd, bool fromHost, bool byClick) {
     FocusAfterActivation(LookupWindow(hwnd));
 }
 
-void ShowOwnedWindows(HWND owner, bool show) {
+void ShowOwnedWindows(HWND owner, bool show)
+{
     std::vector<HWND> owned;
     for (HWND h : Runtime().zOrder) {
         Window* o = LookupWindow(h);
@@ -116,7 +124,8 @@ void ShowOwnedWindows(HWND owner, bool show) {
     }
 }
 
-BOOL ShowWindow(HWND hwnd, int command) {
+BOOL ShowWindow(HWND hwnd, int command)
+{
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
@@ -158,8 +167,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT ||
                  command == SW_SHOWMAXIMIZED)
             w->minimized = false;
-        HostShow how = w->minimized ? HOST_SHOW_MINIMIZED
-                                    : (command == SW_SHOWMAXIMIZED ? HOST_SHOW_MAXIMIZED : HOST_SHOW_NORMAL);
+        HostShow how =
+            w->minimized ? HOST_SHOW_MINIMIZED : (command == SW_SHOWMAXIMIZED ? HOST_SHOW_MAXIMIZED : HOST_SHOW_NORMAL);
         if (w->hostWindow) Host().showWindow(hwnd, how, activate && !minimize);
         if (!w->shownOnce || wasMinimized != w->minimized) {
             w->shownOnce = true;
@@ -187,7 +196,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     return wasVisible ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND hwnd) {
+BOOL IsWindowVisible(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     while (w) {
         if (!(w->style & WS_VISIBLE)) return FALSE;
@@ -197,12 +207,14 @@ BOOL IsWindowVisible(HWND hwnd) {
     return FALSE;
 }
 
-BOOL IsWindowEnabled(HWND hwnd) {
+BOOL IsWindowEnabled(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     return (w && !(w->style & WS_DISABLED)) ? TRUE : FALSE;
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable) {
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
@@ -223,7 +235,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 HWND GetActiveWindow() { return Runtime().active; }
 
-HWND SetActiveWindow(HWND hwnd) {
+HWND SetActiveWindow(HWND hwnd)
+{
     HWND old = Runtime().active;
     Window* w = LookupWindow(hwnd);
     if (!w) return nullptr;
@@ -233,7 +246,8 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetFocus() { return Runtime().focus; }
 
-HWND SetFocus(HWND hwnd) {
+HWND SetFocus(HWND hwnd)
+{
     RuntimeState& rt = Runtime();
     HWND old = rt.focus;
     if (!hwnd) {
@@ -256,7 +270,8 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetCapture() { return Runtime().capture; }
 
-HWND SetCapture(HWND hwnd) {
+HWND SetCapture(HWND hwnd)
+{
     RuntimeState& rt = Runtime();
     HWND old = rt.capture;
     if (!LookupWindow(hwnd)) return old;
@@ -264,7 +279,8 @@ HWND SetCapture(HWND hwnd) {
     return old;
 }
 
-BOOL ReleaseCapture() {
+BOOL ReleaseCapture()
+{
     RuntimeState& rt = Runtime();
     HWND old = rt.capture;
     rt.capture = nullptr;

@@ -9,17 +9,18 @@ namespace {
 
 struct Clipboard {
     bool open = false;
-    bool changed = false;      // set or emptied since it was opened
-    bool ours = false;         // the content is what this program put
-    bool foreignChange = false; // another program changed it while it was open here
-    HGLOBAL dib = nullptr;     // owned by the clipboard, put or made from the other format
+    bool changed = false;        // set or emptied since it was opened
+    bool ours = false;           // the content is what this program put
+    bool foreignChange = false;  // another program changed it while it was open here
+    HGLOBAL dib = nullptr;       // owned by the clipboard, put or made from the other format
     HBITMAP bitmap = nullptr;
-    HGLOBAL text = nullptr;    // UTF-8, zero-terminated; another program's only while open
+    HGLOBAL text = nullptr;  // UTF-8, zero-terminated; another program's only while open
 };
 
 Clipboard clip;
 
-void FreeContent() {
+void FreeContent()
+{
     HGLOBAL dib = clip.dib;
     HBITMAP bitmap = clip.bitmap;
     HGLOBAL text = clip.text;
@@ -31,7 +32,8 @@ void FreeContent() {
     if (text) GlobalFree(text);
 }
 
-void FreeText() {
+void FreeText()
+{
     HGLOBAL text = clip.text;
     clip.text = nullptr;
     if (text) GlobalFree(text);
@@ -41,7 +43,8 @@ bool HasImage() { return clip.ours ? (clip.dib || clip.bitmap) : Host().clipboar
 
 bool HasText() { return clip.ours ? clip.text != nullptr : Host().clipboardHasText() != FALSE; }
 
-HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size) {
+HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return nullptr;
     std::memcpy(GlobalLock(block), bytes, size);
@@ -49,7 +52,8 @@ HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size) {
     return block;
 }
 
-HGLOBAL DibBlock() {
+HGLOBAL DibBlock()
+{
     if (clip.dib) return clip.dib;
     if (clip.ours) {
         if (!clip.bitmap) return nullptr;
@@ -67,7 +71,8 @@ HGLOBAL DibBlock() {
 
 // Another program's text is fetched afresh in every open round: a host need not report changes
 // to text for the program to see the latest.
-HGLOBAL TextBlock() {
+HGLOBAL TextBlock()
+{
     if (clip.text || clip.ours) return clip.text;
     size_t length = Host().clipboardGetText(nullptr, 0);
     if (length == 0 || length == SIZE_MAX) return nullptr;
@@ -86,7 +91,8 @@ HGLOBAL TextBlock() {
 }
 
 // Replaces a handed-over block of the clipboard by another.
-void TakeBlock(HGLOBAL* slot, HGLOBAL data) {
+void TakeBlock(HGLOBAL* slot, HGLOBAL data)
+{
     if (*slot == data) return;
     HGLOBAL old = *slot;
     *slot = nullptr;
@@ -95,7 +101,8 @@ void TakeBlock(HGLOBAL* slot, HGLOBAL data) {
 }
 
 // The text of a block up to its first zero, never past the block's end.
-std::string TextOfBlock(HGLOBAL block) {
+std::string TextOfBlock(HGLOBAL block)
+{
     const char* p = static_cast<const char*>(GlobalLock(block));
     std::string text = p ? std::string(p, strnlen(p, GlobalSize(block))) : std::string();
     GlobalUnlock(block);
@@ -106,12 +113,14 @@ std::string TextOfBlock(HGLOBAL block) {
 
 bool GlobalOwnedByClipboard(HGLOBAL memory) { return memory && (memory == clip.dib || memory == clip.text); }
 
-void ClipboardReset() {
+void ClipboardReset()
+{
     FreeContent();
     clip = Clipboard{};
 }
 
-void UserPushClipboardChanged() {
+void UserPushClipboardChanged()
+{
     // Data the program may hold locked stays until it closes the clipboard.
     if (clip.open) {
         clip.foreignChange = true;
@@ -122,14 +131,16 @@ void UserPushClipboardChanged() {
     clip.changed = false;
 }
 
-BOOL OpenClipboard(HWND) {
+BOOL OpenClipboard(HWND)
+{
     if (clip.open) return FALSE;
     clip.open = true;
     clip.changed = false;
     return TRUE;
 }
 
-BOOL EmptyClipboard() {
+BOOL EmptyClipboard()
+{
     if (!clip.open) return FALSE;
     FreeContent();
     clip.ours = true;
@@ -137,7 +148,8 @@ BOOL EmptyClipboard() {
     return TRUE;
 }
 
-HANDLE SetClipboardData(UINT format, HANDLE data) {
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
     // Works after OpenClipboard(nullptr) too: the program, not a window, owns what it puts.
     if (!clip.open || !data || (format != CF_DIB && format != CF_BITMAP && format != CF_TEXT)) return nullptr;
     if (!clip.ours) {
@@ -157,7 +169,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     return data;
 }
 
-BOOL CloseClipboard() {
+BOOL CloseClipboard()
+{
     if (!clip.open) return FALSE;
     clip.open = false;
     if (!clip.ours) FreeText();
@@ -186,7 +199,8 @@ BOOL CloseClipboard() {
     return TRUE;
 }
 
-HANDLE GetClipboardData(UINT format) {
+HANDLE GetClipboardData(UINT format)
+{
     if (!clip.open) return nullptr;
     if (format == CF_DIB) return DibBlock();
     if (format == CF_TEXT) return TextBlock();
@@ -200,12 +214,14 @@ HANDLE GetClipboardData(UINT format) {
     return clip.bitmap;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) {
+BOOL IsClipboardFormatAvailable(UINT format)
+{
     if (format == CF_TEXT) return HasText() ? TRUE : FALSE;
     return (format == CF_DIB || format == CF_BITMAP) && HasImage() ? TRUE : FALSE;
 }
 
-int GetPriorityClipboardFormat(UINT* formats, int count) {
+int GetPriorityClipboardFormat(UINT* formats, int count)
+{
     for (int i = 0; formats && i < count; ++i) {
         UINT f = formats[i];
         if (((f == CF_DIB || f == CF_BITMAP) && HasImage()) || (f == CF_TEXT && HasText())) return static_cast<int>(f);

@@ -24,7 +24,8 @@ int nextDialogId = 0;
 DWORD lastDialogError = 0;
 
 // Shows a system dialog and runs messages until the host answers, the owner goes away, or WM_QUIT.
-bool RunSystemDialog(HostDialogRequest* request, PendingDialog* answer) {
+bool RunSystemDialog(HostDialogRequest* request, PendingDialog* answer)
+{
     request->id = ++nextDialogId;
     int id = request->id;
     HWND ownerTop = TopLevelHandle(request->owner);
@@ -45,17 +46,20 @@ bool RunSystemDialog(HostDialogRequest* request, PendingDialog* answer) {
     return shown && answer->done && answer->accepted;
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string BaseName(const std::string& path) {
+std::string BaseName(const std::string& path)
+{
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
+BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
+{
     lastDialogError = 0;
     if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEA) && ofn->lStructSize != OPENFILENAMEA_SIZE32)) {
         lastDialogError = 0x0001;  // CDERR_STRUCTSIZE
@@ -68,7 +72,8 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
     std::vector<std::string> texts;
     for (const char* p = ofn->lpstrFilter; p && *p; p += std::strlen(p) + 1) texts.emplace_back(p);
     std::vector<HostFileFilter> filters;
-    for (size_t i = 0; i + 1 < texts.size(); i += 2) filters.push_back(HostFileFilter{texts[i].c_str(), texts[i + 1].c_str()});
+    for (size_t i = 0; i + 1 < texts.size(); i += 2)
+        filters.push_back(HostFileFilter{texts[i].c_str(), texts[i + 1].c_str()});
     std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     std::string defExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     for (;;) {
@@ -122,7 +127,8 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
 
 }  // namespace
 
-void UserPushDialogDone(int id, const HostDialogAnswer* answer) {
+void UserPushDialogDone(int id, const HostDialogAnswer* answer)
+{
     auto it = pending.find(id);
     if (it == pending.end() || it->second.done) return;
     PendingDialog& p = it->second;
@@ -144,7 +150,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }
 DWORD CommDlgExtendedError() { return lastDialogError; }
 
-BOOL ChooseColorA(CHOOSECOLORA* cc) {
+BOOL ChooseColorA(CHOOSECOLORA* cc)
+{
     lastDialogError = 0;
     if (!cc || (cc->lStructSize != sizeof(CHOOSECOLORA) && cc->lStructSize != CHOOSECOLORA_SIZE32)) {
         lastDialogError = 0x0001;
@@ -166,7 +173,8 @@ BOOL ChooseColorA(CHOOSECOLORA* cc) {
     return TRUE;
 }
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
     HostDialogRequest request{};
     request.kind = HOST_DIALOG_MESSAGE;
     request.owner = owner;

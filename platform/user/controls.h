@@ -24,8 +24,7 @@ void RegisterControlClasses();
 // Each control's state, one record per window, created at WM_NCCREATE and freed at WM_NCDESTROY.
 // Kept by handle rather than in the window's user data, so that a foreign window is never taken
 // for a control and a program's own use of GWLP_USERDATA cannot break one.
-template <typename State>
-struct ControlStates {
+template <typename State> struct ControlStates {
     std::map<HWND, std::unique_ptr<State>> records;
 
     State* Create(HWND hwnd)

@@ -8,8 +8,8 @@ namespace {
 struct ButtonState {
     std::string text;
     UINT check = BST_UNCHECKED;
-    bool pushed = false;       // drawn pressed in: pointer held inside, Space held, BM_SETSTATE
-    bool tracking = false;     // left button pressed on it and captured
+    bool pushed = false;    // drawn pressed in: pointer held inside, Space held, BM_SETSTATE
+    bool tracking = false;  // left button pressed on it and captured
     bool spaceDown = false;
     bool focused = false;
     HANDLE image = nullptr;
@@ -18,10 +18,7 @@ struct ButtonState {
 
 ControlStates<ButtonState> states;
 
-UINT ButtonType(HWND hwnd)
-{
-    return ControlStyle(hwnd) & BS_TYPEMASK;
-}
+UINT ButtonType(HWND hwnd) { return ControlStyle(hwnd) & BS_TYPEMASK; }
 
 bool IsPushButton(HWND hwnd)
 {
@@ -36,10 +33,7 @@ bool IsCheckBox(HWND hwnd)
 }
 
 // Drawn as a push button: push buttons, and check boxes with BS_PUSHLIKE.
-bool DrawsPushLike(HWND hwnd)
-{
-    return IsPushButton(hwnd) || (IsCheckBox(hwnd) && (ControlStyle(hwnd) & BS_PUSHLIKE));
-}
+bool DrawsPushLike(HWND hwnd) { return IsPushButton(hwnd) || (IsCheckBox(hwnd) && (ControlStyle(hwnd) & BS_PUSHLIKE)); }
 
 void SetPushed(HWND hwnd, ButtonState* s, bool pushed)
 {
@@ -293,9 +287,7 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     ButtonState* s = states.Find(hwnd);
     if (!s) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        states.Destroy(hwnd);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: states.Destroy(hwnd); return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE: return OnButtonCreate(hwnd, s, lParam);
     case WM_PAINT: OnButtonPaint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;

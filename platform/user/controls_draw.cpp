@@ -12,10 +12,8 @@ void RegisterControlClasses()
         LPCSTR cursor;
     };
     static const ClassEntry entries[] = {
-        {"button", ButtonWindowProc, IDC_ARROW},
-        {"edit", EditWindowProc, IDC_IBEAM},
-        {"static", StaticWindowProc, IDC_ARROW},
-        {UPDOWN_CLASSA, UpDownWindowProc, IDC_ARROW},
+        {"button", ButtonWindowProc, IDC_ARROW},          {"edit", EditWindowProc, IDC_IBEAM},
+        {"static", StaticWindowProc, IDC_ARROW},          {UPDOWN_CLASSA, UpDownWindowProc, IDC_ARROW},
         {TRACKBAR_CLASSA, TrackbarWindowProc, IDC_ARROW},
     };
     for (const ClassEntry& entry : entries) {
@@ -77,10 +75,7 @@ void ControlNotifyScroll(HWND control, UINT message, WORD code, int position)
     SendMessageA(parent, message, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(control));
 }
 
-DWORD ControlStyle(HWND hwnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-}
+DWORD ControlStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 RECT ControlRect(HWND hwnd)
 {
@@ -121,10 +116,7 @@ void ControlSunkenEdge(HDC dc, RECT rect)
     ControlBevel(dc, rect, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
 }
 
-void ControlFrame(HDC dc, const RECT& rect, int colorIndex)
-{
-    ControlBevel(dc, rect, colorIndex, colorIndex);
-}
+void ControlFrame(HDC dc, const RECT& rect, int colorIndex) { ControlBevel(dc, rect, colorIndex, colorIndex); }
 
 void ControlCheckedFace(HDC dc, const RECT& rect)
 {

@@ -11,13 +11,13 @@
 namespace {
 
 struct EditState {
-    std::string text;           // UTF-8; caret and anchor are byte offsets on character starts
+    std::string text;  // UTF-8; caret and anchor are byte offsets on character starts
     size_t caret = 0;
-    size_t anchor = 0;          // the other end of the selection
+    size_t anchor = 0;  // the other end of the selection
     size_t limit = EDIT_DEFAULT_LIMIT;
     bool focused = false;
-    bool tracking = false;      // selecting with the left button held
-    int scroll = 0;             // pixels of text hidden at the left when it does not fit
+    bool tracking = false;  // selecting with the left button held
+    int scroll = 0;         // pixels of text hidden at the left when it does not fit
     HWND upDown = nullptr;
 };
 
@@ -34,10 +34,7 @@ struct EditLayout {
     std::vector<int> xs;         // x of each of them, relative to originX
 };
 
-bool IsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 size_t NextStart(const std::string& text, size_t at)
 {
@@ -96,35 +93,20 @@ bool AllDigits(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-size_t SelectionStart(const EditState* s)
-{
-    return std::min(s->caret, s->anchor);
-}
+size_t SelectionStart(const EditState* s) { return std::min(s->caret, s->anchor); }
 
-size_t SelectionEnd(const EditState* s)
-{
-    return std::max(s->caret, s->anchor);
-}
+size_t SelectionEnd(const EditState* s) { return std::max(s->caret, s->anchor); }
 
-bool ShiftHeld()
-{
-    return GetKeyState(VK_SHIFT) < 0;
-}
+bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
-bool ControlHeld()
-{
-    return GetKeyState(VK_CONTROL) < 0;
-}
+bool ControlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
 bool HasBorder(HWND hwnd)
 {
     return (ControlStyle(hwnd) & WS_BORDER) || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
 
-bool HasUpDown(const EditState* s)
-{
-    return s->upDown && IsWindow(s->upDown);
-}
+bool HasUpDown(const EditState* s) { return s->upDown && IsWindow(s->upDown); }
 
 // Lays the text out and scrolls it so that the caret stays inside the area.
 EditLayout Layout(HWND hwnd, HDC dc, EditState* s)
@@ -132,7 +114,8 @@ EditLayout Layout(HWND hwnd, HDC dc, EditState* s)
     EditLayout layout;
     RECT client = ControlRect(hwnd);
     int border = HasBorder(hwnd) ? 2 : 0;
-    layout.area = RECT{client.left + border + 1, client.top + border, client.right - border - 1, client.bottom - border};
+    layout.area =
+        RECT{client.left + border + 1, client.top + border, client.right - border - 1, client.bottom - border};
     int width = 0;
     for (size_t at = 0; at < s->text.size(); at = NextStart(s->text, at)) {
         layout.starts.push_back(at);
@@ -380,10 +363,7 @@ bool CopySelection(HWND hwnd, const EditState* s)
     return handedOver;
 }
 
-void OnEditCopy(HWND hwnd, EditState* s)
-{
-    CopySelection(hwnd, s);
-}
+void OnEditCopy(HWND hwnd, EditState* s) { CopySelection(hwnd, s); }
 
 // The selection goes only once it is safely on the clipboard.
 void OnEditCut(HWND hwnd, EditState* s)
@@ -555,9 +535,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     EditState* s = states.Find(hwnd);
     if (!s) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        states.Destroy(hwnd);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: states.Destroy(hwnd); return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE: return OnEditCreate(hwnd, s, lParam);
     case WM_PAINT: OnEditPaint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;

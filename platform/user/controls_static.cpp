@@ -35,7 +35,8 @@ void FillBackground(HWND hwnd, HDC dc, const RECT& r)
 {
     HWND parent = GetParent(hwnd);
     if (parent) {
-        LRESULT answer = SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+        LRESULT answer =
+            SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
         HGDIOBJ brush = reinterpret_cast<HGDIOBJ>(answer);
         if (brush && GetObjectType(brush) == OBJ_BRUSH) {
             FillRect(dc, &r, static_cast<HBRUSH>(brush));
@@ -93,9 +94,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     StaticState* s = states.Find(hwnd);
     if (!s) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        states.Destroy(hwnd);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: states.Destroy(hwnd); return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE:
         s->text = ControlCreateText(lParam);
         ControlSyncText(hwnd, s->text);

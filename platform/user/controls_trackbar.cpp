@@ -17,23 +17,17 @@ struct TrackbarState {
     int tickFrequency = 1;
     int pageSize = 20;
     int lineSize = 1;
-    bool pageSizeSet = false;   // until set, a page is a fifth of the range
+    bool pageSizeSet = false;  // until set, a page is a fifth of the range
     bool focused = false;
     TrackMode mode = TRACK_NONE;
-    int grabOffset = 0;         // pointer's distance from the thumb's center along the channel
+    int grabOffset = 0;  // pointer's distance from the thumb's center along the channel
 };
 
 ControlStates<TrackbarState> states;
 
-bool IsVertical(HWND hwnd)
-{
-    return (ControlStyle(hwnd) & TBS_VERT) != 0;
-}
+bool IsVertical(HWND hwnd) { return (ControlStyle(hwnd) & TBS_VERT) != 0; }
 
-UINT ScrollMessage(HWND hwnd)
-{
-    return IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
-}
+UINT ScrollMessage(HWND hwnd) { return IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL; }
 
 // Geometry along the channel ("along") and across it ("across"), turned into client rectangles.
 struct TrackLayout {
@@ -81,7 +75,8 @@ int ValueAt(const TrackLayout& l, const TrackbarState* s, int center)
     int travel = l.travelEnd - l.travelStart;
     if (travel <= 0) return s->minimum;
     long long offset = static_cast<long long>(center - l.travelStart) * (s->maximum - s->minimum);
-    int value = s->minimum + static_cast<int>(offset >= 0 ? (offset + travel / 2) / travel : (offset - travel / 2) / travel);
+    int value =
+        s->minimum + static_cast<int>(offset >= 0 ? (offset + travel / 2) / travel : (offset - travel / 2) / travel);
     return std::clamp(value, s->minimum, s->maximum);
 }
 
@@ -104,7 +99,8 @@ std::vector<int> Ticks(HWND hwnd, const TrackbarState* s)
     if (ControlStyle(hwnd) & TBS_NOTICKS) return ticks;
     ticks.push_back(s->minimum);
     if ((ControlStyle(hwnd) & TBS_AUTOTICKS) && s->tickFrequency > 0) {
-        for (long long v = static_cast<long long>(s->minimum) + s->tickFrequency; v < s->maximum; v += s->tickFrequency) {
+        for (long long v = static_cast<long long>(s->minimum) + s->tickFrequency; v < s->maximum;
+             v += s->tickFrequency) {
             ticks.push_back(static_cast<int>(v));
         }
     }
@@ -125,7 +121,8 @@ void PaintPointedThumb(HDC dc, const TrackLayout& l, const TrackbarState* s)
         bool last = along == center + half;
         if (first || last) {
             // The straight ends: light along the top, dark and shadow along the bottom.
-            ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, tip), first ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
+            ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, tip),
+                        first ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
             continue;
         }
         ControlFill(dc, l.Make(along, along + 1, l.thumbAcross0, tip), COLOR_BTNFACE);
@@ -170,10 +167,7 @@ void OnTrackbarPaint(HWND hwnd, TrackbarState* s)
     EndPaint(hwnd, &ps);
 }
 
-int AlongOf(HWND hwnd, LPARAM lParam)
-{
-    return IsVertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-}
+int AlongOf(HWND hwnd, LPARAM lParam) { return IsVertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
 
 int PageSize(const TrackbarState* s)
 {
@@ -351,9 +345,7 @@ LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     TrackbarState* s = states.Find(hwnd);
     if (!s) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        states.Destroy(hwnd);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: states.Destroy(hwnd); return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT: OnTrackbarPaint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
@@ -371,9 +363,7 @@ LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case TBM_GETRANGEMIN: return s->minimum;
     case TBM_GETRANGEMAX: return s->maximum;
     case TBM_SETPOS: return OnTrackbarSetPos(hwnd, s, wParam, lParam);
-    case TBM_SETRANGE:
-        SetRange(hwnd, s, LOWORD(lParam), HIWORD(lParam), wParam);
-        return 0;
+    case TBM_SETRANGE: SetRange(hwnd, s, LOWORD(lParam), HIWORD(lParam), wParam); return 0;
     case TBM_SETRANGEMIN: SetRange(hwnd, s, static_cast<int>(lParam), s->maximum, wParam); return 0;
     case TBM_SETRANGEMAX: SetRange(hwnd, s, s->minimum, static_cast<int>(lParam), wParam); return 0;
     case TBM_SETTICFREQ: return OnTrackbarSetTicFreq(hwnd, s, wParam);

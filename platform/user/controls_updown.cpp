@@ -22,20 +22,11 @@ struct UpDownState {
 
 ControlStates<UpDownState> states;
 
-bool HasBuddy(const UpDownState* s)
-{
-    return s->buddy && IsWindow(s->buddy);
-}
+bool HasBuddy(const UpDownState* s) { return s->buddy && IsWindow(s->buddy); }
 
-bool IsHorizontal(HWND hwnd)
-{
-    return (ControlStyle(hwnd) & UDS_HORZ) != 0;
-}
+bool IsHorizontal(HWND hwnd) { return (ControlStyle(hwnd) & UDS_HORZ) != 0; }
 
-UINT ScrollMessage(HWND hwnd)
-{
-    return IsHorizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL;
-}
+UINT ScrollMessage(HWND hwnd) { return IsHorizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL; }
 
 // The rectangle of the arrow buttons inside the control, less the buddy's edge it carries.
 RECT ButtonsRect(HWND hwnd, const UpDownState* s)
@@ -55,10 +46,12 @@ RECT PartRect(HWND hwnd, const UpDownState* s, UpDownPart part)
     RECT r = ButtonsRect(hwnd, s);
     if (IsHorizontal(hwnd)) {
         int middle = r.left + (r.right - r.left) / 2;
-        if (part == PART_UP) r.left = middle; else r.right = middle;
+        if (part == PART_UP) r.left = middle;
+        else r.right = middle;
     } else {
         int middle = r.top + (r.bottom - r.top) / 2;
-        if (part == PART_UP) r.bottom = middle; else r.top = middle;
+        if (part == PART_UP) r.bottom = middle;
+        else r.top = middle;
     }
     return r;
 }

@@ -8,7 +8,8 @@ namespace {
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-LRESULT NonClientHitTest(Window* w, POINT p) {
+LRESULT NonClientHitTest(Window* w, POINT p)
+{
     if (!IsTopLevel(w)) return HTCLIENT;
     if (!Contains(w->frame, p)) return HTNOWHERE;
     if (!w->minimized && Contains(w->client, p)) return HTCLIENT;
@@ -27,7 +28,8 @@ LRESULT NonClientHitTest(Window* w, POINT p) {
     return HTBORDER;
 }
 
-HWND ChildAt(Window* w, POINT pt, POINT screen, int* hit) {
+HWND ChildAt(Window* w, POINT pt, POINT screen, int* hit)
+{
     // A child answering WM_NCHITTEST may create or destroy its siblings, so the walk goes over
     // a copy of the stacking order and looks each window up again.
     std::vector<HWND> children = w->children;
@@ -49,7 +51,8 @@ HWND ChildAt(Window* w, POINT pt, POINT screen, int* hit) {
 
 }  // namespace
 
-HWND WindowAtPoint(POINT screen, int* hit) {
+HWND WindowAtPoint(POINT screen, int* hit)
+{
     RuntimeState& rt = Runtime();
     if (Window* captured = LookupWindow(rt.capture)) {
         *hit = HTCLIENT;
@@ -77,7 +80,8 @@ HWND WindowAtPoint(POINT screen, int* hit) {
     return nullptr;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return 0;
     switch (message) {

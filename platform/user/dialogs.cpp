@@ -9,36 +9,39 @@
 
 namespace {
 
-int MulDivRound(int value, int numerator, int denominator) {
+int MulDivRound(int value, int numerator, int denominator)
+{
     long long product = static_cast<long long>(value) * numerator;
     long long half = denominator / 2;
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-void BaseUnits(int* x, int* y) {
+void BaseUnits(int* x, int* y)
+{
     HostTextMetrics tm{};
     Host().textMetrics(&tm);
     *x = tm.averageCharWidth > 0 ? tm.averageCharWidth : 1;
     *y = tm.height > 0 ? tm.height : 1;
 }
 
-bool Focusable(Window* w) {
-    return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
-}
+bool Focusable(Window* w) { return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED); }
 
-HWND FocusInside(HWND dialog) {
+HWND FocusInside(HWND dialog)
+{
     HWND focus = Runtime().focus;
     return IsChild(dialog, focus) ? focus : nullptr;
 }
 
 // The control that owns the focus among the dialog's direct children.
-int ChildIndex(Window* dialog, HWND control) {
+int ChildIndex(Window* dialog, HWND control)
+{
     for (size_t i = 0; i < dialog->children.size(); ++i)
         if (dialog->children[i] == control || IsChild(dialog->children[i], control)) return static_cast<int>(i);
     return -1;
 }
 
-HWND NextTabStop(Window* dialog, HWND from, bool backwards) {
+HWND NextTabStop(Window* dialog, HWND from, bool backwards)
+{
     int n = static_cast<int>(dialog->children.size());
     if (n == 0) return nullptr;
     int start = ChildIndex(dialog, from);
@@ -51,7 +54,8 @@ HWND NextTabStop(Window* dialog, HWND from, bool backwards) {
 }
 
 // Arrow keys move within the group: from a WS_GROUP control up to the next one.
-HWND NextInGroup(Window* dialog, HWND from, bool backwards) {
+HWND NextInGroup(Window* dialog, HWND from, bool backwards)
+{
     int n = static_cast<int>(dialog->children.size());
     int start = ChildIndex(dialog, from);
     if (start < 0) return NextTabStop(dialog, nullptr, backwards);
@@ -76,7 +80,8 @@ HWND NextInGroup(Window* dialog, HWND from, bool backwards) {
     return nullptr;
 }
 
-void SendCommand(HWND dialog, int id) {
+void SendCommand(HWND dialog, int id)
+{
     HWND control = GetDlgItem(dialog, id);
     if (control && !IsWindowEnabled(control)) {
         MessageBeep(0);
@@ -85,7 +90,8 @@ void SendCommand(HWND dialog, int id) {
     SendTo(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal) {
+HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
+{
     EnsureRuntimeStarted();
     if (!IS_INTRESOURCE(name)) return nullptr;
     const RES_ENTRY* entry =
@@ -123,8 +129,9 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
     data->proc = proc;
     data->param = param;
     data->modal = modal;
-    HWND dialog = CreateWindowExA(exStyle, USER_DIALOG_CLASS, res->caption, style, frame.left, frame.top,
-                                  frame.right - frame.left, frame.bottom - frame.top, ownerTop, nullptr, instance, data);
+    HWND dialog =
+        CreateWindowExA(exStyle, USER_DIALOG_CLASS, res->caption, style, frame.left, frame.top,
+                        frame.right - frame.left, frame.bottom - frame.top, ownerTop, nullptr, instance, data);
     if (!dialog) return nullptr;
     bool defaultSeen = false;
     for (int i = 0; i < res->count; ++i) {
@@ -159,7 +166,8 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 
 }  // namespace
 
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Window* w = LookupWindow(hwnd);
     if (w && w->dialog && w->dialog->proc) {
         w->dialog->messageResult = 0;
@@ -174,7 +182,8 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
-LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Window* w = LookupWindow(dialog);
     if (!w) return 0;
     switch (message) {
@@ -182,8 +191,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // The close box means Cancel, as Esc does: nothing while the Cancel button is disabled.
         SendCommand(dialog, IDCANCEL);
         return 0;
-    case DM_GETDEFID:
-        return w->dialog && w->dialog->defaultId ? MAKELONG(w->dialog->defaultId, DC_HASDEFID) : 0;
+    case DM_GETDEFID: return w->dialog && w->dialog->defaultId ? MAKELONG(w->dialog->defaultId, DC_HASDEFID) : 0;
     case DM_SETDEFID:
         if (w->dialog) w->dialog->defaultId = static_cast<int>(wParam);
         return TRUE;
@@ -192,11 +200,13 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param)
+{
     return CreateFromTemplate(instance, name, owner, proc, param, false);
 }
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param)
+{
     HWND ownerTop = TopLevelHandle(owner);
     HWND dialog = CreateFromTemplate(instance, name, owner, proc, param, true);
     if (!dialog) return -1;
@@ -216,7 +226,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
     return result;
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result) {
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
     Window* w = LookupWindow(dialog);
     if (!w || !w->dialog) return FALSE;
     w->dialog->ended = true;
@@ -225,7 +236,8 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
-BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
+BOOL IsDialogMessageA(HWND dialog, MSG* msg)
+{
     Window* d = LookupWindow(dialog);
     if (!d || !msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
     if (msg->message == WM_KEYDOWN) {
@@ -269,23 +281,27 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
     return TRUE;
 }
 
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
     HWND control = GetDlgItem(dialog, id);
     return control ? SendTo(control, message, wParam, lParam) : 0;
 }
 
-UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size)
+{
     if (buffer && size > 0) buffer[0] = '\0';
     HWND control = GetDlgItem(dialog, id);
     return control ? static_cast<UINT>(GetWindowTextA(control, buffer, size)) : 0;
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
     HWND control = GetDlgItem(dialog, id);
     return control ? SetWindowTextA(control, text) : FALSE;
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
+{
     char text[64];
     if (translated) *translated = FALSE;
     if (!GetDlgItem(dialog, id)) return 0;
@@ -297,24 +313,28 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     return static_cast<UINT>(value);
 }
 
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
+{
     std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
     return SetDlgItemTextA(dialog, id, text.c_str());
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
     HWND control = GetDlgItem(dialog, id);
     if (!control) return FALSE;
     SendTo(control, BM_SETCHECK, check, 0);
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id) {
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
     HWND control = GetDlgItem(dialog, id);
     return control ? static_cast<UINT>(SendTo(control, BM_GETCHECK, 0, 0)) : 0;
 }
 
-BOOL MapDialogRect(HWND dialog, RECT* rect) {
+BOOL MapDialogRect(HWND dialog, RECT* rect)
+{
     if (!LookupWindow(dialog) || !rect) return FALSE;
     int bx, by;
     BaseUnits(&bx, &by);

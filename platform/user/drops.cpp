@@ -12,7 +12,8 @@ struct Drop {
 
 std::map<HDROP, Drop> drops;
 
-Drop* LookupDrop(HDROP drop) {
+Drop* LookupDrop(HDROP drop)
+{
     if (!HandleHasTag(drop, TAG_DROP)) return nullptr;
     auto it = drops.find(drop);
     return it == drops.end() ? nullptr : &it->second;
@@ -20,16 +21,19 @@ Drop* LookupDrop(HDROP drop) {
 
 }  // namespace
 
-void FreeDrop(HDROP drop) {
+void FreeDrop(HDROP drop)
+{
     if (drops.erase(drop)) CountObject(USER_KIND_DROP, -1);
 }
 
-void DropsReset() {
+void DropsReset()
+{
     CountObject(USER_KIND_DROP, -static_cast<int>(drops.size()));
     drops.clear();
 }
 
-BOOL UserPushDrop(POINT screen, const char* const* paths, int count) {
+BOOL UserPushDrop(POINT screen, const char* const* paths, int count)
+{
     if (!paths || count <= 0) return FALSE;
     int hit = HTNOWHERE;
     Window* w = LookupWindow(WindowAtPoint(screen, &hit));
@@ -47,7 +51,8 @@ BOOL UserPushDrop(POINT screen, const char* const* paths, int count) {
     return TRUE;
 }
 
-UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size)
+{
     Drop* d = LookupDrop(drop);
     if (!d) return 0;
     if (index == 0xFFFFFFFFu) return static_cast<UINT>(d->paths.size());
@@ -66,7 +71,8 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
 
 void DragFinish(HDROP drop) { FreeDrop(drop); }
 
-void DragAcceptFiles(HWND hwnd, BOOL accept) {
+void DragAcceptFiles(HWND hwnd, BOOL accept)
+{
     if (Window* w = LookupWindow(hwnd)) {
         if (accept) w->exStyle |= WS_EX_ACCEPTFILES;
         else w->exStyle &= ~WS_EX_ACCEPTFILES;

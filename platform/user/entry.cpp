@@ -6,7 +6,8 @@
 int __argc = 0;
 char** __argv = nullptr;
 
-int RunWinMain(int argc, char** argv, const HostTable* host, HINSTANCE instance) {
+int RunWinMain(int argc, char** argv, const HostTable* host, HINSTANCE instance)
+{
     __argc = argc;
     __argv = argv;
     UserSetHost(host);

@@ -21,9 +21,9 @@ namespace {
 struct OpenFile {
     int fd = -1;
     bool temporary = false;
-    bool unnamed = false;   // an O_TMPFILE file that has no name yet
-    std::string name;       // the path it was opened by
-    mode_t newMode = 0;     // what a new file made here would get, for a temporary moved to a new name
+    bool unnamed = false;  // an O_TMPFILE file that has no name yet
+    std::string name;      // the path it was opened by
+    mode_t newMode = 0;    // what a new file made here would get, for a temporary moved to a new name
 };
 
 // File handles are serial numbers that are never reused, so a stale handle fails cleanly.
@@ -33,12 +33,14 @@ struct FileTable {
     uintptr_t next = 0x70000000;
 };
 
-FileTable& Files() {
+FileTable& Files()
+{
     static FileTable table;
     return table;
 }
 
-int LookupFd(HANDLE handle) {
+int LookupFd(HANDLE handle)
+{
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.open.find(reinterpret_cast<uintptr_t>(handle));
@@ -46,7 +48,8 @@ int LookupFd(HANDLE handle) {
 }
 
 // The open temporary file called `name`, or a record with no descriptor.
-OpenFile FindTemporary(const char* name) {
+OpenFile FindTemporary(const char* name)
+{
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
     for (const auto& [handle, file] : t.open) {
@@ -56,7 +59,8 @@ OpenFile FindTemporary(const char* name) {
 }
 
 // A temporary that was moved is a plain open file from then on.
-void ForgetTemporary(int fd) {
+void ForgetTemporary(int fd)
+{
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
     for (auto& [handle, file] : t.open) {
@@ -64,7 +68,8 @@ void ForgetTemporary(int fd) {
     }
 }
 
-DWORD ErrorFromErrno(int error, DWORD fallback) {
+DWORD ErrorFromErrno(int error, DWORD fallback)
+{
     switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
@@ -88,7 +93,8 @@ DWORD ErrorFromErrno(int error, DWORD fallback) {
     }
 }
 
-bool ValidPath(LPCSTR path) {
+bool ValidPath(LPCSTR path)
+{
     if (!path || !*path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -101,7 +107,8 @@ bool ValidPath(LPCSTR path) {
 }
 
 // The folder part of a path, for making a rename durable.
-std::string FolderOf(const char* path) {
+std::string FolderOf(const char* path)
+{
     const char* slash = std::strrchr(path, '/');
     if (!slash) return ".";
     if (slash == path) return "/";
@@ -109,13 +116,15 @@ std::string FolderOf(const char* path) {
 }
 
 // A missing name is a missing file when its folder is there, and a path error when it is not.
-DWORD MissingNameError(const char* path) {
+DWORD MissingNameError(const char* path)
+{
     struct stat st;
     return ::stat(FolderOf(path).c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
 // The permissions a file created now would get: 0666 less the process's umask.
-mode_t NewFileMode() {
+mode_t NewFileMode()
+{
     constexpr mode_t ALL_READ_WRITE = 0666;
     constexpr mode_t USUAL_UMASK = 022;
     mode_t mask = USUAL_UMASK;
@@ -135,7 +144,8 @@ constexpr mode_t PRIVATE_MODE = 0600;
 
 // A new temporary file for `path`: unnamed in its folder where the file system has O_TMPFILE,
 // otherwise created under `path`. Private either way until it is moved into place.
-int OpenTemporary(const char* path, int mode, bool* unnamed) {
+int OpenTemporary(const char* path, int mode, bool* unnamed)
+{
     struct stat st;
     if (::lstat(path, &st) == 0) {
         errno = EEXIST;
@@ -156,7 +166,8 @@ int OpenTemporary(const char* path, int mode, bool* unnamed) {
 }
 
 // Gives an unnamed file the name `to`; fails with EEXIST when the name is taken.
-int LinkUnnamed(int fd, const char* to) {
+int LinkUnnamed(int fd, const char* to)
+{
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
@@ -164,7 +175,8 @@ int LinkUnnamed(int fd, const char* to) {
 
 // Makes a rename durable: the folder is synced, or the whole file system when the caller may
 // write and search the folder but not open it for reading. The rename has happened either way.
-void SyncFolderOf(const char* path, int fd) {
+void SyncFolderOf(const char* path, int fd)
+{
     int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -177,7 +189,8 @@ void SyncFolderOf(const char* path, int fd) {
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
-                   DWORD flags, HANDLE templateFile) {
+                   DWORD flags, HANDLE templateFile)
+{
     (void)share;
     (void)security;
     (void)templateFile;
@@ -248,7 +261,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
     return reinterpret_cast<HANDLE>(value);
 }
 
-BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped) {
+BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped)
+{
     (void)overlapped;
     if (read) *read = 0;
     int fd = LookupFd(file);
@@ -273,7 +287,8 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overla
     return TRUE;
 }
 
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped) {
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped)
+{
     (void)overlapped;
     if (written) *written = 0;
     int fd = LookupFd(file);
@@ -297,7 +312,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, v
     return TRUE;
 }
 
-DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method)
+{
     int fd = LookupFd(file);
     if (fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -331,7 +347,8 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     return static_cast<DWORD>(static_cast<uint64_t>(at) & 0xFFFFFFFFu);
 }
 
-DWORD GetFileSize(HANDLE file, DWORD* high) {
+DWORD GetFileSize(HANDLE file, DWORD* high)
+{
     int fd = LookupFd(file);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) {
@@ -344,7 +361,8 @@ DWORD GetFileSize(HANDLE file, DWORD* high) {
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
-BOOL FlushFileBuffers(HANDLE file) {
+BOOL FlushFileBuffers(HANDLE file)
+{
     int fd = LookupFd(file);
     if (fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -358,7 +376,8 @@ BOOL FlushFileBuffers(HANDLE file) {
     return TRUE;
 }
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL CloseHandle(HANDLE handle)
+{
     int fd;
     {
         FileTable& t = Files();
@@ -380,7 +399,8 @@ BOOL CloseHandle(HANDLE handle) {
     return TRUE;
 }
 
-BOOL DeleteFileA(LPCSTR path) {
+BOOL DeleteFileA(LPCSTR path)
+{
     if (!ValidPath(path)) return FALSE;
     if (::unlink(path) != 0) {
         // Windows refuses to delete a folder as a file with an access error.
@@ -391,7 +411,8 @@ BOOL DeleteFileA(LPCSTR path) {
     return TRUE;
 }
 
-BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+{
     if (!ValidPath(from) || !ValidPath(to)) return FALSE;
     const OpenFile temp = FindTemporary(from);
     if (temp.fd >= 0) ::fchmod(temp.fd, temp.newMode);
@@ -430,7 +451,8 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     return TRUE;
 }
 
-BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, void* exclude, void* reserved) {
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, void* exclude, void* reserved)
+{
     (void)exclude;
     (void)reserved;
     if (!ValidPath(replaced) || !ValidPath(replacement)) return FALSE;
@@ -455,7 +477,8 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flag
         if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) (void)::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
         ::fchmod(temp.fd, old.st_mode & MODE_BITS);
     } else {
-        if (::chown(replacement, old.st_uid, old.st_gid) != 0) (void)::chown(replacement, static_cast<uid_t>(-1), old.st_gid);
+        if (::chown(replacement, old.st_uid, old.st_gid) != 0)
+            (void)::chown(replacement, static_cast<uid_t>(-1), old.st_gid);
         ::chmod(replacement, old.st_mode & MODE_BITS);
     }
     if (temp.unnamed && LinkUnnamed(temp.fd, replacement) != 0) {
@@ -472,7 +495,8 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flag
     return TRUE;
 }
 
-DWORD GetFileAttributesA(LPCSTR path) {
+DWORD GetFileAttributesA(LPCSTR path)
+{
     if (!ValidPath(path)) return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (::stat(path, &st) != 0) {
@@ -486,7 +510,8 @@ DWORD GetFileAttributesA(LPCSTR path) {
     return FILE_ATTRIBUTE_NORMAL;
 }
 
-DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags)
+{
     (void)flags;
     OpenFile open;
     {

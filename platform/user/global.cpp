@@ -22,7 +22,8 @@ struct BlockTable : std::map<HGLOBAL, GlobalBlock> {
 
 BlockTable blocks;
 
-GlobalBlock* LookupBlock(HGLOBAL memory) {
+GlobalBlock* LookupBlock(HGLOBAL memory)
+{
     if (!HandleHasTag(memory, TAG_GLOBAL)) return nullptr;
     auto it = blocks.find(memory);
     return it == blocks.end() ? nullptr : &it->second;
@@ -30,7 +31,8 @@ GlobalBlock* LookupBlock(HGLOBAL memory) {
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
+HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
+{
     // Blocks are always cleared; the largest is what a DIB section may hold plus its header.
     if (bytes > GDI_MAX_SECTION_BYTES + 65536) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -47,26 +49,30 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
     return handle;
 }
 
-LPVOID GlobalLock(HGLOBAL memory) {
+LPVOID GlobalLock(HGLOBAL memory)
+{
     GlobalBlock* b = LookupBlock(memory);
     if (!b) return nullptr;
     ++b->locks;
     return b->data;
 }
 
-BOOL GlobalUnlock(HGLOBAL memory) {
+BOOL GlobalUnlock(HGLOBAL memory)
+{
     GlobalBlock* b = LookupBlock(memory);
     if (!b || b->locks == 0) return FALSE;
     --b->locks;
     return b->locks > 0 ? TRUE : FALSE;
 }
 
-SIZE_T GlobalSize(HGLOBAL memory) {
+SIZE_T GlobalSize(HGLOBAL memory)
+{
     GlobalBlock* b = LookupBlock(memory);
     return b ? b->size : 0;
 }
 
-HGLOBAL GlobalFree(HGLOBAL memory) {
+HGLOBAL GlobalFree(HGLOBAL memory)
+{
     GlobalBlock* b = LookupBlock(memory);
     // A block handed to the clipboard is the clipboard's: freeing it fails and changes nothing.
     if (!b || GlobalOwnedByClipboard(memory)) return memory;

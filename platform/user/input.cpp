@@ -6,7 +6,8 @@ namespace {
 
 const size_t kMaxRememberedKeys = 1024;
 
-void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT modifiers) {
+void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT modifiers)
+{
     RuntimeState& rt = Runtime();
     rt.cursorPos = screen;
     int hit = HTNOWHERE;
@@ -35,11 +36,13 @@ void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT 
 
 }  // namespace
 
-void UserPushPointerMove(POINT screen, UINT modifiers) {
+void UserPushPointerMove(POINT screen, UINT modifiers)
+{
     QueuePointer(screen, WM_MOUSEMOVE, WM_NCMOUSEMOVE, modifiers);
 }
 
-void UserPushPointerButton(POINT screen, int button, BOOL down, UINT modifiers) {
+void UserPushPointerButton(POINT screen, int button, BOOL down, UINT modifiers)
+{
     RuntimeState& rt = Runtime();
     UINT flag = button == HOST_BUTTON_LEFT ? MK_LBUTTON : button == HOST_BUTTON_RIGHT ? MK_RBUTTON : 0;
     if (down) rt.buttons |= flag;
@@ -55,7 +58,8 @@ void UserPushPointerButton(POINT screen, int button, BOOL down, UINT modifiers) 
     }
 }
 
-void UserPushKey(UINT virtualKey, BOOL down, UINT character, UINT modifiers) {
+void UserPushKey(UINT virtualKey, BOOL down, UINT character, UINT modifiers)
+{
     RuntimeState& rt = Runtime();
     HWND target = LookupWindow(rt.focus) ? rt.focus : rt.active;
     Window* w = LookupWindow(target);
@@ -78,14 +82,16 @@ void UserPushKey(UINT virtualKey, BOOL down, UINT character, UINT modifiers) {
     PostQueued(q);
 }
 
-UINT KeyModifiersOf(const MSG* msg) {
+UINT KeyModifiersOf(const MSG* msg)
+{
     auto it = Runtime().keyModifiers.find(msg->time);
     return it == Runtime().keyModifiers.end() ? 0 : it->second;
 }
 
 // The state of the input message being handled, not of the newest input pushed: keys typed
 // ahead must not change what an earlier key means.
-SHORT GetKeyState(int virtualKey) {
+SHORT GetKeyState(int virtualKey)
+{
     RuntimeState& rt = Runtime();
     bool held = false;
     switch (virtualKey) {
@@ -97,13 +103,15 @@ SHORT GetKeyState(int virtualKey) {
     return held ? static_cast<SHORT>(0x8000) : 0;
 }
 
-BOOL GetCursorPos(POINT* point) {
+BOOL GetCursorPos(POINT* point)
+{
     if (!point) return FALSE;
     *point = Runtime().cursorPos;
     return TRUE;
 }
 
-void UserPushFrameChanged(HWND hwnd, const RECT* frame, const RECT* client) {
+void UserPushFrameChanged(HWND hwnd, const RECT* frame, const RECT* client)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !IsTopLevel(w) || !frame || !client) return;
     RECT oldClient = w->client;
@@ -120,7 +128,8 @@ void UserPushFrameChanged(HWND hwnd, const RECT* frame, const RECT* client) {
     if (sized || moved) SendSizeAndMove(w, sized, moved);
 }
 
-void UserPushMinimized(HWND hwnd, BOOL minimized) {
+void UserPushMinimized(HWND hwnd, BOOL minimized)
+{
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (!w || !IsTopLevel(w) || w->minimized == (minimized != FALSE)) return;
@@ -137,18 +146,21 @@ void UserPushMinimized(HWND hwnd, BOOL minimized) {
     }
 }
 
-void UserPushClose(HWND hwnd) {
+void UserPushClose(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !IsTopLevel(w) || (w->style & WS_DISABLED)) return;
     PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void UserPushActivate(HWND hwnd) {
+void UserPushActivate(HWND hwnd)
+{
     if (hwnd && !LookupWindow(hwnd)) return;
     ActivateWindow(hwnd, true, false);
 }
 
-void UserPushMenuOpening(HWND hwnd, int barPosition) {
+void UserPushMenuOpening(HWND hwnd, int barPosition)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !IsTopLevel(w) || !w->menu || (w->style & WS_DISABLED)) return;
     if (Runtime().active != hwnd) ActivateWindow(hwnd, false, true);
@@ -160,7 +172,8 @@ void UserPushMenuOpening(HWND hwnd, int barPosition) {
     PaintAllPending();
 }
 
-void UserPushMenuChosen(HWND hwnd, UINT command) {
+void UserPushMenuChosen(HWND hwnd, UINT command)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !IsTopLevel(w) || !w->menu || (w->style & WS_DISABLED)) return;
     if (!MenuItemEnabledByCommand(w->menu, command)) return;
@@ -170,6 +183,7 @@ void UserPushMenuChosen(HWND hwnd, UINT command) {
     PostQueued(q);
 }
 
-void UserPushExposed(HWND hwnd, const RECT* client) {
+void UserPushExposed(HWND hwnd, const RECT* client)
+{
     if (Window* w = LookupWindow(hwnd)) InvalidateWindow(w, client, false);
 }

@@ -8,7 +8,7 @@ namespace {
 struct MenuItem {
     std::string text;
     UINT id = 0;
-    UINT state = 0;      // MF_GRAYED, MF_DISABLED, MF_CHECKED
+    UINT state = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED
     bool separator = false;
     HMENU submenu = nullptr;
 };
@@ -19,13 +19,15 @@ struct Menu {
 
 std::map<HMENU, Menu> menus;
 
-Menu* LookupMenu(HMENU menu) {
+Menu* LookupMenu(HMENU menu)
+{
     if (!HandleHasTag(menu, TAG_MENU)) return nullptr;
     auto it = menus.find(menu);
     return it == menus.end() ? nullptr : &it->second;
 }
 
-HMENU NewMenu() {
+HMENU NewMenu()
+{
     HMENU handle = reinterpret_cast<HMENU>(NewHandleValue(TAG_MENU));
     menus[handle];
     CountObject(USER_KIND_MENU, 1);
@@ -33,7 +35,8 @@ HMENU NewMenu() {
 }
 
 // Reads entries from index up to the one marked MF_END (or the end of the template).
-void ReadEntries(HMENU into, const RES_MENU* res, int* index) {
+void ReadEntries(HMENU into, const RES_MENU* res, int* index)
+{
     while (*index < res->count) {
         const RES_MENUITEM& entry = res->items[(*index)++];
         MenuItem item;
@@ -51,7 +54,8 @@ void ReadEntries(HMENU into, const RES_MENU* res, int* index) {
 }
 
 // Finds an item by position, or by command anywhere in the tree.
-MenuItem* FindItem(HMENU menu, UINT item, bool byPosition) {
+MenuItem* FindItem(HMENU menu, UINT item, bool byPosition)
+{
     Menu* m = LookupMenu(menu);
     if (!m) return nullptr;
     if (byPosition) return item < m->items.size() ? &m->items[item] : nullptr;
@@ -65,9 +69,11 @@ MenuItem* FindItem(HMENU menu, UINT item, bool byPosition) {
 
 }  // namespace
 
-HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name)
+{
     if (!IS_INTRESOURCE(name)) return nullptr;
-    const RES_ENTRY* entry = FindModuleResource(instance, RT_MENU, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
+    const RES_ENTRY* entry =
+        FindModuleResource(instance, RT_MENU, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
     if (!entry || !entry->data) return nullptr;
     const RES_MENU* res = static_cast<const RES_MENU*>(entry->data);
     HMENU menu = NewMenu();
@@ -76,7 +82,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
     return menu;
 }
 
-void DestroyMenuTree(HMENU menu) {
+void DestroyMenuTree(HMENU menu)
+{
     Menu* m = LookupMenu(menu);
     if (!m) return;
     std::vector<HMENU> subs;
@@ -87,34 +94,40 @@ void DestroyMenuTree(HMENU menu) {
     for (HMENU s : subs) DestroyMenuTree(s);
 }
 
-BOOL DestroyMenu(HMENU menu) {
+BOOL DestroyMenu(HMENU menu)
+{
     if (!LookupMenu(menu)) return FALSE;
     DestroyMenuTree(menu);
     return TRUE;
 }
 
-bool MenuItemEnabledByCommand(HMENU menu, UINT command) {
+bool MenuItemEnabledByCommand(HMENU menu, UINT command)
+{
     MenuItem* item = FindItem(menu, command, false);
     return item && !(item->state & (MF_GRAYED | MF_DISABLED));
 }
 
-HMENU GetSubMenu(HMENU menu, int position) {
+HMENU GetSubMenu(HMENU menu, int position)
+{
     MenuItem* item = position < 0 ? nullptr : FindItem(menu, static_cast<UINT>(position), true);
     return item ? item->submenu : nullptr;
 }
 
-int GetMenuItemCount(HMENU menu) {
+int GetMenuItemCount(HMENU menu)
+{
     Menu* m = LookupMenu(menu);
     return m ? static_cast<int>(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU menu, int position) {
+UINT GetMenuItemID(HMENU menu, int position)
+{
     MenuItem* item = position < 0 ? nullptr : FindItem(menu, static_cast<UINT>(position), true);
     if (!item) return static_cast<UINT>(-1);
     return item->submenu ? static_cast<UINT>(-1) : item->id;
 }
 
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
     MenuItem* i = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
     if (!i) return static_cast<UINT>(-1);
     UINT state = i->state | (i->separator ? MF_SEPARATOR : 0);
@@ -122,7 +135,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     return state;
 }
 
-int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
+{
     MenuItem* i = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
     if (!i) return 0;
     if (!buffer || size <= 0) return static_cast<int>(i->text.size());
@@ -132,7 +146,8 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
     return static_cast<int>(n);
 }
 
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
     MenuItem* i = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
     if (!i) return -1;
     UINT previous = i->state & (MF_GRAYED | MF_DISABLED);
@@ -140,7 +155,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     return static_cast<BOOL>(previous);
 }
 
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
     MenuItem* i = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
     if (!i) return static_cast<DWORD>(-1);
     DWORD previous = i->state & MF_CHECKED;
@@ -148,7 +164,8 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     return previous;
 }
 
-BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
+BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info)
+{
     if (!info || (info->cbSize != sizeof(MENUITEMINFOA) && info->cbSize != MENUITEMINFOA_SIZE32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -162,7 +179,8 @@ BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO
     return TRUE;
 }
 
-BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOA* info) {
+BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOA* info)
+{
     if (!info || (info->cbSize != sizeof(MENUITEMINFOA) && info->cbSize != MENUITEMINFOA_SIZE32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -186,11 +204,15 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOA* inf
 
 int UserMenuItemCount(HMENU menu) { return std::max(0, GetMenuItemCount(menu)); }
 
-BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out) {
+BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out)
+{
     MenuItem* i = position < 0 ? nullptr : FindItem(menu, static_cast<UINT>(position), true);
     if (!i || !out) return FALSE;
-    *out = HostMenuItem{i->text.c_str(), i->submenu ? 0u : i->id, i->separator ? TRUE : FALSE,
-                        (i->state & (MF_GRAYED | MF_DISABLED)) ? TRUE : FALSE, (i->state & MF_CHECKED) ? TRUE : FALSE,
+    *out = HostMenuItem{i->text.c_str(),
+                        i->submenu ? 0u : i->id,
+                        i->separator ? TRUE : FALSE,
+                        (i->state & (MF_GRAYED | MF_DISABLED)) ? TRUE : FALSE,
+                        (i->state & MF_CHECKED) ? TRUE : FALSE,
                         i->submenu};
     return TRUE;
 }

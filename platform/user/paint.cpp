@@ -9,24 +9,27 @@
 namespace {
 
 std::map<HDC, WindowDC> windowDCs;
-std::vector<HDC> screenDCs;   // GetDC(nullptr): memory DCs handed out as a reference
+std::vector<HDC> screenDCs;  // GetDC(nullptr): memory DCs handed out as a reference
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-RECT Intersect(const RECT& a, const RECT& b) {
+RECT Intersect(const RECT& a, const RECT& b)
+{
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (Empty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
 
-RECT Offset(RECT r, POINT by) {
-    return RECT{SaturateToInt(static_cast<long long>(r.left) + by.x), SaturateToInt(static_cast<long long>(r.top) + by.y),
-                SaturateToInt(static_cast<long long>(r.right) + by.x),
-                SaturateToInt(static_cast<long long>(r.bottom) + by.y)};
+RECT Offset(RECT r, POINT by)
+{
+    return RECT{
+        SaturateToInt(static_cast<long long>(r.left) + by.x), SaturateToInt(static_cast<long long>(r.top) + by.y),
+        SaturateToInt(static_cast<long long>(r.right) + by.x), SaturateToInt(static_cast<long long>(r.bottom) + by.y)};
 }
 
 // The part of a window's client area that its top-level surface shows, in surface pixels.
-RECT VisibleSurfaceRect(Window* w) {
+RECT VisibleSurfaceRect(Window* w)
+{
     RECT r = Offset(ClientRectOf(w), SurfaceOffset(w));
     for (Window* a = LookupWindow(w->parent); a; a = IsTopLevel(a) ? nullptr : LookupWindow(a->parent))
         r = Intersect(r, Offset(ClientRectOf(a), SurfaceOffset(a)));
@@ -36,20 +39,23 @@ RECT VisibleSurfaceRect(Window* w) {
 // A window surface holds 32-bit pixels, its rows packed with no gap.
 int SurfaceStride(const Window* top) { return static_cast<int>(GdiRowStride(top->surfaceWidth, 32)); }
 
-HostSurface SurfaceOf(Window* top) {
+HostSurface SurfaceOf(Window* top)
+{
     return HostSurface{top->surface.data(), top->surfaceWidth, top->surfaceHeight, SurfaceStride(top)};
 }
 
 }  // namespace
 
-BOOL UserWindowSurface(HWND window, HostSurface* out) {
+BOOL UserWindowSurface(HWND window, HostSurface* out)
+{
     Window* top = TopLevelOf(LookupWindow(window));
     if (!top || !out) return FALSE;
     *out = SurfaceOf(top);
     return TRUE;
 }
 
-void InvalidateWindow(Window* w, const RECT* rect, bool erase) {
+void InvalidateWindow(Window* w, const RECT* rect, bool erase)
+{
     RECT client = ClientRectOf(w);
     RECT r = rect ? Intersect(*rect, client) : client;
     if (Empty(r)) return;
@@ -73,7 +79,8 @@ void InvalidateWindow(Window* w, const RECT* rect, bool erase) {
     }
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
     if (!hwnd) {
         for (HWND top : Runtime().zOrder)
             if (Window* w = LookupWindow(top)) InvalidateWindow(w, nullptr, erase != FALSE);
@@ -85,7 +92,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     // The region is a bounding rectangle: it goes only when the rectangle covers all of it.
@@ -98,21 +106,24 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     if (rect) *rect = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
     return w->hasUpdate ? TRUE : FALSE;
 }
 
-BOOL UpdateWindow(HWND hwnd) {
+BOOL UpdateWindow(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     if (w->hasUpdate && IsVisibleOnScreen(w)) SendTo(hwnd, WM_PAINT, 0, 0);
     return TRUE;
 }
 
-HDC MakeWindowDC(Window* w, const RECT* clientClip) {
+HDC MakeWindowDC(Window* w, const RECT* clientClip)
+{
     static uint32_t nowhere = 0;
     Window* top = TopLevelOf(w);
     if (!top) return nullptr;
@@ -122,20 +133,23 @@ HDC MakeWindowDC(Window* w, const RECT* clientClip) {
     clip = Intersect(clip, RECT{0, 0, top->surfaceWidth, top->surfaceHeight});
     HDC dc;
     if (top->surface.empty()) dc = GdiCreateSurfaceDC(&nowhere, 1, 1, 4, origin, RECT{0, 0, 0, 0});
-    else dc = GdiCreateSurfaceDC(top->surface.data(), top->surfaceWidth, top->surfaceHeight, SurfaceStride(top), origin,
-                                 clip);
+    else
+        dc = GdiCreateSurfaceDC(top->surface.data(), top->surfaceWidth, top->surfaceHeight, SurfaceStride(top), origin,
+                                clip);
     if (dc) windowDCs[dc] = WindowDC{w->handle, top->handle, origin, clip};
     return dc;
 }
 
-const WindowDC* LookupWindowDC(HDC dc) {
+const WindowDC* LookupWindowDC(HDC dc)
+{
     auto it = windowDCs.find(dc);
     return it == windowDCs.end() ? nullptr : &it->second;
 }
 
 void ForgetWindowDC(HDC dc) { windowDCs.erase(dc); }
 
-void PresentSurfaceRect(Window* top, RECT r) {
+void PresentSurfaceRect(Window* top, RECT r)
+{
     if (!top || !top->hostWindow || !IsVisibleOnScreen(top)) return;
     r = Intersect(r, RECT{0, 0, top->surfaceWidth, top->surfaceHeight});
     if (Empty(r)) return;
@@ -143,7 +157,8 @@ void PresentSurfaceRect(Window* top, RECT r) {
     Host().present(top->handle, &s, &r, 1);
 }
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !paint) return nullptr;
     std::memset(paint, 0, sizeof(*paint));
@@ -156,11 +171,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     paint->hdc = dc;
     paint->rcPaint = rc;
     paint->fErase = erase ? TRUE : FALSE;
-    if (erase && dc && !Empty(rc)) paint->fErase = SendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (erase && dc && !Empty(rc))
+        paint->fErase = SendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
+{
     if (!paint) return FALSE;
     const WindowDC* info = LookupWindowDC(paint->hdc);
     if (!info) return FALSE;
@@ -171,7 +188,8 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd) {
+HDC GetDC(HWND hwnd)
+{
     if (!hwnd) {
         HDC dc = CreateCompatibleDC(nullptr);
         if (dc) screenDCs.push_back(dc);
@@ -181,7 +199,8 @@ HDC GetDC(HWND hwnd) {
     return w ? MakeWindowDC(w, nullptr) : nullptr;
 }
 
-int ReleaseDC(HWND, HDC dc) {
+int ReleaseDC(HWND, HDC dc)
+{
     auto screen = std::find(screenDCs.begin(), screenDCs.end(), dc);
     if (screen != screenDCs.end()) {
         screenDCs.erase(screen);
@@ -197,7 +216,8 @@ int ReleaseDC(HWND, HDC dc) {
     return 1;
 }
 
-int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLORREF color) {
+int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLORREF color)
+{
     if (!text || !rect) return 0;
     if (length < 0) length = static_cast<int>(std::strlen(text));
     UINT flags = (format & DT_NOPREFIX) ? 0 : HOST_TEXT_MNEMONIC;
@@ -224,6 +244,7 @@ int UserDrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format, COLOR
     return size.cy;
 }
 
-int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
+int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format)
+{
     return UserDrawText(dc, text, length, rect, format, GetSysColor(COLOR_WINDOWTEXT));
 }

@@ -5,16 +5,19 @@
 
 namespace {
 
-bool IsPointerMessage(UINT m) {
+bool IsPointerMessage(UINT m)
+{
     return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONUP) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
 }
 
-bool IsButtonDown(UINT m) {
+bool IsButtonDown(UINT m)
+{
     return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
            m == WM_NCRBUTTONDOWN;
 }
 
-Window* FindPaintIn(Window* w) {
+Window* FindPaintIn(Window* w)
+{
     if (!w || !(w->style & WS_VISIBLE)) return nullptr;
     if (w->hasUpdate) return w;
     // Children are searched bottom of the stack first, so the topmost paints last.
@@ -23,7 +26,8 @@ Window* FindPaintIn(Window* w) {
     return nullptr;
 }
 
-Window* FindPaintCandidate() {
+Window* FindPaintCandidate()
+{
     const std::vector<HWND>& order = Runtime().zOrder;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Window* top = LookupWindow(*it);
@@ -35,7 +39,8 @@ Window* FindPaintCandidate() {
 
 // What Windows does while it takes a pointer message off the queue: activation by a click,
 // then WM_SETCURSOR so that the class cursor is set before the message is delivered.
-void PrepareDelivery(const QueuedMessage& q) {
+void PrepareDelivery(const QueuedMessage& q)
+{
     if (q.menuCommand) PaintAllPending();
     if (!IsPointerMessage(q.msg.message)) return;
     HWND hwnd = q.msg.hwnd;
@@ -48,7 +53,8 @@ void PrepareDelivery(const QueuedMessage& q) {
                MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(q.hit)), q.msg.message));
 }
 
-bool TakeMessage(MSG* out, bool remove, bool wait) {
+bool TakeMessage(MSG* out, bool remove, bool wait)
+{
     RuntimeState& rt = Runtime();
     for (;;) {
         Host().pollEvents();
@@ -81,13 +87,15 @@ bool TakeMessage(MSG* out, bool remove, bool wait) {
 
 }  // namespace
 
-LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !w->proc) return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
-void PostQueued(const QueuedMessage& entry) {
+void PostQueued(const QueuedMessage& entry)
+{
     RuntimeState& rt = Runtime();
     UINT m = entry.msg.message;
     if ((m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) && !rt.queue.empty()) {
@@ -101,15 +109,16 @@ void PostQueued(const QueuedMessage& entry) {
     rt.queue.push_back(entry);
 }
 
-void DiscardMessagesFor(HWND hwnd) {
+void DiscardMessagesFor(HWND hwnd)
+{
     auto& q = Runtime().queue;
     for (const QueuedMessage& e : q)
         if (e.msg.hwnd == hwnd && e.msg.message == WM_DROPFILES) FreeDrop(reinterpret_cast<HDROP>(e.msg.wParam));
-    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const QueuedMessage& e) { return e.msg.hwnd == hwnd; }),
-            q.end());
+    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const QueuedMessage& e) { return e.msg.hwnd == hwnd; }), q.end());
 }
 
-void PaintAllPending() {
+void PaintAllPending()
+{
     // Each window is painted at most a few times; a procedure that never validates cannot hang us.
     for (int guard = 0; guard < 4096; ++guard) {
         Window* w = FindPaintCandidate();
@@ -120,7 +129,8 @@ void PaintAllPending() {
     }
 }
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     RuntimeState& rt = Runtime();
     if (hwnd && !LookupWindow(hwnd)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -132,17 +142,20 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return SendTo(hwnd, message, wParam, lParam);
 }
 
-void PostQuitMessage(int code) {
+void PostQuitMessage(int code)
+{
     RuntimeState& rt = Runtime();
     rt.quitPending = true;
     rt.quitCode = code;
 }
 
-BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
+BOOL GetMessageA(MSG* msg, HWND, UINT, UINT)
+{
     EnsureRuntimeStarted();
     MSG m{};
     TakeMessage(&m, true, true);
@@ -150,7 +163,8 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
     return m.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove)
+{
     EnsureRuntimeStarted();
     MSG m{};
     if (!TakeMessage(&m, (remove & PM_REMOVE) != 0, false)) return FALSE;
@@ -158,7 +172,8 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
     return TRUE;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
+BOOL TranslateMessage(const MSG* msg)
+{
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     RuntimeState& rt = Runtime();
     auto it = rt.keyCharacters.find(msg->time);
@@ -169,18 +184,21 @@ BOOL TranslateMessage(const MSG* msg) {
     // The character comes next, before input that arrived after its key.
     QueuedMessage q{};
     q.msg = MSG{msg->hwnd, msg->message == WM_KEYDOWN ? static_cast<UINT>(WM_CHAR) : static_cast<UINT>(WM_SYSCHAR),
-                character, msg->lParam, msg->time, msg->pt};
+                character, msg->lParam,
+                msg->time, msg->pt};
     q.input = true;
     q.modifiers = KeyModifiersOf(msg);
     rt.queue.push_front(q);
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
+LRESULT DispatchMessageA(const MSG* msg)
+{
     if (!msg || !msg->hwnd) return 0;
     return SendTo(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }

@@ -19,19 +19,21 @@ struct IconObject {
 };
 
 std::map<HICON, IconObject> icons;
-std::map<std::tuple<HINSTANCE, WORD, WORD>, HICON> loaded;   // resource images are shared, as on Windows
+std::map<std::tuple<HINSTANCE, WORD, WORD>, HICON> loaded;  // resource images are shared, as on Windows
 HCURSOR systemCursors[HOST_CURSOR_CROSS + 1] = {};
 HICON systemIcon = nullptr;
 HCURSOR currentCursor = nullptr;
 unsigned cursorSerial = 0;
 
-IconObject* LookupIcon(HICON icon) {
+IconObject* LookupIcon(HICON icon)
+{
     if (!HandleHasTag(icon, TAG_CURSOR)) return nullptr;
     auto it = icons.find(icon);
     return it == icons.end() ? nullptr : &it->second;
 }
 
-HICON Register(IconObject object) {
+HICON Register(IconObject object)
+{
     HICON handle = reinterpret_cast<HICON>(NewHandleValue(TAG_CURSOR));
     object.host.serial = ++cursorSerial;
     IconObject& stored = icons[handle] = std::move(object);
@@ -42,12 +44,14 @@ HICON Register(IconObject object) {
 }
 
 // A packed DIB of the resource set: a layout the raster core makes, with every row there.
-bool ReadResourceDib(const BYTE* dib, size_t size, DibLayout* out) {
+bool ReadResourceDib(const BYTE* dib, size_t size, DibLayout* out)
+{
     return dib && ReadDibLayout(dib, size, out) && out->imageBytes <= size - out->infoBytes;
 }
 
 // The color of pixel (x, y), y counted from the top, of a checked packed DIB, as 0x00RRGGBB.
-uint32_t DibPixel(const BYTE* dib, const DibLayout& info, int x, int y) {
+uint32_t DibPixel(const BYTE* dib, const DibLayout& info, int x, int y)
+{
     int row = info.topDown ? y : info.height - 1 - y;
     const BYTE* line = dib + info.infoBytes + static_cast<size_t>(row) * info.stride;
     auto paletteColor = [&](int index) -> uint32_t {
@@ -69,11 +73,12 @@ uint32_t DibPixel(const BYTE* dib, const DibLayout& info, int x, int y) {
 }
 
 // An icon or cursor image: the mask's 1 with black is transparent, with other colors inverts.
-bool DecodeIconImage(const RES_ICONIMAGE* res, IconObject* out) {
+bool DecodeIconImage(const RES_ICONIMAGE* res, IconObject* out)
+{
     DibLayout color{}, mask{};
     if (!res || !ReadResourceDib(res->colorDib, res->colorSize, &color)) return false;
-    bool hasMask = ReadResourceDib(res->maskDib, res->maskSize, &mask) && mask.bpp == 1 &&
-                   mask.width == color.width && mask.height == color.height;
+    bool hasMask = ReadResourceDib(res->maskDib, res->maskSize, &mask) && mask.bpp == 1 && mask.width == color.width &&
+                   mask.height == color.height;
     out->width = color.width;
     out->height = color.height;
     size_t count = static_cast<size_t>(color.width) * color.height;
@@ -97,14 +102,16 @@ bool DecodeIconImage(const RES_ICONIMAGE* res, IconObject* out) {
 
 }  // namespace
 
-const HostCursor* IconImage(HICON icon) {
+const HostCursor* IconImage(HICON icon)
+{
     IconObject* object = LookupIcon(icon);
     return object && !object->cursor && !object->argb.empty() ? &object->host : nullptr;
 }
 
 namespace {
 
-HICON LoadImageResource(HINSTANCE instance, LPCSTR name, WORD type) {
+HICON LoadImageResource(HINSTANCE instance, LPCSTR name, WORD type)
+{
     if (!IS_INTRESOURCE(name)) return nullptr;
     WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     auto key = std::make_tuple(instance, type, id);
@@ -122,7 +129,8 @@ HICON LoadImageResource(HINSTANCE instance, LPCSTR name, WORD type) {
 
 }  // namespace
 
-const RES_ENTRY* FindModuleResource(HINSTANCE instance, WORD type, WORD id) {
+const RES_ENTRY* FindModuleResource(HINSTANCE instance, WORD type, WORD id)
+{
     const RES_SET* set = reinterpret_cast<const RES_SET*>(instance);
     if (!set || !set->entries) return nullptr;
     for (int i = 0; i < set->count; ++i)
@@ -130,15 +138,16 @@ const RES_ENTRY* FindModuleResource(HINSTANCE instance, WORD type, WORD id) {
     return nullptr;
 }
 
-HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size) {
+HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size)
+{
     DibLayout info{};
     if (!ReadResourceDib(dib, size, &info)) return nullptr;
     // The info block is copied so that it is aligned whatever the bytes it came in.
     std::vector<uint32_t> header((info.infoBytes + 3) / 4);
     std::memcpy(header.data(), dib, info.infoBytes);
     void* bits = nullptr;
-    HBITMAP bitmap =
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
     if (!bitmap || !bits) {
         if (bitmap) DeleteObject(bitmap);
         return nullptr;
@@ -147,7 +156,8 @@ HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size) {
     return bitmap;
 }
 
-std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap) {
+std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap)
+{
     BITMAP bm{};
     if (!GetObjectA(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight == 0) return {};
     int rows = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
@@ -172,7 +182,8 @@ std::vector<BYTE> PackedDibFromBitmap(HBITMAP bitmap) {
     return dib;
 }
 
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
     if (!IS_INTRESOURCE(name)) return nullptr;
     const RES_ENTRY* entry =
         FindModuleResource(instance, RT_BITMAP, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
@@ -181,7 +192,8 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
     return BitmapFromPackedDib(res->dib, res->size);
 }
 
-HCURSOR SystemCursor(HostCursorShape shape) {
+HCURSOR SystemCursor(HostCursorShape shape)
+{
     if (!systemCursors[shape]) {
         IconObject object;
         object.cursor = true;
@@ -192,7 +204,8 @@ HCURSOR SystemCursor(HostCursorShape shape) {
     return systemCursors[shape];
 }
 
-void CursorsReset() {
+void CursorsReset()
+{
     for (auto it = icons.begin(); it != icons.end();) {
         if (it->second.system) {
             ++it;
@@ -205,7 +218,8 @@ void CursorsReset() {
     currentCursor = nullptr;
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
     if (!instance) {
         switch (reinterpret_cast<uintptr_t>(name)) {
         case 32512: return SystemCursor(HOST_CURSOR_ARROW);
@@ -218,7 +232,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     return LoadImageResource(instance, name, RT_CURSOR);
 }
 
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+{
     if (!instance) {
         if (reinterpret_cast<uintptr_t>(name) != 32512) return nullptr;
         if (!LookupIcon(systemIcon)) {
@@ -229,7 +244,8 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
             object.argb.assign(32 * 32, 0xFFFFFFFFu);
             object.invert.assign(32 * 32, 0);
             for (int i = 0; i < 32; ++i)
-                object.argb[i] = object.argb[31 * 32 + i] = object.argb[i * 32] = object.argb[i * 32 + 31] = 0xFF000000u;
+                object.argb[i] = object.argb[31 * 32 + i] = object.argb[i * 32] = object.argb[i * 32 + 31] =
+                    0xFF000000u;
             object.host.shape = HOST_CURSOR_IMAGE;
             object.host.width = object.host.height = 32;
             systemIcon = Register(std::move(object));
@@ -239,7 +255,8 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     return LoadImageResource(instance, name, RT_ICON);
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     HCURSOR previous = currentCursor;
     IconObject* object = LookupIcon(cursor);
     if (cursor && !object) return previous;
@@ -256,14 +273,16 @@ HCURSOR GetCursor() { return currentCursor; }
 BOOL DestroyIcon(HICON icon) { return LookupIcon(icon) ? TRUE : FALSE; }
 BOOL DestroyCursor(HCURSOR cursor) { return LookupIcon(cursor) ? TRUE : FALSE; }
 
-BOOL UserGetIconSize(HICON icon, SIZE* size) {
+BOOL UserGetIconSize(HICON icon, SIZE* size)
+{
     IconObject* object = LookupIcon(icon);
     if (!object || !size) return FALSE;
     *size = SIZE{object->width, object->height};
     return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
     IconObject* object = LookupIcon(icon);
     if (!object || object->argb.empty()) return FALSE;
     for (int row = 0; row < object->height; ++row) {

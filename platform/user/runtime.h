@@ -45,7 +45,7 @@ struct WindowClass {
     HICON icon = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    bool builtIn = false;   // the dialog class and the standard controls survive a reset
+    bool builtIn = false;  // the dialog class and the standard controls survive a reset
 };
 
 // A dialog box's own data, kept with its window.
@@ -56,7 +56,7 @@ struct DialogData {
     bool ended = false;
     INT_PTR result = 0;
     int defaultId = IDOK;
-    LONG_PTR messageResult = 0;   // DWLP_MSGRESULT
+    LONG_PTR messageResult = 0;  // DWLP_MSGRESULT
 };
 
 struct Window {
@@ -68,21 +68,21 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string text;
-    HWND parent = nullptr;            // child windows
-    HWND owner = nullptr;             // top-level windows
-    std::vector<HWND> children;       // z order, topmost first (template order for dialogs)
+    HWND parent = nullptr;       // child windows
+    HWND owner = nullptr;        // top-level windows
+    std::vector<HWND> children;  // z order, topmost first (template order for dialogs)
     int id = 0;
-    HMENU menu = nullptr;             // menu bar of a top-level window
+    HMENU menu = nullptr;  // menu bar of a top-level window
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
     // Geometry. Top-level: frame and client in screen coordinates. Child: rect in the parent's
     // client coordinates; a child's client area is its whole rectangle.
     RECT frame{0, 0, 0, 0};
     RECT client{0, 0, 0, 0};
-    RECT insets{0, 0, 0, 0};          // client edges inside the frame (left, top, right, bottom)
+    RECT insets{0, 0, 0, 0};  // client edges inside the frame (left, top, right, bottom)
     bool minimized = false;
     bool shownOnce = false;
-    bool hiddenWithOwner = false;     // hidden because its owner was minimised
+    bool hiddenWithOwner = false;  // hidden because its owner was minimised
     // Painting: the update region is kept as its bounding rectangle.
     bool hasUpdate = false;
     bool erasePending = false;
@@ -106,9 +106,9 @@ struct QueuedMessage {
 
 struct RuntimeState {
     const HostTable* host = nullptr;
-    std::map<std::string, std::unique_ptr<WindowClass>> classes;   // keyed by lower-case name
-    std::map<HWND, std::unique_ptr<Window>> windows;               // dead windows stay, marked
-    std::vector<HWND> zOrder;                                      // top-level, topmost first
+    std::map<std::string, std::unique_ptr<WindowClass>> classes;  // keyed by lower-case name
+    std::map<HWND, std::unique_ptr<Window>> windows;              // dead windows stay, marked
+    std::vector<HWND> zOrder;                                     // top-level, topmost first
     std::deque<QueuedMessage> queue;
     bool quitPending = false;
     int quitCode = 0;
@@ -116,11 +116,11 @@ struct RuntimeState {
     HWND focus = nullptr;
     HWND capture = nullptr;
     POINT cursorPos{0, 0};
-    UINT buttons = 0;          // MK_LBUTTON, MK_RBUTTON held, as pushed
-    DWORD eventSerial = 0;     // MSG.time of queued input
-    std::map<DWORD, UINT> keyCharacters;   // WM_KEYDOWN serial -> character for TranslateMessage
-    std::map<DWORD, UINT> keyModifiers;    // WM_KEYDOWN serial -> HOST_MOD_* held with it
-    UINT modifiers = 0;                    // HOST_MOD_* of the input message taken last
+    UINT buttons = 0;                     // MK_LBUTTON, MK_RBUTTON held, as pushed
+    DWORD eventSerial = 0;                // MSG.time of queued input
+    std::map<DWORD, UINT> keyCharacters;  // WM_KEYDOWN serial -> character for TranslateMessage
+    std::map<DWORD, UINT> keyModifiers;   // WM_KEYDOWN serial -> HOST_MOD_* held with it
+    UINT modifiers = 0;                   // HOST_MOD_* of the input message taken last
     bool controlsRegistered = false;
 };
 
@@ -129,7 +129,7 @@ const HostTable& Host();
 // Registers the built-in classes once; every entry point that needs a class calls it.
 void EnsureRuntimeStarted();
 
-Window* LookupWindow(HWND hwnd);          // null for unknown or destroyed windows
+Window* LookupWindow(HWND hwnd);  // null for unknown or destroyed windows
 Window* TopLevelOf(Window* w);
 HWND TopLevelHandle(HWND hwnd);
 bool IsTopLevel(const Window* w);
@@ -137,7 +137,7 @@ bool IsVisibleOnScreen(const Window* w);  // it and every ancestor visible, top-
 // Offset of a window's client origin inside its top-level client area.
 POINT SurfaceOffset(const Window* w);
 POINT ClientOriginOnScreen(const Window* w);
-RECT ClientRectOf(const Window* w);       // (0, 0, width, height)
+RECT ClientRectOf(const Window* w);  // (0, 0, width, height)
 void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
 // WM_SIZE and WM_MOVE of the window's present geometry; either may be left out.
 void SendSizeAndMove(Window* w, bool size = true, bool move = true);
@@ -169,8 +169,8 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define USER_DIALOG_CLASS "#32770"
 // Runs the program's messages until done() holds; a modal dialog's keys go through
 // IsDialogMessageA when dialog is set. False when WM_QUIT ended it (the quit is posted again).
-template <typename Done>
-bool RunModalLoop(HWND dialog, Done done) {
+template <typename Done> bool RunModalLoop(HWND dialog, Done done)
+{
     while (!done()) {
         MSG msg;
         if (!GetMessageA(&msg, nullptr, 0, 0)) {

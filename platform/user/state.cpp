@@ -15,7 +15,8 @@ DWORD lastError = 0;
 HBRUSH sysColorBrushes[32] = {};
 
 // The system colors, named once for the whole layer: a plain classic palette.
-COLORREF SysColorValue(int index) {
+COLORREF SysColorValue(int index)
+{
     switch (index) {
     case COLOR_SCROLLBAR: return RGB(212, 208, 200);
     case COLOR_BACKGROUND: return RGB(58, 110, 165);
@@ -40,12 +41,14 @@ COLORREF SysColorValue(int index) {
 
 }  // namespace
 
-RuntimeState& Runtime() {
+RuntimeState& Runtime()
+{
     static RuntimeState state;
     return state;
 }
 
-const HostTable& Host() {
+const HostTable& Host()
+{
     const HostTable* host = Runtime().host;
     if (!host) {
         std::fprintf(stderr, "platform/user: no host installed (UserSetHost)\n");
@@ -54,7 +57,8 @@ const HostTable& Host() {
     return *host;
 }
 
-void EnsureRuntimeStarted() {
+void EnsureRuntimeStarted()
+{
     RuntimeState& rt = Runtime();
     if (rt.controlsRegistered) return;
     rt.controlsRegistered = true;
@@ -70,31 +74,36 @@ void EnsureRuntimeStarted() {
     for (auto& entry : rt.classes) entry.second->builtIn = true;
 }
 
-uintptr_t NewHandleValue(HandleTag tag) {
+uintptr_t NewHandleValue(HandleTag tag)
+{
     uintptr_t serial = ++handleSerials[tag];
     return (static_cast<uintptr_t>(tag) << 28) | (serial << 2);
 }
 
-bool HandleHasTag(const void* handle, HandleTag tag) {
+bool HandleHasTag(const void* handle, HandleTag tag)
+{
     uintptr_t value = reinterpret_cast<uintptr_t>(handle);
     return value != 0 && (value >> 28) == tag;
 }
 
 void CountObject(UserObjectKind kind, int delta) { liveObjects[kind] += delta; }
 
-int UserLiveObjectCount(UserObjectKind kind) {
+int UserLiveObjectCount(UserObjectKind kind)
+{
     if (kind < 0 || kind >= USER_KIND_COUNT) return 0;
     return liveObjects[kind];
 }
 
-void UserSetHost(const HostTable* host) {
+void UserSetHost(const HostTable* host)
+{
     Runtime().host = host;
     EnsureRuntimeStarted();
 }
 
 const HostTable* UserHost() { return Runtime().host; }
 
-void UserResetForHost() {
+void UserResetForHost()
+{
     RuntimeState& rt = Runtime();
     for (auto& entry : rt.windows) {
         Window* w = entry.second.get();
@@ -132,13 +141,15 @@ void SetLastError(DWORD code) { lastError = code; }
 
 DWORD GetSysColor(int index) { return SysColorValue(index); }
 
-HBRUSH GetSysColorBrush(int index) {
+HBRUSH GetSysColorBrush(int index)
+{
     if (index < 0 || index >= 32) return nullptr;
     if (!sysColorBrushes[index]) sysColorBrushes[index] = CreateSolidBrush(SysColorValue(index));
     return sysColorBrushes[index];
 }
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index)
+{
     HostFrameMetrics m{};
     Host().frameMetrics(&m);
     RECT screen{};

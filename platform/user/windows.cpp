@@ -11,26 +11,30 @@ namespace {
 int ClampCoordinate(int v) { return std::clamp(v, -USER_MAX_COORDINATE, USER_MAX_COORDINATE); }
 int ClampSize(int v) { return std::clamp(v, 0, USER_MAX_WINDOW_SIZE); }
 
-std::string ClassKey(LPCSTR name) {
+std::string ClassKey(LPCSTR name)
+{
     std::string key = name ? name : "";
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
 
-const WindowClass* FindClass(LPCSTR name) {
+const WindowClass* FindClass(LPCSTR name)
+{
     if (!name || IS_INTRESOURCE(name)) return nullptr;
     auto it = Runtime().classes.find(ClassKey(name));
     return it == Runtime().classes.end() ? nullptr : it->second.get();
 }
 
-HostWindowKind KindOf(const Window* w) {
+HostWindowKind KindOf(const Window* w)
+{
     if (w->exStyle & WS_EX_TOOLWINDOW) return HOST_WINDOW_TOOL;
     if (w->dialog || w->owner) return HOST_WINDOW_DIALOG;
     return HOST_WINDOW_MAIN;
 }
 
 // Places a new top-level window: its frame from the arguments, CW_USEDEFAULT resolved.
-void PlaceTopLevel(Window* w, int x, int y, int width, int height) {
+void PlaceTopLevel(Window* w, int x, int y, int width, int height)
+{
     RECT work{};
     Host().screenRect(&work);
     bool overlapped = (w->style & (WS_POPUP | WS_CHILD)) == 0;
@@ -57,7 +61,8 @@ void PlaceTopLevel(Window* w, int x, int y, int width, int height) {
                      std::max(w->frame.top + w->insets.top, w->frame.bottom - w->insets.bottom)};
 }
 
-void RemoveFromParentAndZOrder(Window* w) {
+void RemoveFromParentAndZOrder(Window* w)
+{
     RuntimeState& rt = Runtime();
     if (Window* parent = LookupWindow(w->parent)) {
         auto& c = parent->children;
@@ -67,7 +72,8 @@ void RemoveFromParentAndZOrder(Window* w) {
 }
 
 // The window that takes activation when the active one goes: its owner when that can take it.
-HWND NextActiveAfter(Window* w) {
+HWND NextActiveAfter(Window* w)
+{
     Window* owner = LookupWindow(w->owner);
     if (owner && !owner->destroying && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED) &&
         !owner->minimized)
@@ -77,7 +83,8 @@ HWND NextActiveAfter(Window* w) {
 
 }  // namespace
 
-Window* LookupWindow(HWND hwnd) {
+Window* LookupWindow(HWND hwnd)
+{
     if (!HandleHasTag(hwnd, TAG_WINDOW)) return nullptr;
     auto& windows = Runtime().windows;
     auto it = windows.find(hwnd);
@@ -87,17 +94,20 @@ Window* LookupWindow(HWND hwnd) {
 
 bool IsTopLevel(const Window* w) { return !(w->style & WS_CHILD); }
 
-Window* TopLevelOf(Window* w) {
+Window* TopLevelOf(Window* w)
+{
     while (w && !IsTopLevel(w)) w = LookupWindow(w->parent);
     return w;
 }
 
-HWND TopLevelHandle(HWND hwnd) {
+HWND TopLevelHandle(HWND hwnd)
+{
     Window* top = TopLevelOf(LookupWindow(hwnd));
     return top ? top->handle : nullptr;
 }
 
-bool IsVisibleOnScreen(const Window* w) {
+bool IsVisibleOnScreen(const Window* w)
+{
     while (w) {
         if (!(w->style & WS_VISIBLE)) return false;
         if (IsTopLevel(w)) return !w->minimized;
@@ -106,11 +116,10 @@ bool IsVisibleOnScreen(const Window* w) {
     return false;
 }
 
-int SaturateToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
+int SaturateToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
-POINT SurfaceOffset(const Window* w) {
+POINT SurfaceOffset(const Window* w)
+{
     long long x = 0, y = 0;
     while (w && !IsTopLevel(w)) {
         x += w->frame.left;
@@ -120,7 +129,8 @@ POINT SurfaceOffset(const Window* w) {
     return POINT{SaturateToInt(x), SaturateToInt(y)};
 }
 
-POINT ClientOriginOnScreen(const Window* w) {
+POINT ClientOriginOnScreen(const Window* w)
+{
     POINT offset = SurfaceOffset(w);
     const Window* top = TopLevelOf(const_cast<Window*>(w));
     if (!top) return offset;
@@ -128,7 +138,8 @@ POINT ClientOriginOnScreen(const Window* w) {
                  SaturateToInt(static_cast<long long>(top->client.top) + offset.y)};
 }
 
-RECT ClientRectOf(const Window* w) {
+RECT ClientRectOf(const Window* w)
+{
     if (IsTopLevel(w)) {
         if (w->minimized) return RECT{0, 0, 0, 0};
         return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
@@ -136,7 +147,8 @@ RECT ClientRectOf(const Window* w) {
     return RECT{0, 0, w->frame.right - w->frame.left, w->frame.bottom - w->frame.top};
 }
 
-void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets) {
+void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets)
+{
     *insets = RECT{0, 0, 0, 0};
     if (style & WS_CHILD) return;
     HostFrameMetrics m{};
@@ -151,7 +163,8 @@ void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets) {
     *insets = RECT{frame, frame + caption + (menu ? m.menuBar : 0), frame, frame};
 }
 
-void ResizeSurface(Window* w) {
+void ResizeSurface(Window* w)
+{
     RECT c = ClientRectOf(w);
     int width = std::clamp<int>(c.right, 0, USER_MAX_SURFACE_SIDE);
     int height = std::clamp<int>(c.bottom, 0, USER_MAX_SURFACE_SIDE);
@@ -170,7 +183,8 @@ void ResizeSurface(Window* w) {
     InvalidateWindow(w, nullptr, true);
 }
 
-void SendSizeAndMove(Window* w, bool size, bool move) {
+void SendSizeAndMove(Window* w, bool size, bool move)
+{
     HWND hwnd = w->handle;
     if (size) {
         RECT c = ClientRectOf(w);
@@ -183,7 +197,8 @@ void SendSizeAndMove(Window* w, bool size, bool move) {
     SendTo(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
-ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
+ATOM RegisterClassExA(const WNDCLASSEXA* wc)
+{
     EnsureRuntimeStarted();
     if (!wc || (wc->cbSize != sizeof(WNDCLASSEXA) && wc->cbSize != WNDCLASSEXA_SIZE32) || !wc->lpfnWndProc ||
         !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName) {
@@ -209,7 +224,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     return nextAtom == 0xFFFF ? nextAtom : nextAtom++;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
+{
     const WindowClass* cls = FindClass(className);
     if (!cls || cls->builtIn) return FALSE;
     for (auto& entry : Runtime().windows)
@@ -218,8 +234,9 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     return TRUE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
     EnsureRuntimeStarted();
     RuntimeState& rt = Runtime();
     const WindowClass* cls = FindClass(className);
@@ -267,8 +284,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         parentWindow->children.push_back(hwnd);
     } else {
         rt.zOrder.insert(rt.zOrder.begin(), hwnd);
-        HostWindowDesc desc{hwnd,     w->owner,  KindOf(w), style,  exStyle,
-                            w->text.c_str(), w->frame, w->client, w->menu, IconImage(cls->icon)};
+        HostWindowDesc desc{hwnd,      w->owner, KindOf(w),           style, exStyle, w->text.c_str(), w->frame,
+                            w->client, w->menu,  IconImage(cls->icon)};
         if (!Host().createWindow(&desc)) {
             w->dialog.reset();
             w->menu = nullptr;
@@ -281,8 +298,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         BringToFront(hwnd);
         ResizeSurface(w);
     }
-    CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), title, className,
-                     exStyle};
+    CREATESTRUCTA cs{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                     title, className, exStyle};
     if (!SendTo(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) && LookupWindow(hwnd)) {
         // A window procedure that refuses WM_NCCREATE gets no window.
         DestroyWindow(hwnd);
@@ -299,7 +316,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     return LookupWindow(hwnd) ? hwnd : nullptr;
 }
 
-BOOL DestroyWindow(HWND hwnd) {
+BOOL DestroyWindow(HWND hwnd)
+{
     RuntimeState& rt = Runtime();
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
@@ -353,7 +371,8 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) { return LookupWindow(hwnd) != nullptr; }
 
-BOOL IsChild(HWND parent, HWND hwnd) {
+BOOL IsChild(HWND parent, HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     while (w && !IsTopLevel(w)) {
         if (w->parent == parent) return TRUE;
@@ -362,7 +381,8 @@ BOOL IsChild(HWND parent, HWND hwnd) {
     return FALSE;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     x = ClampCoordinate(x);
@@ -371,8 +391,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     height = ClampSize(height);
     if (IsTopLevel(w)) {
         w->frame = RECT{x, y, x + width, y + height};
-        w->client = RECT{x + w->insets.left, y + w->insets.top, std::max(x + w->insets.left, x + width - w->insets.right),
-                         std::max(y + w->insets.top, y + height - w->insets.bottom)};
+        w->client =
+            RECT{x + w->insets.left, y + w->insets.top, std::max(x + w->insets.left, x + width - w->insets.right),
+                 std::max(y + w->insets.top, y + height - w->insets.bottom)};
         if (w->hostWindow) Host().setGeometry(hwnd, &w->frame, &w->client);
         ResizeSurface(w);
     } else {
@@ -391,7 +412,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !rect) return FALSE;
     if (IsTopLevel(w)) {
@@ -404,14 +426,16 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return TRUE;
 }
 
-BOOL GetClientRect(HWND hwnd, RECT* rect) {
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !rect) return FALSE;
     *rect = ClientRectOf(w);
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
+{
     if (!rect) return FALSE;
     RECT insets;
     ComputeInsets(style, exStyle, menu != FALSE, &insets);
@@ -425,7 +449,8 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
 namespace {
 
 // Moves a point by the client origin on screen, toward the screen (+1) or the client (-1).
-BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int direction) {
+BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int direction)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !point) return FALSE;
     POINT o = ClientOriginOnScreen(w);
@@ -440,13 +465,15 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, 
 
 BOOL ScreenToClient(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, -1); }
 
-HWND GetParent(HWND hwnd) {
+HWND GetParent(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return nullptr;
     return IsTopLevel(w) ? w->owner : w->parent;
 }
 
-HWND GetWindow(HWND hwnd, UINT command) {
+HWND GetWindow(HWND hwnd, UINT command)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return nullptr;
     if (command == GW_OWNER) return IsTopLevel(w) ? w->owner : nullptr;
@@ -468,7 +495,8 @@ HWND GetWindow(HWND hwnd, UINT command) {
     }
 }
 
-HWND GetDlgItem(HWND dialog, int id) {
+HWND GetDlgItem(HWND dialog, int id)
+{
     Window* w = LookupWindow(dialog);
     if (!w) return nullptr;
     for (HWND c : w->children) {
@@ -478,12 +506,14 @@ HWND GetDlgItem(HWND dialog, int id) {
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd) {
+int GetDlgCtrlID(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     return (w && !IsTopLevel(w)) ? w->id : 0;
 }
 
-LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return 0;
     switch (index) {
@@ -496,7 +526,8 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     }
 }
 
-LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
+{
     Window* w = LookupWindow(hwnd);
     if (!w) return 0;
     LONG_PTR old = GetWindowLongPtrA(hwnd, index);
@@ -515,24 +546,31 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
-LONG SetWindowLongA(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value)); }
+LONG SetWindowLongA(HWND hwnd, int index, LONG value)
+{
+    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
 
-BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
+{
     if (!LookupWindow(hwnd)) return FALSE;
     return SendTo(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
-int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
+{
     if (!LookupWindow(hwnd) || !buffer || size <= 0) return 0;
     return static_cast<int>(SendTo(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-HMENU GetMenu(HWND hwnd) {
+HMENU GetMenu(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     return (w && IsTopLevel(w)) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND hwnd) {
+BOOL DrawMenuBar(HWND hwnd)
+{
     Window* w = LookupWindow(hwnd);
     if (!w || !w->hostWindow) return FALSE;
     Host().menuBarChanged(hwnd);

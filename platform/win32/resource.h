@@ -12,9 +12,9 @@
 
 // One menu entry in template order: a pop-up's entries follow it up to the one marked MF_END.
 struct RES_MENUITEM {
-    WORD flags;     // MF_POPUP, MF_SEPARATOR, MF_END
-    WORD id;        // command number; 0 for pop-ups and separators
-    LPCSTR text;    // UTF-8; "&" marks the mnemonic
+    WORD flags;   // MF_POPUP, MF_SEPARATOR, MF_END
+    WORD id;      // command number; 0 for pop-ups and separators
+    LPCSTR text;  // UTF-8; "&" marks the mnemonic
 };
 
 struct RES_MENU {
@@ -25,15 +25,15 @@ struct RES_MENU {
 // One control of a dialog template, positions and sizes in dialog units.
 struct RES_DLGITEM {
     int id;
-    LPCSTR className;   // "button", "edit", "static", "msctls_updown32", "msctls_trackbar32"
+    LPCSTR className;  // "button", "edit", "static", "msctls_updown32", "msctls_trackbar32"
     LPCSTR text;
-    DWORD style;        // full style, WS_CHILD | WS_VISIBLE included
+    DWORD style;  // full style, WS_CHILD | WS_VISIBLE included
     DWORD exStyle;
     SHORT x, y, cx, cy;
 };
 
 struct RES_DIALOG {
-    BOOL extended;      // stored in the extended template form
+    BOOL extended;  // stored in the extended template form
     DWORD style;
     DWORD exStyle;
     SHORT x, y, cx, cy;
@@ -58,13 +58,13 @@ struct RES_BITMAP {
 struct RES_ICONIMAGE {
     const BYTE* colorDib;
     DWORD colorSize;
-    const BYTE* maskDib;   // 1 bit per pixel
+    const BYTE* maskDib;  // 1 bit per pixel
     DWORD maskSize;
-    POINT hotspot;         // cursors only
+    POINT hotspot;  // cursors only
 };
 
 struct RES_ENTRY {
-    WORD type;   // RT_*
+    WORD type;  // RT_*
     WORD id;
     const void* data;  // RES_MENU, RES_DIALOG, RES_BITMAP or RES_ICONIMAGE by type
 };

@@ -699,5 +699,13 @@ void DragFinish(HDROP drop);
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 
 // Layer extensions for tests: live objects of the window runtime by kind.
-enum UserObjectKind { USER_KIND_WINDOW, USER_KIND_GLOBAL, USER_KIND_MENU, USER_KIND_CURSOR, USER_KIND_ICON, USER_KIND_DROP, USER_KIND_COUNT };
+enum UserObjectKind {
+    USER_KIND_WINDOW,
+    USER_KIND_GLOBAL,
+    USER_KIND_MENU,
+    USER_KIND_CURSOR,
+    USER_KIND_ICON,
+    USER_KIND_DROP,
+    USER_KIND_COUNT
+};
 int UserLiveObjectCount(UserObjectKind kind);

@@ -57,17 +57,20 @@ struct Picture {
 
 std::vector<Rgb> vgaPalette;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+[[noreturn]] void Fail(const std::string& where, const std::string& what)
+{
     std::fprintf(stderr, "artgen: %s: %s\n", where.c_str(), what.c_str());
     std::exit(1);
 }
 
-bool ReadRgb(std::istringstream& in, Rgb& out) {
+bool ReadRgb(std::istringstream& in, Rgb& out)
+{
     if (!(in >> out.r >> out.g >> out.b)) return false;
     return out.r >= 0 && out.r <= 255 && out.g >= 0 && out.g <= 255 && out.b >= 0 && out.b <= 255;
 }
 
-void ReadPalette(const std::string& path) {
+void ReadPalette(const std::string& path)
+{
     std::ifstream file(path);
     if (!file) Fail(path, "cannot open");
     std::string line;
@@ -81,7 +84,8 @@ void ReadPalette(const std::string& path) {
     if (static_cast<int>(vgaPalette.size()) != TABLE_ENTRIES) Fail(path, "the palette needs 16 colors");
 }
 
-void ReadLegendLine(ArtMap& art, const std::string& line) {
+void ReadLegendLine(ArtMap& art, const std::string& line)
+{
     if (line.size() < 3 || line[1] != ' ') Fail(art.path, "bad legend line: " + line);
     char ch = line[0];
     std::istringstream in(line.substr(2));
@@ -108,7 +112,8 @@ void ReadLegendLine(ArtMap& art, const std::string& line) {
     art.legend.push_back({ch, entry});
 }
 
-ArtMap ReadArt(const std::string& path) {
+ArtMap ReadArt(const std::string& path)
+{
     ArtMap art;
     art.path = path;
     std::ifstream file(path);
@@ -152,8 +157,7 @@ ArtMap ReadArt(const std::string& path) {
         }
     }
     if (art.kind.empty() || art.id <= 0) Fail(path, "missing kind and number");
-    if (art.width <= 0 || art.height <= 0 || art.width > MAX_SIDE || art.height > MAX_SIDE)
-        Fail(path, "bad size");
+    if (art.width <= 0 || art.height <= 0 || art.width > MAX_SIDE || art.height > MAX_SIDE) Fail(path, "bad size");
     if (art.depth == 4 && art.table != "vga" && art.table != "own") Fail(path, "a 4-bit image needs table vga or own");
     if (static_cast<int>(art.rows.size()) != art.height) Fail(path, "row count differs from the height");
     for (size_t y = 0; y < art.rows.size(); y++)
@@ -162,13 +166,15 @@ ArtMap ReadArt(const std::string& path) {
     return art;
 }
 
-const LegendEntry& Lookup(const ArtMap& art, char ch, int x, int y) {
+const LegendEntry& Lookup(const ArtMap& art, char ch, int x, int y)
+{
     for (auto& [c, e] : art.legend)
         if (c == ch) return e;
     Fail(art.path, "pixel " + std::to_string(x) + "," + std::to_string(y) + " uses '" + ch + "', not in the legend");
 }
 
-Picture Decode(const ArtMap& art) {
+Picture Decode(const ArtMap& art)
+{
     Picture pic;
     pic.width = art.width;
     pic.height = art.height;
@@ -182,7 +188,8 @@ Picture Decode(const ArtMap& art) {
 }
 
 // The color of one of the frame's fixed characters, which every button legend must define.
-Rgb FrameColor(const ArtMap& art, char ch) {
+Rgb FrameColor(const ArtMap& art, char ch)
+{
     for (auto& [c, e] : art.legend)
         if (c == ch && e.ink == INK_COLOR) return e.color;
     Fail(art.path, std::string("the legend lacks the frame color '") + ch + "'");
@@ -190,7 +197,8 @@ Rgb FrameColor(const ArtMap& art, char ch) {
 
 // The standard frame of a normal-state button: black border, white top and left line,
 // two-pixel dark gray band along the right and bottom.
-char NormalFrameAt(int x, int y, int w, int h) {
+char NormalFrameAt(int x, int y, int w, int h)
+{
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return BORDER;
     if (x >= w - 3 || y >= h - 3) return SHADOW;
     if (x == 1 || y == 1) return HIGHLIGHT;
@@ -198,7 +206,8 @@ char NormalFrameAt(int x, int y, int w, int h) {
 }
 
 // The pressed frame: the same black border and a two-pixel dark gray band along the top and left.
-bool SelectedFrameAt(int x, int y, int w, int h, char& out) {
+bool SelectedFrameAt(int x, int y, int w, int h, char& out)
+{
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
         out = BORDER;
         return true;
@@ -210,18 +219,21 @@ bool SelectedFrameAt(int x, int y, int w, int h, char& out) {
     return false;
 }
 
-void CheckButtonFrame(const ArtMap& art) {
+void CheckButtonFrame(const ArtMap& art)
+{
     for (int y = 0; y < art.height; y++)
         for (int x = 0; x < art.width; x++) {
             char want = NormalFrameAt(x, y, art.width, art.height);
             if (want && art.rows[y][x] != want)
-                Fail(art.path, "frame pixel " + std::to_string(x) + "," + std::to_string(y) + " should be '" + want + "'");
+                Fail(art.path,
+                     "frame pixel " + std::to_string(x) + "," + std::to_string(y) + " should be '" + want + "'");
         }
 }
 
 // The selected state: the frame pressed in, a checkerboard face (white where x + y is odd),
 // and the picture moved one pixel right and down in its selected colors.
-Picture DeriveSelected(const ArtMap& art) {
+Picture DeriveSelected(const ArtMap& art)
+{
     int w = art.width, h = art.height;
     const Rgb face = FrameColor(art, FACE);
     const Rgb white = FrameColor(art, HIGHLIGHT);
@@ -248,25 +260,29 @@ Picture DeriveSelected(const ArtMap& art) {
 }
 
 // Black picture pixels turn dark red when pressed unless the legend says otherwise.
-void ApplyDefaultSelectedColors(ArtMap& art) {
+void ApplyDefaultSelectedColors(ArtMap& art)
+{
     const Rgb black{0, 0, 0}, darkRed{128, 0, 0};
     for (auto& [c, e] : art.legend)
         if (!e.hasSelected && e.color == black) e.selected = darkRed;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
 
 uint32_t Stride(int width, int depth) { return ((static_cast<uint32_t>(width) * depth + 31) / 32) * 4; }
 
-void PutHeader(std::vector<uint8_t>& out, int w, int h, int depth, int tableEntries) {
+void PutHeader(std::vector<uint8_t>& out, int w, int h, int depth, int tableEntries)
+{
     Put32(out, 40);
     Put32(out, static_cast<uint32_t>(w));
     Put32(out, static_cast<uint32_t>(h));
@@ -280,7 +296,8 @@ void PutHeader(std::vector<uint8_t>& out, int w, int h, int depth, int tableEntr
     Put32(out, 0);
 }
 
-void PutTable(std::vector<uint8_t>& out, const std::vector<Rgb>& table) {
+void PutTable(std::vector<uint8_t>& out, const std::vector<Rgb>& table)
+{
     for (const Rgb& c : table) {
         out.push_back(c.b);
         out.push_back(c.g);
@@ -289,7 +306,8 @@ void PutTable(std::vector<uint8_t>& out, const std::vector<Rgb>& table) {
     }
 }
 
-int TableIndex(const std::vector<Rgb>& table, const Rgb& c, const std::string& where) {
+int TableIndex(const std::vector<Rgb>& table, const Rgb& c, const std::string& where)
+{
     for (size_t i = 0; i < table.size(); i++)
         if (table[i] == c) return static_cast<int>(i);
     Fail(where, "color " + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
@@ -297,13 +315,15 @@ int TableIndex(const std::vector<Rgb>& table, const Rgb& c, const std::string& w
 }
 
 // What a pixel holds in the color image: transparent pixels are black, inverting ones white.
-Rgb XorColor(const Picture& pic, int i) {
+Rgb XorColor(const Picture& pic, int i)
+{
     if (pic.ink[i] == INK_TRANSPARENT) return Rgb{0, 0, 0};
     if (pic.ink[i] == INK_INVERT) return Rgb{255, 255, 255};
     return pic.color[i];
 }
 
-std::vector<uint8_t> ColorDib(const Picture& pic, int depth, const std::vector<Rgb>& table, const std::string& where) {
+std::vector<uint8_t> ColorDib(const Picture& pic, int depth, const std::vector<Rgb>& table, const std::string& where)
+{
     std::vector<uint8_t> out;
     PutHeader(out, pic.width, pic.height, depth, static_cast<int>(table.size()));
     PutTable(out, table);
@@ -333,7 +353,8 @@ std::vector<uint8_t> ColorDib(const Picture& pic, int depth, const std::vector<R
 }
 
 // The AND mask: 1 where the screen shows through (transparent) or is inverted.
-std::vector<uint8_t> MaskDib(const Picture& pic) {
+std::vector<uint8_t> MaskDib(const Picture& pic)
+{
     std::vector<uint8_t> out;
     PutHeader(out, pic.width, pic.height, 1, 2);
     PutTable(out, {Rgb{0, 0, 0}, Rgb{255, 255, 255}});
@@ -348,7 +369,8 @@ std::vector<uint8_t> MaskDib(const Picture& pic) {
 }
 
 // A table of its own: the legend's colors in legend order, then black up to 16 entries.
-std::vector<Rgb> OwnTable(const std::vector<Rgb>& colors, const std::string& where) {
+std::vector<Rgb> OwnTable(const std::vector<Rgb>& colors, const std::string& where)
+{
     std::vector<Rgb> table;
     for (const Rgb& c : colors) {
         bool known = false;
@@ -360,7 +382,8 @@ std::vector<Rgb> OwnTable(const std::vector<Rgb>& colors, const std::string& whe
     return table;
 }
 
-void EmitBytes(std::ostringstream& out, const std::string& name, const std::vector<uint8_t>& bytes) {
+void EmitBytes(std::ostringstream& out, const std::string& name, const std::vector<uint8_t>& bytes)
+{
     out << "static const BYTE " << name << "[" << bytes.size() << "] = {";
     for (size_t i = 0; i < bytes.size(); i++) {
         if (i % 16 == 0) out << "\n   ";
@@ -369,21 +392,24 @@ void EmitBytes(std::ostringstream& out, const std::string& name, const std::vect
     out << "\n};\n";
 }
 
-void EmitBitmap(std::ostringstream& out, int id, const std::vector<uint8_t>& dib) {
+void EmitBitmap(std::ostringstream& out, int id, const std::vector<uint8_t>& dib)
+{
     std::string name = "artBitmap" + std::to_string(id);
     EmitBytes(out, name + "Dib", dib);
     out << "const RES_BITMAP " << name << " = {" << name << "Dib, sizeof(" << name << "Dib)};\n\n";
 }
 
 void EmitIconImage(std::ostringstream& out, const std::string& name, const std::vector<uint8_t>& color,
-                   const std::vector<uint8_t>& mask, int hotX, int hotY) {
+                   const std::vector<uint8_t>& mask, int hotX, int hotY)
+{
     EmitBytes(out, name + "Color", color);
     EmitBytes(out, name + "Mask", mask);
     out << "const RES_ICONIMAGE " << name << " = {" << name << "Color, sizeof(" << name << "Color), " << name
         << "Mask, sizeof(" << name << "Mask), {" << hotX << ", " << hotY << "}};\n\n";
 }
 
-void EmitButton(std::ostringstream& out, ArtMap& art) {
+void EmitButton(std::ostringstream& out, ArtMap& art)
+{
     if (art.depth != 4) Fail(art.path, "button bitmaps are 4 bits per pixel");
     CheckButtonFrame(art);
     std::vector<Rgb> normalColors, selectedColors;
@@ -403,7 +429,8 @@ void EmitButton(std::ostringstream& out, ArtMap& art) {
     EmitBitmap(out, art.selectedId, ColorDib(selected, 4, selectedTable, art.path));
 }
 
-void EmitArt(std::ostringstream& out, ArtMap& art) {
+void EmitArt(std::ostringstream& out, ArtMap& art)
+{
     if (art.kind == "bitmap") {
         EmitButton(out, art);
         return;
@@ -422,7 +449,8 @@ void EmitArt(std::ostringstream& out, ArtMap& art) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 4) Fail("usage", "artgen OUT.cpp PALETTE.txt MAP.txt...");
     ReadPalette(argv[2]);
     std::ostringstream out;

@@ -19,7 +19,8 @@ struct Rgba {
 
 // The icon's pixels, top row first: drawn once on black and once on white, a pixel that is the
 // same on both is the icon's own, one that follows the ground is transparent.
-std::vector<Rgba> IconPixels(HICON icon, int side) {
+std::vector<Rgba> IconPixels(HICON icon, int side)
+{
     std::vector<Rgba> pixels(static_cast<size_t>(side) * side);
     HDC dc[2];
     HBITMAP bitmap[2];
@@ -43,7 +44,8 @@ std::vector<Rgba> IconPixels(HICON icon, int side) {
         for (int x = 0; x < side; ++x) {
             COLORREF onBlack = GetPixel(dc[0], x, y), onWhite = GetPixel(dc[1], x, y);
             if (onBlack != onWhite) continue;
-            pixels[static_cast<size_t>(y) * side + x] = {GetRValue(onBlack), GetGValue(onBlack), GetBValue(onBlack), 255};
+            pixels[static_cast<size_t>(y) * side + x] = {GetRValue(onBlack), GetGValue(onBlack), GetBValue(onBlack),
+                                                         255};
         }
     }
     for (int i = 0; i < 2; ++i) {
@@ -56,7 +58,8 @@ std::vector<Rgba> IconPixels(HICON icon, int side) {
 
 // Larger sizes repeat pixels (nearest neighbour), so the drawing stays crisp; a size that divides
 // the icon's takes the mean of each block, weighted by opacity.
-std::vector<Rgba> Scale(const std::vector<Rgba>& source, int from, int to) {
+std::vector<Rgba> Scale(const std::vector<Rgba>& source, int from, int to)
+{
     std::vector<Rgba> out(static_cast<size_t>(to) * to);
     for (int y = 0; y < to; ++y) {
         for (int x = 0; x < to; ++x) {
@@ -81,7 +84,8 @@ std::vector<Rgba> Scale(const std::vector<Rgba>& source, int from, int to) {
     return out;
 }
 
-uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from) {
+uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from)
+{
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = from; i < bytes.size(); ++i) {
         crc ^= bytes[i];
@@ -90,11 +94,13 @@ uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from) {
     return ~crc;
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
     Put32(png, static_cast<uint32_t>(data.size()));
     size_t start = png.size();
     png.insert(png.end(), type, type + 4);
@@ -103,7 +109,8 @@ void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_
 }
 
 // An RGBA PNG whose zlib stream holds stored blocks: the icons are small, and no library is needed.
-std::vector<uint8_t> EncodePng(const std::vector<Rgba>& pixels, int side) {
+std::vector<uint8_t> EncodePng(const std::vector<Rgba>& pixels, int side)
+{
     std::vector<uint8_t> raw;
     for (int y = 0; y < side; ++y) {
         raw.push_back(0);  // no row filter
@@ -137,7 +144,8 @@ std::vector<uint8_t> EncodePng(const std::vector<Rgba>& pixels, int side) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int side = argc == 3 ? std::atoi(argv[1]) : 0;
     if (side <= 0 || side > 1024) {
         std::fprintf(stderr, "usage: icon-png SIZE OUT.png\n");

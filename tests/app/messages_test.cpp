@@ -60,9 +60,10 @@ TEST(Messages, SpecificCodesReachSpecificTexts)
 
 TEST(Messages, EachKindOfDamageHasATextOfItsOwn)
 {
-    const BmpStatus damage[] = {BMP_ERR_HEADER_SIZE, BMP_ERR_HEADER_CUT,   BMP_ERR_PLANES,       BMP_ERR_DIMENSIONS,
-                                BMP_ERR_TOP_DOWN_RLE, BMP_ERR_MASKS_CUT,   BMP_ERR_COLOR_COUNT,  BMP_ERR_NO_COLORS,
-                                BMP_ERR_COLORS_CUT,  BMP_ERR_PIXEL_OFFSET, BMP_ERR_NO_PIXELS,    BMP_ERR_PIXELS_MISSING};
+    const BmpStatus damage[] = {BMP_ERR_HEADER_SIZE,  BMP_ERR_HEADER_CUT,   BMP_ERR_PLANES,
+                                BMP_ERR_DIMENSIONS,   BMP_ERR_TOP_DOWN_RLE, BMP_ERR_MASKS_CUT,
+                                BMP_ERR_COLOR_COUNT,  BMP_ERR_NO_COLORS,    BMP_ERR_COLORS_CUT,
+                                BMP_ERR_PIXEL_OFFSET, BMP_ERR_NO_PIXELS,    BMP_ERR_PIXELS_MISSING};
     std::set<std::string> messages, logTexts;
     for (BmpStatus status : damage) {
         messages.insert(messageTable[MessageForLoad(status)].text);

@@ -110,7 +110,7 @@ TEST(OpenFile, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhichAndWhy)
     const std::string tooLong = "/" + std::string(5000, 'a') + ".bmp";
     struct Case {
         std::string name;
-        std::vector<BYTE> bytes;   // empty: no such file is written
+        std::vector<BYTE> bytes;  // empty: no such file is written
         const char* reason;
     } cases[] = {
         {"missing.bmp", {}, "見つかりません"},
@@ -183,7 +183,7 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
     mkdir(folder.c_str(), 0700);
     struct Case {
         std::string path;
-        bool exists;   // the runtime first asks whether to replace it
+        bool exists;  // the runtime first asks whether to replace it
         const char* reason;
     } cases[] = {
         {s.TempPath("no-such-folder/x.bmp"), false, "保存先のフォルダーがありません"},

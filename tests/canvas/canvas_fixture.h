@@ -42,9 +42,9 @@ inline void FillSlot(DibImage* slot, int width, int height, int bpp = 24)
         table[i] = {g, g, g, 0};
     }
     if (count >= 16) {
-        table[1] = {0, 0, 255, 0};   // red
-        table[2] = {0, 255, 0, 0};   // green
-        table[3] = {255, 0, 0, 0};   // blue
+        table[1] = {0, 0, 255, 0};  // red
+        table[2] = {0, 255, 0, 0};  // green
+        table[3] = {255, 0, 0, 0};  // blue
     }
     *slot = DibImage{};
     slot->info = info;
@@ -57,8 +57,7 @@ inline void FillSlot(DibImage* slot, int width, int height, int bpp = 24)
     slot->width = width;
     slot->height = height;
     SetRect(&slot->bounds, 0, 0, width, height);
-    if (slot->bits)
-        memset(slot->bits, 0xFF, slot->bitsSize);
+    if (slot->bits) memset(slot->bits, 0xFF, slot->bitsSize);
 }
 
 // A memory DC holding a slot's bitmap for as long as it lives, as a canvas DC does.
@@ -88,8 +87,7 @@ inline Grid ReadGrid(const DibImage& slot)
     g.height = slot.height;
     SlotDc dc(slot);
     for (int y = 0; y < slot.height; y++)
-        for (int x = 0; x < slot.width; x++)
-            g.colors.push_back(GetPixel(dc, x, y));
+        for (int x = 0; x < slot.width; x++) g.colors.push_back(GetPixel(dc, x, y));
     return g;
 }
 
@@ -101,8 +99,7 @@ inline PointSet Changed(const Grid& before, const Grid& after)
     PointSet out;
     for (int y = 0; y < before.height; y++)
         for (int x = 0; x < before.width; x++)
-            if (before.at(x, y) != after.at(x, y))
-                out.insert({x, y});
+            if (before.at(x, y) != after.at(x, y)) out.insert({x, y});
     return out;
 }
 
@@ -112,8 +109,7 @@ inline PointSet WithColor(const Grid& g, COLORREF color)
     PointSet out;
     for (int y = 0; y < g.height; y++)
         for (int x = 0; x < g.width; x++)
-            if (g.at(x, y) == color)
-                out.insert({x, y});
+            if (g.at(x, y) == color) out.insert({x, y});
     return out;
 }
 
@@ -122,8 +118,7 @@ inline PointSet Box(int x0, int y0, int x1, int y1)
 {
     PointSet out;
     for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            out.insert({x, y});
+        for (int x = x0; x < x1; x++) out.insert({x, y});
     return out;
 }
 
@@ -132,8 +127,7 @@ inline PointSet Outline(int x0, int y0, int x1, int y1)
 {
     PointSet out;
     for (const auto& p : Box(x0, y0, x1, y1))
-        if (p.first == x0 || p.first == x1 - 1 || p.second == y0 || p.second == y1 - 1)
-            out.insert(p);
+        if (p.first == x0 || p.first == x1 - 1 || p.second == y0 || p.second == y1 - 1) out.insert(p);
     return out;
 }
 
@@ -141,8 +135,7 @@ inline PointSet operator-(const PointSet& a, const PointSet& b)
 {
     PointSet out;
     for (const auto& p : a)
-        if (!b.count(p))
-            out.insert(p);
+        if (!b.count(p)) out.insert(p);
     return out;
 }
 
@@ -157,23 +150,18 @@ inline PointSet operator&(const PointSet& a, const PointSet& b)
 {
     PointSet out;
     for (const auto& p : a)
-        if (b.count(p))
-            out.insert(p);
+        if (b.count(p)) out.insert(p);
     return out;
 }
 
 inline std::string Describe(const PointSet& points)
 {
     std::string s;
-    for (const auto& p : points)
-        s += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";
+    for (const auto& p : points) s += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";
     return s.empty() ? "none" : s;
 }
 
-inline std::vector<BYTE> Bytes(const DibImage& slot)
-{
-    return std::vector<BYTE>(slot.bits, slot.bits + slot.bitsSize);
-}
+inline std::vector<BYTE> Bytes(const DibImage& slot) { return std::vector<BYTE>(slot.bits, slot.bits + slot.bitsSize); }
 
 // The worked results of the midpoint line walk: both ends plotted, ties moving the minor
 // coordinate. Shared by the rasterizer's own test and the pencil scenarios.

@@ -37,10 +37,8 @@ std::vector<BYTE> MakeWhiteBmp(int width, int height, int bpp)
     const BYTE first[4][3] = {{0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};  // blue, green, red
     for (int i = 0; i < colors; i++) {
         BYTE* entry = &file[54 + 4 * static_cast<size_t>(i)];
-        if (i == colors - 1)
-            std::memset(entry, 255, 3);
-        else if (i < 4 && colors > 2)
-            std::memcpy(entry, first[i], 3);
+        if (i == colors - 1) std::memset(entry, 255, 3);
+        else if (i < 4 && colors > 2) std::memcpy(entry, first[i], 3);
     }
     // All-ones pixels are white at every depth: the last palette entry, 0x7FFF in 5-5-5, and
     // 0xFFFFFF in 32 bits (the top byte unused).
@@ -69,8 +67,7 @@ TEST_P(Depths, PencilFigureFillAndPickerWorkOnThePixelsOfEachDepth)
 
     UseTool(TOOL_RECT);
     s.Move(10, 10).Press(10, 10);
-    for (POINT p : {POINT{35, 28}, POINT{12, 12}, POINT{3, 25}, POINT{30, 8}, POINT{30, 25}})
-        s.Move(p.x, p.y);
+    for (POINT p : {POINT{35, 28}, POINT{12, 12}, POINT{3, 25}, POINT{30, 8}, POINT{30, 25}}) s.Move(p.x, p.y);
     s.Release(30, 25);
     EXPECT_EQ(Outline(10, 10, 30, 25) | Box(2, 2, 13, 3), WithColor(ReadGrid(canvas), kBlack)) << "no trace";
 

@@ -28,8 +28,7 @@ protected:
     static int CountGdi()
     {
         int n = 0;
-        for (int k = 0; k < GDI_KIND_COUNT; k++)
-            n += GdiLiveObjectCount(static_cast<GdiObjectKind>(k));
+        for (int k = 0; k < GDI_KIND_COUNT; k++) n += GdiLiveObjectCount(static_cast<GdiObjectKind>(k));
         return n;
     }
     PointSet ChangedBy(void (*draw)(HDC))
@@ -54,10 +53,8 @@ TEST_F(DrawTest, DrawLinePlotsTheWorkedResultsFromEitherEnd)
             FillSlot(&canvas, 40, 30);
             {
                 SlotDc dc(canvas);
-                if (reversed)
-                    DrawLine(dc, c.x1, c.y1, c.x0, c.y0, kBlack, 1);
-                else
-                    DrawLine(dc, c.x0, c.y0, c.x1, c.y1, kBlack, 1);
+                if (reversed) DrawLine(dc, c.x1, c.y1, c.x0, c.y0, kBlack, 1);
+                else DrawLine(dc, c.x0, c.y0, c.x1, c.y1, kBlack, 1);
             }
             PointSet got = WithColor(ReadGrid(canvas), kBlack);
             EXPECT_EQ(expected, got) << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")"
@@ -344,11 +341,9 @@ TEST_F(CompositeTest, PasteModeAddsFrameAndHandleThatTheMergeLeavesOut)
     EXPECT_EQ(RGB(0, 50, 250), g.at(32, 5));
     // The frame is a 2-pixel ring around the bounds, white where the black dashes leave gaps.
     PointSet ring = Box(11, 14, 22, 23);
-    for (const auto& p : Box(13, 16, 20, 21))
-        ring.erase(p);
+    for (const auto& p : Box(13, 16, 20, 21)) ring.erase(p);
     PointSet frame = Changed(bare, g);
-    for (const auto& p : Box(22, 5, 32, 15))
-        frame.erase(p);
+    for (const auto& p : Box(22, 5, 32, 15)) frame.erase(p);
     EXPECT_EQ(ring, frame) << Describe(frame);
     PointSet blacks = WithColor(g, kBlack), whites = WithColor(g, kWhite);
     size_t black = 0, white = 0;

@@ -48,8 +48,7 @@ TEST_F(Figures, RubberBandsLeaveNoTrace)
         s.NewImage(60, 50);
         s.Move(10, 10).Press(10, 10);
         const POINT path[] = {{30, 12}, {12, 30}, {55, 45}, {10, 10}, {2, 40}, {11, 11}, {45, 20}, {40, 35}};
-        for (POINT p : path)
-            s.Move(p.x, p.y);
+        for (POINT p : path) s.Move(p.x, p.y);
         s.Release(40, 35);
         EXPECT_EQ(direct, Bytes(canvas)) << "tool " << tool;
         EXPECT_EQ(-1, rubberEnd.x);

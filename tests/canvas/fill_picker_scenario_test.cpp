@@ -20,8 +20,7 @@ TEST_F(FillPicker, FillStaysInsideAPencilOutlineWithDiagonalSteps)
     PointSet inside;
     for (int y = 0; y < 40; y++)
         for (int x = 0; x < 40; x++)
-            if (std::abs(x - 20) + std::abs(y - 20) <= 7)
-                inside.insert({x, y});
+            if (std::abs(x - 20) + std::abs(y - 20) <= 7) inside.insert({x, y});
     PointSet got = WithColor(ReadGrid(canvas), kRed);
     EXPECT_EQ(inside, got) << Describe(got);
     EXPECT_EQ(kRed, s.ScreenPixel(20, 20)) << "the fill shows at once";
@@ -84,7 +83,8 @@ TEST_F(FillPicker, PickerChoosesTheColorToReplaceByComparingValues)
         secondaryColor = c.secondary;
         s.Move(20, 20).Press(20, 20, c.button).Move(5, 5).Release(5, 5, c.button);
         EXPECT_EQ(c.wantPrimary, primaryColor) << std::hex << c.primary << "/" << c.secondary << " button " << c.button;
-        EXPECT_EQ(c.wantSecondary, secondaryColor) << std::hex << c.primary << "/" << c.secondary << " button " << c.button;
+        EXPECT_EQ(c.wantSecondary, secondaryColor)
+            << std::hex << c.primary << "/" << c.secondary << " button " << c.button;
     }
 }
 

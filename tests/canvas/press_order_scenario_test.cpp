@@ -14,13 +14,12 @@ TEST_F(PressOrder, APressBeforeThePendingMergeLeavesNoMarqueeInThePicture)
     s.Move(20, 20);
     PostMessageA(mainWindow, WM_TOOL_CHANGING, TOOL_PENCIL, 0);
     PostMessageA(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    s.Idle();   // the paint runs with the button down: the focus rectangle is drawn
+    s.Idle();  // the paint runs with the button down: the focus rectangle is drawn
     s.Release(20, 20);
     ASSERT_FALSE(SlotPresent(floating));
-    UseTool(TOOL_SELECT);   // the tool change takes the marquee out
+    UseTool(TOOL_SELECT);  // the tool change takes the marquee out
     EXPECT_EQ(s.Pixel(1, 1), RGB(0, 0, 255)) << "the pasted picture is in the canvas";
-    for (int x = 10; x < 20; x++)
-        EXPECT_EQ(s.Pixel(x, 10), kWhite) << "marquee pixel left at column " << x;
+    for (int x = 10; x < 20; x++) EXPECT_EQ(s.Pixel(x, 10), kWhite) << "marquee pixel left at column " << x;
 }
 
 // The second button keeps the anchor; the focus rectangle it had drawn must not come back.
@@ -35,6 +34,5 @@ TEST_F(PressOrder, ASecondButtonDuringASelectionLeavesOneFocusRectangle)
     for (int x = 8; x < 16; x++)
         EXPECT_EQ(s.Pixel(x, 19), kWhite) << "a second rectangle's bottom edge at column " << x;
     RestoreSnapshot();
-    for (int x = 5; x < 25; x++)
-        EXPECT_EQ(s.Pixel(x, 5), kWhite) << "the snapshot is clean at column " << x;
+    for (int x = 5; x < 25; x++) EXPECT_EQ(s.Pixel(x, 5), kWhite) << "the snapshot is clean at column " << x;
 }

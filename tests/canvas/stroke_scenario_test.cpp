@@ -5,7 +5,6 @@ namespace {
 
 class Strokes : public CanvasScenario {};
 
-
 // One pencil segment per case, each drawn at its own place on the canvas and in both directions.
 TEST_F(Strokes, PencilSegmentsPlotTheMidpointWorkedResults)
 {
@@ -17,13 +16,10 @@ TEST_F(Strokes, PencilSegmentsPlotTheMidpointWorkedResults)
             const LineCase& c = cases[i];
             int ox = 10 + 15 * static_cast<int>(i), oy = 5 + 20 * reversed;
             Grid before = ReadGrid(canvas);
-            if (reversed)
-                Stroke(ox + c.x1, oy + c.y1, ox + c.x0, oy + c.y0);
-            else
-                Stroke(ox + c.x0, oy + c.y0, ox + c.x1, oy + c.y1);
+            if (reversed) Stroke(ox + c.x1, oy + c.y1, ox + c.x0, oy + c.y0);
+            else Stroke(ox + c.x0, oy + c.y0, ox + c.x1, oy + c.y1);
             PointSet expected;
-            for (const auto& p : c.points)
-                expected.insert({ox + p.first, oy + p.second});
+            for (const auto& p : c.points) expected.insert({ox + p.first, oy + p.second});
             PointSet got = Changed(before, ReadGrid(canvas));
             EXPECT_EQ(expected, got) << "case " << i << (reversed ? " reversed" : "") << ": " << Describe(got);
         }

@@ -43,7 +43,8 @@ TEST_F(UndoScenario, EachDrawingGestureIsUndoneToTheBytesOfItsPress)
         {"gradient over the whole picture", TOOL_GRADIENT, [](Scenario& s) { s.Drag(0, 0, W, H); }},
         {"fill", TOOL_FILL, [](Scenario& s) { s.Move(150, 20).Click(150, 20); }},
         {"right-button fill", TOOL_FILL, [](Scenario& s) { s.Move(5, 140).Click(5, 140, HOST_BUTTON_RIGHT); }},
-        {"pencil released before any paint", TOOL_PENCIL, [](Scenario& s) {
+        {"pencil released before any paint", TOOL_PENCIL,
+         [](Scenario& s) {
              POINT a = s.ScreenPoint(s.Main(), 20, 20), b = s.ScreenPoint(s.Main(), 280, 120);
              HeadlessMove(a.x, a.y);
              HeadlessPress(a.x, a.y);
@@ -99,7 +100,7 @@ TEST_F(UndoScenario, APasteMovedAndMergedIsUndoneToThePictureBeforeIt)
     EXPECT_EQ(beforePaste, Bytes(canvas)) << "a paste merged by opening the menu";
 
     PasteOneColor(120, 90, kGreen);
-    s.Drag(60, 45, 200, 100);  // moves the floating picture
+    s.Drag(60, 45, 200, 100);      // moves the floating picture
     s.Move(5, 145).Click(5, 145);  // a press outside merges it
     ASSERT_FALSE(SlotPresent(floating));
     ASSERT_NE(beforePaste, Bytes(canvas));

@@ -9,10 +9,7 @@
 
 namespace {
 
-HWND Slider()
-{
-    return GetDlgItem(alphaBoxWindow, IDC_ALPHA_SLIDER);
-}
+HWND Slider() { return GetDlgItem(alphaBoxWindow, IDC_ALPHA_SLIDER); }
 
 // The person moves the slider: the control notifies its box as a drag ending at position does.
 void SlideTo(Scenario& s, int position)

@@ -17,15 +17,9 @@ void OpenPicture(Scenario& s, const std::vector<BYTE>& dib)
     ASSERT_TRUE(s.HasCanvas());
 }
 
-void ChooseTool(Scenario& s, ToolId tool)
-{
-    s.ClickIn(GetDlgItem(toolboxWindow, tool), 14, 14);
-}
+void ChooseTool(Scenario& s, ToolId tool) { s.ClickIn(GetDlgItem(toolboxWindow, tool), 14, 14); }
 
-const BITMAPINFOHEADER& HeaderOf(const std::vector<BYTE>& block)
-{
-    return *(const BITMAPINFOHEADER*)block.data();
-}
+const BITMAPINFOHEADER& HeaderOf(const std::vector<BYTE>& block) { return *(const BITMAPINFOHEADER*)block.data(); }
 
 // Stored value of pixel x of a packed row.
 int PackedPixel(const BYTE* row, int x, int bpp)
@@ -96,9 +90,8 @@ TEST(Copy, MarqueeIsNotCopiedAndTheSecondCopyTakesEverything)
     s.Menu(IDM_EDIT_COPY);
     std::vector<BYTE> block = HeadlessClipboardDib();
     ASSERT_EQ(HeaderOf(block).biWidth, 10);
-    const BYTE* top = block.data() + 40 + 9 * 32;   // picture row 2, the marquee's top edge
-    for (int x = 0; x < 10; x++)
-        EXPECT_EQ(top[3 * x], (BYTE)Distinct24(2 + x, 2)) << "column " << x;
+    const BYTE* top = block.data() + 40 + 9 * 32;  // picture row 2, the marquee's top edge
+    for (int x = 0; x < 10; x++) EXPECT_EQ(top[3 * x], (BYTE)Distinct24(2 + x, 2)) << "column " << x;
 
     s.Menu(IDM_EDIT_COPY);
     EXPECT_EQ(HeaderOf(HeadlessClipboardDib()).biWidth, 20);

@@ -24,15 +24,13 @@ std::vector<BYTE> PackedDib(int width, int height, int bpp, const std::vector<RG
     size_t info = 40 + palette.size() * 4;
     std::vector<BYTE> dib(info + (size_t)stride * height, 0);
     memcpy(dib.data(), &h, 40);
-    if (!palette.empty())
-        memcpy(dib.data() + 40, palette.data(), palette.size() * 4);
+    if (!palette.empty()) memcpy(dib.data() + 40, palette.data(), palette.size() * 4);
     for (int y = 0; y < height; y++) {
         BYTE* row = dib.data() + info + (size_t)(height - 1 - y) * stride;
         for (int x = 0; x < width; x++) {
             uint32_t v = pixel(x, y);
             if (bpp >= 8) {
-                for (int b = 0; b < bpp / 8; b++)
-                    row[x * (bpp / 8) + b] = (BYTE)(v >> (8 * b));
+                for (int b = 0; b < bpp / 8; b++) row[x * (bpp / 8) + b] = (BYTE)(v >> (8 * b));
             } else {
                 int bit = x * bpp;
                 row[bit / 8] |= (BYTE)(v << (8 - bpp - bit % 8));
@@ -58,10 +56,7 @@ inline std::vector<BYTE> BmpFile(const std::vector<BYTE>& dib)
 }
 
 // A 24-bit pixel value (B, G, R bytes) that differs at every place.
-inline uint32_t Distinct24(int x, int y)
-{
-    return (uint32_t)(x & 0xFF) | ((uint32_t)(y & 0xFF) << 8) | 0x500000u;
-}
+inline uint32_t Distinct24(int x, int y) { return (uint32_t)(x & 0xFF) | ((uint32_t)(y & 0xFF) << 8) | 0x500000u; }
 
 inline std::vector<RGBQUAD> GrayPalette(int count)
 {

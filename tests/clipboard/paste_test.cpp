@@ -103,10 +103,25 @@ TEST(Paste, AnUnreadableDibFallsBackToTheBitmap)
         const char* fault;
         std::vector<BYTE> block;
     } cases[] = {
-        {"depth 7", [] { auto b = Solid24(4, 4, 0); ((BITMAPINFOHEADER*)b.data())->biBitCount = 7; return b; }()},
+        {"depth 7",
+         [] {
+             auto b = Solid24(4, 4, 0);
+             ((BITMAPINFOHEADER*)b.data())->biBitCount = 7;
+             return b;
+         }()},
         {"header larger than the block", std::vector<BYTE>(20, 0x28)},
-        {"JPEG compression", [] { auto b = Solid24(4, 4, 0); ((BITMAPINFOHEADER*)b.data())->biCompression = BI_JPEG; return b; }()},
-        {"more colors than 8 bits allow", [] { auto b = PackedDib(2, 2, 8, GrayPalette(256), [](int, int) { return 0u; }); ((BITMAPINFOHEADER*)b.data())->biClrUsed = 100000; return b; }()},
+        {"JPEG compression",
+         [] {
+             auto b = Solid24(4, 4, 0);
+             ((BITMAPINFOHEADER*)b.data())->biCompression = BI_JPEG;
+             return b;
+         }()},
+        {"more colors than 8 bits allow",
+         [] {
+             auto b = PackedDib(2, 2, 8, GrayPalette(256), [](int, int) { return 0u; });
+             ((BITMAPINFOHEADER*)b.data())->biClrUsed = 100000;
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -182,7 +197,7 @@ TEST(Paste, SaveAsRightAfterAPasteWritesTheMergedPicture)
     s.AnswerFile(path).Menu(IDM_FILE_SAVE_AS);
     std::vector<BYTE> file = Scenario::ReadFile(path);
     ASSERT_EQ(file.size(), 54u + 60 * 10);
-    const BYTE* topLeft = file.data() + 54 + 9 * 60;   // picture row 0 is the last row in the file
+    const BYTE* topLeft = file.data() + 54 + 9 * 60;  // picture row 0 is the last row in the file
     EXPECT_EQ(topLeft[0], 255);
     EXPECT_EQ(topLeft[2], 0);
     const BYTE* outside = file.data() + 54 + 9 * 60 + 3 * 10;

@@ -92,7 +92,8 @@ TEST_F(ButtonTest, TheDefaultButtonHasADarkFrameAndTheFocusedOneAFocusRectangle)
     SendMessageA(plain, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     Run();
     EXPECT_EQ(Pixel(plain, 0, 0), kBlack);
-    EXPECT_EQ(GetWindowLongA(plain, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_TABSTOP), WS_CHILD | WS_VISIBLE | WS_TABSTOP)
+    EXPECT_EQ(GetWindowLongA(plain, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_TABSTOP),
+              WS_CHILD | WS_VISIBLE | WS_TABSTOP)
         << "window style bits survive";
 
     COLORREF face = GetSysColor(COLOR_BTNFACE);

@@ -63,11 +63,11 @@ TEST_F(EditClipboard, PastingKeepsToDigitsTheLimitAndTheFirstLine)
     struct Case {
         const char* name;
         DWORD style;
-        const char* typed;      // typed first, with the limit of 4 in force
+        const char* typed;  // typed first, with the limit of 4 in force
         const char* clipboard;
-        bool foreign;           // copied by another program
+        bool foreign;  // copied by another program
         const char* expected;
-        int maxText;            // EN_MAXTEXT heard
+        int maxText;  // EN_MAXTEXT heard
     } cases[] = {
         {"a letter refuses the whole paste", kNumberStyle, "", "12a", false, "", 0},
         {"the limit cuts the paste", kNumberStyle, "", "123456", false, "1234", 1},
@@ -167,7 +167,7 @@ TEST_F(EditClipboard, TextStaysInsideItsRectangle)
     onParentPaint = [](HDC dc) {
         RECT narrow{10, 10, 22, 30};  // two of the six characters fit
         DrawTextA(dc, "abcdef", -1, &narrow, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        RECT low{10, 50, 100, 54};    // the top four rows of each character
+        RECT low{10, 50, 100, 54};  // the top four rows of each character
         UserDrawText(dc, "ab", -1, &low, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, RGB(255, 0, 0));
     };
     InvalidateRect(parent, nullptr, TRUE);

@@ -37,11 +37,8 @@ TEST_F(EditTest, TypingKeepsToDigitsAndTheLimit)
         const char* expected;
         int changes;
     } cases[] = {
-        {kNumberStyle, "12a3", "123", 3},
-        {kNumberStyle, "1 2", "12", 2},
-        {kNumberStyle, "123456", "1234", 4},
-        {WS_BORDER, "12a3", "12a3", 4},
-        {WS_BORDER, "abcdef", "abcd", 4},
+        {kNumberStyle, "12a3", "123", 3}, {kNumberStyle, "1 2", "12", 2},   {kNumberStyle, "123456", "1234", 4},
+        {WS_BORDER, "12a3", "12a3", 4},   {WS_BORDER, "abcdef", "abcd", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -87,7 +84,10 @@ TEST_F(EditTest, TheEditingKeys)
         {"End, Backspace", {{VK_END, false}, {VK_BACK, false}}, "", "123"},
         {"Home, Delete", {{VK_HOME, false}, {VK_DELETE, false}}, "", "234"},
         {"Home, Right, Backspace", {{VK_HOME, false}, {VK_RIGHT, false}, {VK_BACK, false}}, "", "234"},
-        {"End, Left, Left, Delete", {{VK_END, false}, {VK_LEFT, false}, {VK_LEFT, false}, {VK_DELETE, false}}, "", "124"},
+        {"End, Left, Left, Delete",
+         {{VK_END, false}, {VK_LEFT, false}, {VK_LEFT, false}, {VK_DELETE, false}},
+         "",
+         "124"},
         {"Backspace over the selection", {{VK_BACK, false}}, "", ""},
         {"Left ends the selection at its start", {{VK_LEFT, false}}, "9", "91234"},
         {"Right ends it at its end", {{VK_RIGHT, false}}, "9", "12349"},
@@ -120,9 +120,11 @@ TEST_F(EditTest, TextCutToABufferEndsOnACharacter)
         {4, "\xE3\x81\x82"},
         {6, "\xE3\x81\x82"},
         {7, "\xE3\x81\x82\xE3\x81\x84"},
-        {9, "\xE3\x81\x82\xE3\x81\x84" "a"},
+        {9, "\xE3\x81\x82\xE3\x81\x84"
+            "a"},
     };
-    const char* text = "\xE3\x81\x82\xE3\x81\x84" "a";  // "あい" and a letter
+    const char* text = "\xE3\x81\x82\xE3\x81\x84"
+                       "a";  // "あい" and a letter
     HWND edit = Make("edit", text, WS_BORDER, 10, 10, 60, 21, 1000);
     HWND label = Make("static", text, SS_LEFT, 10, 40, 60, 21, 1001);
     SetWindowTextA(parent, text);

@@ -126,10 +126,7 @@ void ControlsTest::Type(const char* text)
     Run();
 }
 
-void ControlsTest::Run()
-{
-    HeadlessRunUntilIdle();
-}
+void ControlsTest::Run() { HeadlessRunUntilIdle(); }
 
 COLORREF ControlsTest::Pixel(HWND control, int x, int y)
 {

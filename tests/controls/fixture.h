@@ -14,9 +14,9 @@
 
 // A notification the parent received, with what the sender reported at that moment.
 struct Notice {
-    UINT message;     // WM_COMMAND, WM_VSCROLL, WM_HSCROLL
-    WORD low;         // control id (WM_COMMAND) or scroll code
-    WORD high;        // notification code (WM_COMMAND) or position
+    UINT message;  // WM_COMMAND, WM_VSCROLL, WM_HSCROLL
+    WORD low;      // control id (WM_COMMAND) or scroll code
+    WORD high;     // notification code (WM_COMMAND) or position
     HWND control;
     LRESULT stateThen;  // the answer of ControlsTest::probe sent to the control, when set
 };

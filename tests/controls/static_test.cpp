@@ -37,7 +37,8 @@ TEST_F(StaticTest, ABlackFrameDrawsOnlyItsEdgeOverWhatTheParentPainted)
     struct Case {
         int x, y;
         COLORREF color;
-    } cases[] = {{0, 0, kBlack}, {29, 29, kBlack}, {0, 15, kBlack}, {15, 29, kBlack}, {1, 1, kRed}, {15, 15, kRed}, {28, 28, kRed}};
+    } cases[] = {{0, 0, kBlack}, {29, 29, kBlack}, {0, 15, kBlack}, {15, 29, kBlack},
+                 {1, 1, kRed},   {15, 15, kRed},   {28, 28, kRed}};
     for (const Case& c : cases) EXPECT_EQ(Pixel(frame, c.x, c.y), c.color) << c.x << ", " << c.y;
 }
 

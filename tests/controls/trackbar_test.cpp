@@ -6,10 +6,7 @@ namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);
 
-int CenterY(const RECT& r)
-{
-    return (r.top + r.bottom) / 2;
-}
+int CenterY(const RECT& r) { return (r.top + r.bottom) / 2; }
 
 }  // namespace
 

@@ -75,9 +75,10 @@ TEST_F(UpDownTest, TheArrowsStepWithinTheRangeWhateverWasTyped)
         const char* expected;
         bool moved;
     } cases[] = {
-        {"256", true, "257", true},   {"256", false, "255", true}, {"4095", true, "4096", true},
-        {"4096", true, "4096", false}, {"0", false, "0", false},   {"1", false, "0", true},
-        {"9999", true, "4096", true},  {"9999", false, "4096", true},
+        {"256", true, "257", true},         {"256", false, "255", true},
+        {"4095", true, "4096", true},       {"4096", true, "4096", false},
+        {"0", false, "0", false},           {"1", false, "0", true},
+        {"9999", true, "4096", true},       {"9999", false, "4096", true},
         {"2147483647", true, "4096", true},  // the step past INT_MAX used to wrap to the lower end
     };
     MakePair();
@@ -86,7 +87,8 @@ TEST_F(UpDownTest, TheArrowsStepWithinTheRangeWhateverWasTyped)
         SCOPED_TRACE(std::string(c.start) + (c.up ? " up" : " down"));
         SetWindowTextA(edit, c.start);
         notices.clear();
-        if (c.up) ClickUp(); else ClickDown();
+        if (c.up) ClickUp();
+        else ClickDown();
         EXPECT_EQ(Text(edit), c.expected);
         std::vector<Notice> scrolls = Notices(WM_VSCROLL);
         ASSERT_EQ(scrolls.size(), c.moved ? 2u : 1u);

@@ -67,15 +67,21 @@ TEST_F(BmpLoad, LongerHeadersBecomeFortyBytesWithTheirMasksAndColors)
         const char* what;
         HeaderSpec spec;
         uint32_t colors;
-        uint32_t compression;   // expected in the slot
+        uint32_t compression;  // expected in the slot
     } cases[] = {
         {"124-byte 8-bit, table after the long header", {.size = 124, .width = 2, .bpp = 8, .clrUsed = 4}, 4, BI_RGB},
-        {"108-byte 16-bit bit fields", {.size = 108, .bpp = 16, .compression = BI_BITFIELDS,
-                                        .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}}, 0, BI_BITFIELDS},
-        {"56-byte 32-bit, alpha mask dropped", {.size = 56, .bpp = 32, .compression = BI_BITFIELDS,
-                                                .masks = {0xFF000000, 0xFF00, 0xFF, 0xFF0000}}, 0, BI_BITFIELDS},
-        {"52-byte 32-bit", {.size = 52, .bpp = 32, .compression = BI_BITFIELDS,
-                            .masks = {0xFF0000, 0xFF00, 0xFF, 0}}, 0, BI_BITFIELDS},
+        {"108-byte 16-bit bit fields",
+         {.size = 108, .bpp = 16, .compression = BI_BITFIELDS, .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}},
+         0,
+         BI_BITFIELDS},
+        {"56-byte 32-bit, alpha mask dropped",
+         {.size = 56, .bpp = 32, .compression = BI_BITFIELDS, .masks = {0xFF000000, 0xFF00, 0xFF, 0xFF0000}},
+         0,
+         BI_BITFIELDS},
+        {"52-byte 32-bit",
+         {.size = 52, .bpp = 32, .compression = BI_BITFIELDS, .masks = {0xFF0000, 0xFF00, 0xFF, 0}},
+         0,
+         BI_BITFIELDS},
         {"124-byte 24-bit plain", {.size = 124}, 0, BI_RGB},
     };
     for (const Case& c : cases) {
@@ -121,7 +127,7 @@ TEST_F(BmpLoad, OldTwelveByteHeaderGetsFourByteColorEntries)
 
 TEST_F(BmpLoad, TopDownRowsAreTurnedBottomUp)
 {
-    const Bytes rows = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};   // top row first
+    const Bytes rows = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};  // top row first
     ASSERT_EQ(LoadBytes(BmpFile(Concat({InfoHeader({.height = -3, .bpp = 8, .clrUsed = 4}), Palette(4)}), rows)),
               BMP_OK);
     EXPECT_EQ(canvas.height, 3);
@@ -155,9 +161,8 @@ TEST_F(BmpLoad, MissingRowsLoadOnlyInProportionToTheFile)
     EXPECT_EQ(LoadBytes(BmpFile(info, Bytes(198, 7))), BMP_ERR_PIXELS_MISSING);
 
     // RLE data may describe a large picture in a few bytes: end of line, then end of bitmap.
-    const Bytes rle = Concat({InfoHeader({.width = 16384, .height = 16384, .bpp = 8, .compression = BI_RLE8,
-                                          .clrUsed = 2}),
-                              Palette(2)});
+    const Bytes rle = Concat(
+        {InfoHeader({.width = 16384, .height = 16384, .bpp = 8, .compression = BI_RLE8, .clrUsed = 2}), Palette(2)});
     ASSERT_EQ(LoadBytes(BmpFile(rle, {1, 1, 0, 1})), BMP_OK);
     EXPECT_EQ(canvas.bits[0], 1);
 }
@@ -168,7 +173,7 @@ struct RleCase {
     int32_t width;
     int32_t height;
     Bytes data;
-    Bytes rows;   // the expected bottom-up rows
+    Bytes rows;  // the expected bottom-up rows
 };
 
 // `count` records that are each one byte of the row: runs of `pixels` pixels of value
@@ -192,36 +197,41 @@ TEST_F(BmpLoad, RleDecodesIntoPlainRowsAndNeverLeavesTheBuffers)
 {
     const RleCase cases[] = {
         {"RLE8 runs and end of line", BI_RLE8, 3, 2, {2, 5, 1, 6, 0, 0, 3, 7, 0, 1}, {5, 5, 6, 0, 7, 7, 7, 0}},
-        {"RLE8 absolute run padded to a word", BI_RLE8, 4, 2, {0, 3, 1, 2, 3, 0, 0, 0, 1, 9, 0, 1},
+        {"RLE8 absolute run padded to a word",
+         BI_RLE8,
+         4,
+         2,
+         {0, 3, 1, 2, 3, 0, 0, 0, 1, 9, 0, 1},
          {1, 2, 3, 0, 9, 0, 0, 0}},
-        {"RLE8 delta skips pixels, left as 0", BI_RLE8, 4, 2, {1, 4, 0, 2, 2, 1, 1, 5, 0, 1},
-         {4, 0, 0, 0, 0, 0, 0, 5}},
+        {"RLE8 delta skips pixels, left as 0", BI_RLE8, 4, 2, {1, 4, 0, 2, 2, 1, 1, 5, 0, 1}, {4, 0, 0, 0, 0, 0, 0, 5}},
         {"RLE8 run longer than the row is cut", BI_RLE8, 2, 1, {200, 3, 0, 1}, {3, 3, 0, 0}},
-        {"RLE8 delta past the picture stops writing", BI_RLE8, 2, 2, {0, 2, 255, 255, 1, 1, 0, 1},
+        {"RLE8 delta past the picture stops writing",
+         BI_RLE8,
+         2,
+         2,
+         {0, 2, 255, 255, 1, 1, 0, 1},
          {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"RLE8 absolute run cut by the end of data keeps its pixels", BI_RLE8, 4, 1, {1, 1, 0, 4, 9},
-         {1, 9, 0, 0}},
+        {"RLE8 absolute run cut by the end of data keeps its pixels", BI_RLE8, 4, 1, {1, 1, 0, 4, 9}, {1, 9, 0, 0}},
         {"RLE8 data without end of bitmap", BI_RLE8, 2, 2, {2, 8}, {8, 8, 0, 0, 0, 0, 0, 0}},
         {"RLE8 odd trailing byte", BI_RLE8, 2, 1, {1, 4, 0}, {4, 0, 0, 0}},
         {"RLE4 alternating nibbles", BI_RLE4, 5, 1, {5, 0x12, 0, 1}, {0x12, 0x12, 0x10, 0}},
         {"RLE4 absolute run", BI_RLE4, 4, 1, {0, 3, 0xAB, 0xC0, 0, 1}, {0xAB, 0xC0, 0, 0}},
-        {"RLE4 absolute run cut by the end of data keeps its pixels", BI_RLE4, 8, 1, {0, 7, 0xAB},
-         {0xAB, 0, 0, 0}},
+        {"RLE4 absolute run cut by the end of data keeps its pixels", BI_RLE4, 8, 1, {0, 7, 0xAB}, {0xAB, 0, 0, 0}},
         {"RLE4 delta then run", BI_RLE4, 4, 2, {0, 2, 1, 1, 2, 0x77, 0, 1}, {0, 0, 0, 0, 0x07, 0x70, 0, 0}},
-        {"RLE8 seventeen one-pixel runs", BI_RLE8, 17, 1, OneByteRuns(17, 1, 1),
-         Concat({Ramp(1, 17), Bytes(3, 0)})},
+        {"RLE8 seventeen one-pixel runs", BI_RLE8, 17, 1, OneByteRuns(17, 1, 1), Concat({Ramp(1, 17), Bytes(3, 0)})},
         {"RLE8 one-pixel runs past the row's end are cut", BI_RLE8, 10, 1, OneByteRuns(16, 1, 1),
          Concat({Ramp(1, 10), Bytes(2, 0)})},
         {"RLE4 two-pixel runs from an even column", BI_RLE4, 34, 1, OneByteRuns(17, 2, 1),
          Concat({Ramp(1, 17), Bytes(3, 0)})},
-        {"RLE4 two-pixel runs from an odd column", BI_RLE4, 33, 1,
-         Concat({{1, 0xF0}, OneByteRuns(16, 2, 0xBA, 0)}), Concat({{0xFB}, Bytes(15, 0xAB), {0xA0, 0, 0, 0}})},
+        {"RLE4 two-pixel runs from an odd column", BI_RLE4, 33, 1, Concat({{1, 0xF0}, OneByteRuns(16, 2, 0xBA, 0)}),
+         Concat({{0xFB}, Bytes(15, 0xAB), {0xA0, 0, 0, 0}})},
     };
     for (const RleCase& c : cases) {
         const uint16_t bpp = c.compression == BI_RLE8 ? 8 : 4;
-        const Bytes info = Concat({InfoHeader({.width = c.width, .height = c.height, .bpp = bpp,
-                                               .compression = c.compression, .clrUsed = 16}),
-                                   Palette(16)});
+        const Bytes info = Concat(
+            {InfoHeader(
+                 {.width = c.width, .height = c.height, .bpp = bpp, .compression = c.compression, .clrUsed = 16}),
+             Palette(16)});
         ASSERT_EQ(LoadBytes(BmpFile(info, c.data)), BMP_OK) << c.what;
         EXPECT_EQ(canvas.info->biCompression, uint32_t(BI_RGB)) << c.what;
         EXPECT_EQ(canvas.info->biSizeImage, canvas.bitsSize) << c.what;
@@ -254,13 +264,14 @@ TEST_F(BmpLoad, RleFileReadInPiecesDecodesAsOneBlock)
             }
             case 3: data.insert(data.end(), {uint8_t(1 + next(255)), uint8_t(next(256))}); break;
             default:
-                for (int i = 0; i < 40; i++) data.insert(data.end(), {uint8_t(compression == BI_RLE8 ? 1 : 2), uint8_t(next(256))});
+                for (int i = 0; i < 40; i++)
+                    data.insert(data.end(), {uint8_t(compression == BI_RLE8 ? 1 : 2), uint8_t(next(256))});
             }
         }
         const uint16_t bpp = compression == BI_RLE8 ? 8 : 4;
-        const Bytes info = Concat({InfoHeader({.width = 1000, .height = 700, .bpp = bpp, .compression = compression,
-                                               .clrUsed = 16}),
-                                   Palette(16)});
+        const Bytes info =
+            Concat({InfoHeader({.width = 1000, .height = 700, .bpp = bpp, .compression = compression, .clrUsed = 16}),
+                    Palette(16)});
         ASSERT_EQ(LoadBytes(BmpFile(info, data)), BMP_OK);
         DibImage whole{};
         const Bytes block = Concat({info, data});
@@ -277,10 +288,7 @@ struct RefusalCase {
     BmpStatus status;
 };
 
-Bytes Header8(HeaderSpec spec)
-{
-    return Concat({InfoHeader(spec), Palette(spec.clrUsed ? spec.clrUsed : 256)});
-}
+Bytes Header8(HeaderSpec spec) { return Concat({InfoHeader(spec), Palette(spec.clrUsed ? spec.clrUsed : 256)}); }
 
 TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
 {
@@ -292,7 +300,13 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
     for (uint32_t field : {12u, 0u, 1u, 1u, 1u, 8u}) Put16(core, field);  // size, 1 x 1, 1 plane, 8 bits
     const RefusalCase cases[] = {
         {"empty file", {}, BMP_ERR_NOT_BMP},
-        {"other magic", [] { Bytes b = BmpFile(InfoHeader({}), Bytes(4)); b[1] = 'A'; return b; }(), BMP_ERR_NOT_BMP},
+        {"other magic",
+         [] {
+             Bytes b = BmpFile(InfoHeader({}), Bytes(4));
+             b[1] = 'A';
+             return b;
+         }(),
+         BMP_ERR_NOT_BMP},
         {"file header only", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}, BMP_ERR_NOT_BMP},
         {"info header cut short", Bytes(good.begin(), good.begin() + 40), BMP_ERR_HEADER_CUT},
         {"bit-field masks cut short", masksCut, BMP_ERR_MASKS_CUT},
@@ -325,22 +339,20 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         {"bfOffBits past the end of the file", BmpFile(InfoHeader({}), Bytes(4), 0, 5000), BMP_ERR_NO_PIXELS},
         {"RLE without a byte of data", BmpFile(Header8({.bpp = 8, .compression = BI_RLE8}), {}), BMP_ERR_NO_PIXELS},
         // 54 bytes would cost a gigabyte and a second of zeroing.
-        {"54 bytes claiming 16384 x 16384 at 32 bits", BmpFile(InfoHeader({.width = 16384, .height = 16384,
-                                                                            .bpp = 32}), {}),
-         BMP_ERR_NO_PIXELS},
+        {"54 bytes claiming 16384 x 16384 at 32 bits",
+         BmpFile(InfoHeader({.width = 16384, .height = 16384, .bpp = 32}), {}), BMP_ERR_NO_PIXELS},
         {"54 bytes claiming 1 x 268435456 top-down", BmpFile(InfoHeader({.height = -268435456, .bpp = 32}), {}),
          BMP_ERR_NO_PIXELS},
-        {"68 bytes claiming 3701 x 65472 at 32 bits", BmpFile(InfoHeader({.width = 3701, .height = 65472,
-                                                                           .bpp = 32}), Bytes(14)),
-         BMP_ERR_PIXELS_MISSING},
+        {"68 bytes claiming 3701 x 65472 at 32 bits",
+         BmpFile(InfoHeader({.width = 3701, .height = 65472, .bpp = 32}), Bytes(14)), BMP_ERR_PIXELS_MISSING},
         {"pixel count over the limit", BmpFile(InfoHeader({.width = 100000, .height = 100000, .bpp = 1}), {}),
          BMP_ERR_TOO_LARGE},
         {"stride x height past 32 bits", BmpFile(InfoHeader({.width = 3000000, .height = 2000000}), {}),
          BMP_ERR_TOO_LARGE},
         {"largest height, top-down", BmpFile(InfoHeader({.height = INT32_MIN}), {}), BMP_ERR_TOO_LARGE},
         // Few pixels, but a row whose bits overflow the 32-bit stride arithmetic.
-        {"row wider than 32-bit stride arithmetic", BmpFile(InfoHeader({.width = 67108864, .height = 1, .bpp = 32}), {}),
-         BMP_ERR_TOO_LARGE},
+        {"row wider than 32-bit stride arithmetic",
+         BmpFile(InfoHeader({.width = 67108864, .height = 1, .bpp = 32}), {}), BMP_ERR_TOO_LARGE},
     };
 
     ASSERT_EQ(LoadBytes(good, "previous.bmp"), BMP_OK);
@@ -389,8 +401,8 @@ TEST_F(BmpLoad, SuccessfulLoadFreesTheOldDocumentFloatingUndoAndSnapshot)
 
 TEST(PackedDib, ReadsRowsRightAfterTheColorTable)
 {
-    const Bytes block = Concat({InfoHeader({.width = 2, .height = -2, .bpp = 8, .clrUsed = 2}), Palette(2),
-                                {1, 2, 0, 0, 3, 4, 0, 0}});
+    const Bytes block =
+        Concat({InfoHeader({.width = 2, .height = -2, .bpp = 8, .clrUsed = 2}), Palette(2), {1, 2, 0, 0, 3, 4, 0, 0}});
     DibImage image{};
     ASSERT_EQ(ReadPackedDib(block.data(), block.size(), &image), BMP_OK);
     EXPECT_EQ(image.infoSize, 48u);
@@ -406,9 +418,8 @@ TEST(PackedDib, ReadsRowsRightAfterTheColorTable)
     } cases[] = {
         {"cut inside the header", Bytes(block.begin(), block.begin() + 20), BMP_ERR_HEADER_CUT},
         {"no pixel bytes", Bytes(block.begin(), block.begin() + 48), BMP_ERR_NO_PIXELS},
-        {"12 bytes of 3701 x 65472 at 32 bits", Concat({InfoHeader({.width = 3701, .height = 65472, .bpp = 32}),
-                                                        Bytes(12)}),
-         BMP_ERR_PIXELS_MISSING},
+        {"12 bytes of 3701 x 65472 at 32 bits",
+         Concat({InfoHeader({.width = 3701, .height = 65472, .bpp = 32}), Bytes(12)}), BMP_ERR_PIXELS_MISSING},
     };
     for (const Case& c : cases) {
         DibImage refused{};

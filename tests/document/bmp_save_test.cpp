@@ -41,8 +41,8 @@ int AsUnprivileged(const std::function<int()>& run)
     const passwd* nobody = getpwnam("nobody");
     pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0 && (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-                               setuid(nobody->pw_uid) != 0))
+        if (geteuid() == 0 &&
+            (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
             _exit(255);
         _exit(run());
     }
@@ -83,10 +83,14 @@ TEST_F(BmpSave, OffsetsFollowTheInfoBlock)
 {
     Bytes masks;
     for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Put32(masks, m);
-    struct { const char* what; Bytes file; uint32_t offBits; } cases[] = {
+    struct {
+        const char* what;
+        Bytes file;
+        uint32_t offBits;
+    } cases[] = {
         {"8-bit, 256 colors", BmpFile(Concat({InfoHeader({.bpp = 8}), Palette(256)}), Bytes(4, 3)), 1078},
-        {"16-bit bit fields", BmpFile(Concat({InfoHeader({.bpp = 16, .compression = BI_BITFIELDS}), masks}),
-                                      Bytes(4, 3)), 66},
+        {"16-bit bit fields",
+         BmpFile(Concat({InfoHeader({.bpp = 16, .compression = BI_BITFIELDS}), masks}), Bytes(4, 3)), 66},
         {"24-bit with a table it does not keep", BmpFile(Concat({InfoHeader({.clrUsed = 5}), Palette(5)}), Bytes(4, 3)),
          54},
     };
@@ -149,11 +153,11 @@ TEST_F(BmpSave, ReplacesWhatTheNameMeansAndKeepsWhatTheFileHad)
     const bool root = geteuid() == 0 && nobody;
     struct Case {
         const char* what;
-        std::string file;       // the picture on disk
-        std::string link;       // the name saved to, a symbolic link to it when not empty
-        std::string linkText;   // what the link holds
+        std::string file;      // the picture on disk
+        std::string link;      // the name saved to, a symbolic link to it when not empty
+        std::string linkText;  // what the link holds
         mode_t mode;
-        bool otherOwner;        // the file belongs to nobody (only when the tests run as root)
+        bool otherOwner;  // the file belongs to nobody (only when the tests run as root)
     } cases[] = {
         {"a private file stays private", Path("private.bmp"), "", "", 0600, false},
         {"a shared file stays shared", Path("shared.bmp"), "", "", 0664, false},
@@ -208,7 +212,7 @@ TEST_F(BmpSave, PermissionsDecideAsTheyWouldForTheUser)
     struct Case {
         const char* what;
         mode_t folderMode;
-        mode_t fileMode;   // 0: no old file
+        mode_t fileMode;  // 0: no old file
         BmpStatus expected;
     } cases[] = {
         {"a read-only file in a folder the user may write", 0755, 0444, BMP_ERR_READ_ONLY},
@@ -249,8 +253,7 @@ TEST_F(BmpSave, PermissionsDecideAsTheyWouldForTheUser)
     // A file the user may not read cannot be opened.
     WriteAll(Path("secret.bmp"), BmpFile(InfoHeader({}), Bytes(4, 9)));
     chmod(Path("secret.bmp").c_str(), 0);
-    EXPECT_EQ(AsUnprivileged([&] { return int(LoadBitmapFile(Path("secret.bmp").c_str())); }),
-              BMP_ERR_ACCESS_DENIED);
+    EXPECT_EQ(AsUnprivileged([&] { return int(LoadBitmapFile(Path("secret.bmp").c_str())); }), BMP_ERR_ACCESS_DENIED);
 }
 
 TEST_F(BmpSave, AFullOrReadOnlyFileSystemIsToldAndKeepsTheOldFile)
@@ -285,7 +288,11 @@ TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
     std::filesystem::create_directory(Path("folder.bmp"));
     WriteAll(Path("plain"), {1});
     const std::string longName = Path(std::string(300, 'n') + ".bmp");
-    struct { const char* what; std::string path; BmpStatus open, save; } cases[] = {
+    struct {
+        const char* what;
+        std::string path;
+        BmpStatus open, save;
+    } cases[] = {
         {"no such file", Path("missing.bmp"), BMP_ERR_NOT_FOUND, BMP_OK},
         {"no such folder", Path("none/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
         {"a file where a folder should be", Path("plain/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
@@ -334,7 +341,8 @@ TEST_F(BmpSave, AKilledSaveLeavesTheOldOrTheNewFileAndNoPartialOne)
         current = now;
         for (const std::string& left : Names()) {
             if (left == "pic.bmp") continue;
-            EXPECT_EQ(ReadAll(Path(left)), next) << "round " << round << ": " << left << " is not the whole new picture";
+            EXPECT_EQ(ReadAll(Path(left)), next)
+                << "round " << round << ": " << left << " is not the whole new picture";
             std::filesystem::remove(Path(left));
             linkedOnly++;
         }
@@ -348,8 +356,8 @@ TEST_F(BmpSave, AKilledSaveLeavesTheOldOrTheNewFileAndNoPartialOne)
 TEST_F(BmpSave, RoundTripToolExitCodesAndOutput)
 {
     const std::string tool = BMP_ROUNDTRIP_PATH;
-    const Bytes file = BmpFile(Concat({InfoHeader({.width = 3, .bpp = 8, .sizeImage = 4, .clrUsed = 2}), Palette(2)}),
-                                 {1, 0, 1, 0});
+    const Bytes file =
+        BmpFile(Concat({InfoHeader({.width = 3, .bpp = 8, .sizeImage = 4, .clrUsed = 2}), Palette(2)}), {1, 0, 1, 0});
     WriteAll(Path("a.bmp"), file);
     EXPECT_EQ(std::system((tool + " " + Path("a.bmp") + " " + Path("b.bmp")).c_str()), 0);
     EXPECT_EQ(ReadAll(Path("b.bmp")), file);

@@ -10,14 +10,11 @@ namespace {
 const std::string kSuite = std::string(TAVROLIN_SHARED_DIR) + "/bmpsuite";
 
 struct SuiteFile {
-    std::string name;      // as the table gives it, e.g. "g/pal8.bmp"
-    std::string outcome;   // "round trip byte-exact", "load after normalising", "refuse", ...
+    std::string name;     // as the table gives it, e.g. "g/pal8.bmp"
+    std::string outcome;  // "round trip byte-exact", "load after normalising", "refuse", ...
 };
 
-void PrintTo(const SuiteFile& file, std::ostream* out)
-{
-    *out << file.name << " (" << file.outcome << ")";
-}
+void PrintTo(const SuiteFile& file, std::ostream* out) { *out << file.name << " (" << file.outcome << ")"; }
 
 std::string Trim(const std::string& s)
 {
@@ -133,12 +130,18 @@ std::vector<COLORREF> CanvasColors()
 
 // Normalised files whose picture is the same, pixel for pixel, as a file kept as it is.
 const std::map<std::string, std::string> kSamePictureAs = {
-    {"g/pal4rle.bmp", "g/pal4.bmp"},          {"g/pal8rle.bmp", "g/pal8.bmp"},
-    {"g/pal8-0.bmp", "g/pal8.bmp"},           {"g/pal8os2.bmp", "g/pal8.bmp"},
-    {"g/pal8topdown.bmp", "g/pal8.bmp"},      {"g/pal8v4.bmp", "g/pal8.bmp"},
-    {"g/pal8v5.bmp", "g/pal8.bmp"},           {"q/pal8offs.bmp", "g/pal8.bmp"},
-    {"q/pal8os2sp.bmp", "g/pal8.bmp"},        {"g/rgb24pal.bmp", "g/rgb24.bmp"},
-    {"q/rgb24lprof.bmp", "g/rgb24.bmp"},      {"q/rgb32h52.bmp", "g/rgb32.bmp"},
+    {"g/pal4rle.bmp", "g/pal4.bmp"},
+    {"g/pal8rle.bmp", "g/pal8.bmp"},
+    {"g/pal8-0.bmp", "g/pal8.bmp"},
+    {"g/pal8os2.bmp", "g/pal8.bmp"},
+    {"g/pal8topdown.bmp", "g/pal8.bmp"},
+    {"g/pal8v4.bmp", "g/pal8.bmp"},
+    {"g/pal8v5.bmp", "g/pal8.bmp"},
+    {"q/pal8offs.bmp", "g/pal8.bmp"},
+    {"q/pal8os2sp.bmp", "g/pal8.bmp"},
+    {"g/rgb24pal.bmp", "g/rgb24.bmp"},
+    {"q/rgb24lprof.bmp", "g/rgb24.bmp"},
+    {"q/rgb32h52.bmp", "g/rgb32.bmp"},
     {"g/rgb16-565pal.bmp", "g/rgb16-565.bmp"},
 };
 

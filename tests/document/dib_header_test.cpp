@@ -47,7 +47,11 @@ TEST(DibHeader, SizesFollowDepthColorCountAndCompression)
 
 TEST(DibHeader, StrideRoundsRowsToFourBytesWithPlanesAsFactor)
 {
-    struct { int32_t width; uint16_t planes, bpp; int32_t stride; } cases[] = {
+    struct {
+        int32_t width;
+        uint16_t planes, bpp;
+        int32_t stride;
+    } cases[] = {
         {1, 1, 24, 4}, {10, 1, 24, 32}, {256, 1, 24, 768}, {33, 1, 1, 8},
         {5, 1, 8, 8},  {9, 1, 4, 8},    {3, 2, 24, 20},    {127, 1, 32, 508},
     };

@@ -37,10 +37,7 @@ inline uint32_t Get32(const Bytes& b, size_t at)
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-inline uint16_t Get16(const Bytes& b, size_t at)
-{
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
+inline uint16_t Get16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 // The fields of a 40-byte-or-longer info header that the fixtures vary.
 struct HeaderSpec {
@@ -52,7 +49,7 @@ struct HeaderSpec {
     uint32_t compression = BI_RGB;
     uint32_t sizeImage = 0;
     uint32_t clrUsed = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};   // written into headers of 52 bytes and more
+    uint32_t masks[4] = {0, 0, 0, 0};  // written into headers of 52 bytes and more
 };
 
 inline Bytes InfoHeader(const HeaderSpec& s)
@@ -134,10 +131,7 @@ inline Bytes CanvasInfoAfterHeader()
     return Bytes(info.begin() + 40, info.end());
 }
 
-inline Bytes CanvasBits()
-{
-    return Bytes(canvas.bits, canvas.bits + canvas.bitsSize);
-}
+inline Bytes CanvasBits() { return Bytes(canvas.bits, canvas.bits + canvas.bitsSize); }
 
 // Every test starts and ends with empty slots, an empty file name and a scratch folder.
 class DocumentTest : public ::testing::Test {

@@ -52,7 +52,11 @@ TEST_F(FileCalls, OpenFailuresGiveTheirErrorCodes)
     std::filesystem::create_symlink("loop", Path("loop"));
     WriteAll(Path("exists"), {1});
     WriteAll(Path("plain"), {1});
-    struct { const char* what; std::string path; DWORD access, disposition, error; } cases[] = {
+    struct {
+        const char* what;
+        std::string path;
+        DWORD access, disposition, error;
+    } cases[] = {
         {"missing file", Path("missing"), GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
         {"missing folder on the way", Path("none/x"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
         {"missing folder on the way to read", Path("none/x"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
@@ -124,8 +128,8 @@ TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
 {
     auto names = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
     auto temporary = [&](const std::string& name) {
-        HANDLE f = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
-                               nullptr);
+        HANDLE f =
+            CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         DWORD written = 0;
         EXPECT_TRUE(WriteFile(f, "new", 3, &written, nullptr));
         return f;
@@ -138,7 +142,8 @@ TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
 
     const mode_t mask = umask(022);
     HANDLE moved = temporary("t2");
-    EXPECT_TRUE(MoveFileExA(Path("t2").c_str(), Path("new").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(
+        MoveFileExA(Path("t2").c_str(), Path("new").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     CloseHandle(moved);
     umask(mask);
     struct stat st;
@@ -148,8 +153,8 @@ TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
     WriteAll(Path("old"), {'o'});
     chmod(Path("old").c_str(), 0600);
     HANDLE replacement = temporary("t3");
-    EXPECT_TRUE(ReplaceFileA(Path("old").c_str(), Path("t3").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
-                             nullptr));
+    EXPECT_TRUE(
+        ReplaceFileA(Path("old").c_str(), Path("t3").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr));
     CloseHandle(replacement);
     EXPECT_EQ(ReadAll(Path("old")), Bytes({'n', 'e', 'w'}));
     ASSERT_EQ(stat(Path("old").c_str(), &st), 0);

@@ -52,10 +52,11 @@ TEST_F(OutOfMemory, LoadKeepsTheDocumentWhenThePixelsCannotBeHad)
     SaveUndo();
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     // Four bytes of RLE may rightly describe 16384 x 16384 at 8 bits: 256 MiB of rows.
-    WriteAll(Path("big.bmp"), BmpFile(Concat({InfoHeader({.width = 16384, .height = 16384, .bpp = 8,
-                                                          .compression = BI_RLE8, .clrUsed = 2}),
-                                              Palette(2)}),
-                                      {0, 0, 0, 1}));
+    WriteAll(
+        Path("big.bmp"),
+        BmpFile(Concat({InfoHeader({.width = 16384, .height = 16384, .bpp = 8, .compression = BI_RLE8, .clrUsed = 2}),
+                        Palette(2)}),
+                {0, 0, 0, 1}));
     BmpStatus status;
     {
         AddressLimit limit(64 << 20);

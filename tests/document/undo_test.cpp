@@ -30,9 +30,8 @@ protected:
         DocumentTest::SetUp();
         Bytes rows(16 * 4);
         for (size_t i = 0; i < rows.size(); i++) rows[i] = uint8_t(i);
-        ASSERT_EQ(LoadBytes(BmpFile(Concat({InfoHeader({.width = 16, .height = 4, .bpp = 8, .clrUsed = 4}),
-                                            Palette(4)}),
-                                    rows)),
+        ASSERT_EQ(LoadBytes(BmpFile(
+                      Concat({InfoHeader({.width = 16, .height = 4, .bpp = 8, .clrUsed = 4}), Palette(4)}), rows)),
                   BMP_OK);
         original = CanvasBits();
     }
@@ -116,28 +115,33 @@ TEST(UndoTiles, EveryKindOfStepIsUndoneExactlyOnPicturesOfManyTiles)
     };
     // Pixel rows and columns around tile edges (tiles are whole rows of bytes, not pixels).
     static const Step steps[] = {
-        {"one area", [] {
+        {"one area",
+         [] {
              SaveUndoArea(RECT{80, 60, 90, 70});
              FillPixels(RECT{80, 60, 90, 70}, 1);
          }},
-        {"areas at the edges", [] {
+        {"areas at the edges",
+         [] {
              SaveUndoArea(RECT{-5, -5, 1, 1});
              FillPixels(RECT{0, 0, 1, 1}, 2);
              SaveUndoArea(RECT{399, 129, 500, 500});
              FillPixels(RECT{399, 129, 400, 130}, 2);
              SaveUndoArea(RECT{400, 0, 401, 130});  // the clamped position one past the last column
          }},
-        {"whole", [] {
+        {"whole",
+         [] {
              SaveUndoWhole();
              std::memset(canvas.bits, 3, canvas.bitsSize);
          }},
-        {"areas, then whole", [] {
+        {"areas, then whole",
+         [] {
              SaveUndoArea(RECT{0, 0, 400, 2});
              FillPixels(RECT{0, 0, 400, 2}, 4);  // changed after its save: the whole copy must not take it
              SaveUndoWhole();
              std::memset(canvas.bits, 5, canvas.bitsSize);
          }},
-        {"copy of other pixels", [] {
+        {"copy of other pixels",
+         [] {
              std::vector<BYTE> next(canvas.bits, canvas.bits + canvas.bitsSize);
              next[7] ^= 0xFF;
              next[next.size() - 1] ^= 0xFF;

@@ -5,20 +5,20 @@
 
 namespace {
 
-const Format& Rgb24() {
-    return AllFormats()[5];
-}
+const Format& Rgb24() { return AllFormats()[5]; }
 
 const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF BLACK = RGB(0, 0, 0);
 
 // Colors every format holds exactly: black and white, and primaries where there is no table.
-std::vector<COLORREF> ExactColors(const Format& a, const Format& b) {
+std::vector<COLORREF> ExactColors(const Format& a, const Format& b)
+{
     if (a.colors || b.colors) return {BLACK, WHITE};
     return {BLACK, WHITE, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
 }
 
-TEST(BitBlt, SourceCopyBetweenAnyTwoFormats) {
+TEST(BitBlt, SourceCopyBetweenAnyTwoFormats)
+{
     for (const Format& from : AllFormats()) {
         for (const Format& to : AllFormats()) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name);
@@ -31,13 +31,15 @@ TEST(BitBlt, SourceCopyBetweenAnyTwoFormats) {
             for (int y = 0; y < 3; ++y) {
                 EXPECT_EQ(colors[1], GetPixel(dst.dc, 0, y));
                 EXPECT_EQ(colors[1], GetPixel(dst.dc, 12, y));
-                for (int x = 1; x < 12; ++x) EXPECT_EQ(GetPixel(src.dc, x + 1, y), GetPixel(dst.dc, x, y)) << x << "," << y;
+                for (int x = 1; x < 12; ++x)
+                    EXPECT_EQ(GetPixel(src.dc, x + 1, y), GetPixel(dst.dc, x, y)) << x << "," << y;
             }
         }
     }
 }
 
-TEST(BitBlt, ClipsToBothBitmapsAtAllFourEdges) {
+TEST(BitBlt, ClipsToBothBitmapsAtAllFourEdges)
+{
     struct Case {
         const char* name;
         int x, y, w, h, sx, sy;
@@ -60,7 +62,8 @@ TEST(BitBlt, ClipsToBothBitmapsAtAllFourEdges) {
     }
 }
 
-TEST(BitBlt, OverlappingCopyWithinOneBitmap) {
+TEST(BitBlt, OverlappingCopyWithinOneBitmap)
+{
     // Scrolling a row right and down by one: each pixel moves as if through a buffer.
     for (const Format& f : {AllFormats()[0], AllFormats()[5]}) {
         Canvas c(f, 5, 3);
@@ -73,7 +76,8 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmap) {
     }
 }
 
-TEST(Surface, BitBltIntoAWindowSurfaceAtItsOriginWithinItsClip) {
+TEST(Surface, BitBltIntoAWindowSurfaceAtItsOriginWithinItsClip)
+{
     // A 24-bit bottom-up canvas into a child window at (2, 1) of its top-level surface,
     // clipped to surface columns 0..4 and rows 0..2.
     std::vector<uint32_t> pixels(6 * 4, 0x00ABCDEF);
@@ -87,10 +91,7 @@ TEST(Surface, BitBltIntoAWindowSurfaceAtItsOriginWithinItsClip) {
         BitBlt(surface, 0, 0, 3, 3, canvas.dc, 0, 0, SRCCOPY);
         const uint32_t o = 0x00ABCDEF, a = 0x00112233, b = 0x00445566;
         const std::vector<uint32_t> expected = {
-            o, o, o, o, o, o,
-            o, o, b, a, a, o,
-            o, o, a, a, a, o,
-            o, o, o, o, o, o,
+            o, o, o, o, o, o, o, o, b, a, a, o, o, o, a, a, a, o, o, o, o, o, o, o,
         };
         EXPECT_EQ(expected, pixels);
         EXPECT_EQ(RGB(0x44, 0x55, 0x66), GetPixel(surface, 0, 0));
@@ -110,7 +111,8 @@ TEST(Surface, BitBltIntoAWindowSurfaceAtItsOriginWithinItsClip) {
     before.ExpectSame();
 }
 
-TEST(Surface, RowsThatDoNotStartOnAPixelBoundaryAreRefused) {
+TEST(Surface, RowsThatDoNotStartOnAPixelBoundaryAreRefused)
+{
     // Such rows used to be accepted and then written through misaligned 32-bit stores.
     struct Case {
         const char* name;
@@ -120,12 +122,9 @@ TEST(Surface, RowsThatDoNotStartOnAPixelBoundaryAreRefused) {
     };
     const int W = 3, H = 2;
     const Case cases[] = {
-        {"aligned, packed rows", 0, W * 4, true},
-        {"aligned, padded rows", 0, W * 4 + 8, true},
-        {"stride of 14 bytes", 0, W * 4 + 2, false},
-        {"stride of 13 bytes", 0, W * 4 + 1, false},
-        {"pixels one byte in", 1, W * 4, false},
-        {"pixels two bytes in", 2, W * 4, false},
+        {"aligned, packed rows", 0, W * 4, true},    {"aligned, padded rows", 0, W * 4 + 8, true},
+        {"stride of 14 bytes", 0, W * 4 + 2, false}, {"stride of 13 bytes", 0, W * 4 + 1, false},
+        {"pixels one byte in", 1, W * 4, false},     {"pixels two bytes in", 2, W * 4, false},
     };
     std::vector<uint32_t> buffer(64, 0);
     for (const Case& c : cases) {
@@ -140,7 +139,8 @@ TEST(Surface, RowsThatDoNotStartOnAPixelBoundaryAreRefused) {
     }
 }
 
-TEST(Surface, SystemColorBrushesUseTheResolver) {
+TEST(Surface, SystemColorBrushesUseTheResolver)
+{
     std::vector<uint32_t> pixels(4, 0);
     HDC surface = GdiCreateSurfaceDC(pixels.data(), 4, 1, 16, POINT{0, 0}, RECT{0, 0, 4, 1});
     RECT r{0, 0, 2, 1};
@@ -156,7 +156,8 @@ TEST(Surface, SystemColorBrushesUseTheResolver) {
     DeleteDC(surface);
 }
 
-TEST(AlphaBlend, EveryChannelFollowsTheFormulaExactly) {
+TEST(AlphaBlend, EveryChannelFollowsTheFormulaExactly)
+{
     // Source channels run along x, destination channels along y: all 65536 pairs per alpha.
     Canvas src(Rgb24(), 256, 256), dst(Rgb24(), 256, 256);
     for (int y = 0; y < 256; ++y) {
@@ -180,7 +181,8 @@ TEST(AlphaBlend, EveryChannelFollowsTheFormulaExactly) {
     }
 }
 
-TEST(AlphaBlend, ConvertingAndClippedPaths) {
+TEST(AlphaBlend, ConvertingAndClippedPaths)
+{
     // (200, 40, 0) over (100, 240, 60) at 128: (150, 139, 29); on 32 bits through the same formula.
     for (const Format& f : {AllFormats()[6], AllFormats()[7], AllFormats()[5]}) {
         Canvas src(Rgb24(), 2, 2), dst(f, 3, 2);
@@ -197,7 +199,8 @@ TEST(AlphaBlend, ConvertingAndClippedPaths) {
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 9, AC_SRC_ALPHA}));
 }
 
-TEST(AlphaBlend, ASectionOntoAWindowSurfaceKeepsItsUnusedByteZero) {
+TEST(AlphaBlend, ASectionOntoAWindowSurfaceKeepsItsUnusedByteZero)
+{
     // The same-layout shortcut used to blend a section's fourth byte into the surface's unused
     // one: 0x80808080 instead of 0x00808080. 21 pixels take both the wide and the byte loop.
     const int W = 21, H = 2;
@@ -215,7 +218,8 @@ TEST(AlphaBlend, ASectionOntoAWindowSurfaceKeepsItsUnusedByteZero) {
     DeleteDC(surface);
 }
 
-TEST(TransparentBlt, LeavesPixelsOfTheKeyColorOut) {
+TEST(TransparentBlt, LeavesPixelsOfTheKeyColorOut)
+{
     const COLORREF key = RGB(255, 0, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
     Canvas src(Rgb24(), 4, 1), dst(Rgb24(), 5, 1);
     const COLORREF row[4] = {key, red, key, blue};
@@ -226,7 +230,8 @@ TEST(TransparentBlt, LeavesPixelsOfTheKeyColorOut) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(expected[x], GetPixel(dst.dc, x, 0)) << x;
 }
 
-TEST(TransparentBlt, AKeySetOnAnySourceIsLeftOutWhateverTheSourceStores) {
+TEST(TransparentBlt, AKeySetOnAnySourceIsLeftOutWhateverTheSourceStores)
+{
     // 16-bit and color-table sources store a pixel set to the key as a nearby color, which the
     // key used to miss: 555 stores RGB(128, 128, 128) as 0x848484.
     const COLORREF keys[] = {RGB(128, 128, 128), RGB(200, 30, 90), RGB(1, 2, 3), RGB(255, 0, 255)};
@@ -244,13 +249,15 @@ TEST(TransparentBlt, AKeySetOnAnySourceIsLeftOutWhateverTheSourceStores) {
             EXPECT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, 4, 1, key));
             const COLORREF expected[4] = {marker, other, marker, other};
             for (int x = 0; x < 4; ++x) {
-                EXPECT_EQ(expected[x], GetPixel(dst.dc, x, 0)) << f.name << " key " << std::hex << key << " pixel " << x;
+                EXPECT_EQ(expected[x], GetPixel(dst.dc, x, 0))
+                    << f.name << " key " << std::hex << key << " pixel " << x;
             }
         }
     }
 }
 
-TEST(PlgBlt, ShearsWithTheNearestSourcePixel) {
+TEST(PlgBlt, ShearsWithTheNearestSourcePixel)
+{
     // Source corners go to (1, 0), (5, 0) and (0, 2): the top row shifts right by one.
     const COLORREF A = RGB(10, 0, 0), B = RGB(20, 0, 0), C = RGB(30, 0, 0), D = RGB(40, 0, 0);
     const COLORREF E = RGB(0, 10, 0), F = RGB(0, 20, 0), G = RGB(0, 30, 0), H = RGB(0, 40, 0);
@@ -272,7 +279,8 @@ TEST(PlgBlt, ShearsWithTheNearestSourcePixel) {
     }
 }
 
-TEST(PlgBlt, MirrorsAndClips) {
+TEST(PlgBlt, MirrorsAndClips)
+{
     // Upper-left to the right, upper-right to the left: a mirrored copy, half outside on the left.
     Canvas src(Rgb24(), 4, 1), dst(Rgb24(), 3, 1);
     const COLORREF row[4] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0)};
@@ -289,7 +297,8 @@ TEST(PlgBlt, MirrorsAndClips) {
     EXPECT_TRUE(PlgBlt(dst.dc, flat, src.dc, 0, 0, 4, 1, nullptr, 0, 0)) << "a flat parallelogram draws nothing";
 }
 
-TEST(GradientFill, RowsInterpolateFromTheFirstVertexRow) {
+TEST(GradientFill, RowsInterpolateFromTheFirstVertexRow)
+{
     struct Case {
         const char* name;
         TRIVERTEX v0, v1;
@@ -322,7 +331,8 @@ TEST(GradientFill, RowsInterpolateFromTheFirstVertexRow) {
 
 namespace {
 
-TEST(BitBlt, AWholeCanvasCopyGivesTheSamePixelsAsRowByRowCopies) {
+TEST(BitBlt, AWholeCanvasCopyGivesTheSamePixelsAsRowByRowCopies)
+{
     // Copies of many megabytes take another path than small ones; both must agree, also at an
     // odd destination column and from the formats the editor's canvas may have.
     const int w = 1500, h = 1500;
@@ -352,12 +362,14 @@ TEST(BitBlt, AWholeCanvasCopyGivesTheSamePixelsAsRowByRowCopies) {
 namespace {
 
 // Floor division for the oracle below.
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDiv(int64_t a, int64_t b)
+{
     int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-TEST(PlgBlt, EveryPixelTakesTheSourcePixelUnderItsCenter) {
+TEST(PlgBlt, EveryPixelTakesTheSourcePixelUnderItsCenter)
+{
     // An oracle evaluated pixel by pixel: the destination pixel center (X + 1/2, Y + 1/2) maps back
     // through the parallelogram to source (u, v); the pixel takes source (floor u, floor v) when
     // that lies in the block and keeps its color otherwise.
@@ -366,9 +378,9 @@ TEST(PlgBlt, EveryPixelTakesTheSourcePixelUnderItsCenter) {
     for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x) SetPixelV(src.dc, x, y, RGB(10 + x, 20 + y, 30));
     const POINT shapes[][3] = {
-        {{2, 1}, {12, 3}, {0, 9}},   {{13, 2}, {3, 0}, {14, 10}}, {{-4, -3}, {20, 2}, {-1, 15}},
-        {{8, 0}, {15, 6}, {2, 5}},   {{1, 1}, {1, 9}, {11, 1}},   {{5, 11}, {12, 4}, {0, 3}},
-        {{3, 3}, {9, 3}, {3, 3}},    {{0, 0}, {16, 0}, {0, 12}},  {{15, 11}, {1, 11}, {15, 1}},
+        {{2, 1}, {12, 3}, {0, 9}}, {{13, 2}, {3, 0}, {14, 10}}, {{-4, -3}, {20, 2}, {-1, 15}},
+        {{8, 0}, {15, 6}, {2, 5}}, {{1, 1}, {1, 9}, {11, 1}},   {{5, 11}, {12, 4}, {0, 3}},
+        {{3, 3}, {9, 3}, {3, 3}},  {{0, 0}, {16, 0}, {0, 12}},  {{15, 11}, {1, 11}, {15, 1}},
     };
     for (const auto& p : shapes) {
         SCOPED_TRACE(std::to_string(p[0].x) + "," + std::to_string(p[0].y) + " " + std::to_string(p[1].x) + "," +

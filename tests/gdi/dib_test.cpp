@@ -15,7 +15,8 @@ struct Refusal {
     UINT usage;
 };
 
-TEST(CreateDIBSection, RefusesHeadersItCannotRepresent) {
+TEST(CreateDIBSection, RefusesHeadersItCannotRepresent)
+{
     const Refusal cases[] = {
         {"zero width", 0, 4, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
         {"negative width", -3, 4, 24, BI_RGB, 0, 1, 40, DIB_RGB_COLORS},
@@ -51,7 +52,8 @@ TEST(CreateDIBSection, RefusesHeadersItCannotRepresent) {
     before.ExpectSame();
 }
 
-TEST(CreateDIBSection, AcceptsTheLargestSizeOnlyUpToTheLimit) {
+TEST(CreateDIBSection, AcceptsTheLargestSizeOnlyUpToTheLimit)
+{
     // 16384 x 16384 x 4 bytes is exactly the limit: refused only above it. Zeroed lazily, so cheap.
     Info info = MakeInfo(16384, 16384, 32);
     void* bits = nullptr;
@@ -61,7 +63,8 @@ TEST(CreateDIBSection, AcceptsTheLargestSizeOnlyUpToTheLimit) {
     EXPECT_TRUE(DeleteObject(b));
 }
 
-TEST(CreateDIBSection, EveryFormatGivesZeroedRowsAndReportsItsLayout) {
+TEST(CreateDIBSection, EveryFormatGivesZeroedRowsAndReportsItsLayout)
+{
     for (const Format& f : AllFormats()) {
         Info info = MakeFormatInfo(f, 9, -3);
         void* bits = nullptr;
@@ -83,7 +86,8 @@ TEST(CreateDIBSection, EveryFormatGivesZeroedRowsAndReportsItsLayout) {
     }
 }
 
-TEST(GetObjectA, TheShortLayoutOfTwentyFourBytesGetsEverythingButTheBitsPointer) {
+TEST(GetObjectA, TheShortLayoutOfTwentyFourBytesGetsEverythingButTheBitsPointer)
+{
     Info info = MakeInfo(5, 7, 24);
     void* bits = nullptr;
     HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -99,7 +103,8 @@ TEST(GetObjectA, TheShortLayoutOfTwentyFourBytesGetsEverythingButTheBitsPointer)
     EXPECT_EQ(0, GetObjectA(b, sizeof bm, &bm)) << "stale handle";
 }
 
-TEST(CreateDIBSection, HeightSignChoosesTheRowOrder) {
+TEST(CreateDIBSection, HeightSignChoosesTheRowOrder)
+{
     struct Case {
         int height;
         int rowOfTop;  // memory row that holds picture row 0
@@ -115,7 +120,8 @@ TEST(CreateDIBSection, HeightSignChoosesTheRowOrder) {
     }
 }
 
-TEST(CreateDIBSection, ColorTableFollowsTheHeaderItsSizeNames) {
+TEST(CreateDIBSection, ColorTableFollowsTheHeaderItsSizeNames)
+{
     // A 108-byte header: the table starts after its 108 bytes, not after the first 40.
     Info info = MakeInfo(2, 1, 8, BI_RGB, 2);
     info.header.biSize = 108;
@@ -128,7 +134,8 @@ TEST(CreateDIBSection, ColorTableFollowsTheHeaderItsSizeNames) {
     EXPECT_EQ(RGB(0x10, 0x20, 0x30), GetPixel(canvas.dc, 0, 0));
 }
 
-TEST(ReadDibHeader, InfoBlockSizesOfEveryKnownLayout) {
+TEST(ReadDibHeader, InfoBlockSizesOfEveryKnownLayout)
+{
     struct Case {
         uint32_t headerSize;
         uint16_t bits;
@@ -136,24 +143,24 @@ TEST(ReadDibHeader, InfoBlockSizesOfEveryKnownLayout) {
         size_t expected;  // 0: refused
     } cases[] = {
         {40, 24, BI_RGB, 0, 40},
-        {40, 24, BI_RGB, 5, 40},            // a table beside more than 8 bits is not part of the block
+        {40, 24, BI_RGB, 5, 40},  // a table beside more than 8 bits is not part of the block
         {40, 8, BI_RGB, 0, 40 + 1024},
         {40, 8, BI_RGB, 16, 40 + 64},
-        {40, 8, BI_RLE8, 0, 40 + 1024},     // compression is the caller's to judge
+        {40, 8, BI_RLE8, 0, 40 + 1024},  // compression is the caller's to judge
         {40, 16, BI_BITFIELDS, 0, 40 + 12},
         {40, 32, BI_ALPHABITFIELDS, 0, 40 + 16},
-        {52, 16, BI_BITFIELDS, 0, 52},      // the masks are inside every longer header
+        {52, 16, BI_BITFIELDS, 0, 52},  // the masks are inside every longer header
         {56, 4, BI_RGB, 2, 56 + 8},
         {108, 8, BI_RGB, 0, 108 + 1024},
         {124, 32, BI_BITFIELDS, 0, 124},
-        {12, 8, 0, 0, 12 + 3 * 256},        // the core header's entries are 3 bytes
+        {12, 8, 0, 0, 12 + 3 * 256},  // the core header's entries are 3 bytes
         {12, 24, 0, 0, 12},
-        {40, 8, BI_RGB, 300, 0},            // more colors than 8 bits can index
-        {20, 24, BI_RGB, 0, 0},             // no such header
+        {40, 8, BI_RGB, 300, 0},  // more colors than 8 bits can index
+        {20, 24, BI_RGB, 0, 0},   // no such header
         {41, 24, BI_RGB, 0, 0},
-        {64, 24, BI_RGB, 0, 0},             // the second OS/2 form means other things
+        {64, 24, BI_RGB, 0, 0},  // the second OS/2 form means other things
         {16, 24, BI_RGB, 0, 0},
-        {4000, 24, BI_RGB, 0, 0},           // longer than the block
+        {4000, 24, BI_RGB, 0, 0},  // longer than the block
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> dib(1200, 0);
@@ -180,7 +187,8 @@ TEST(ReadDibHeader, InfoBlockSizesOfEveryKnownLayout) {
     }
 }
 
-TEST(GetDIBits, ConvertsAnyFormatIntoBottomUpTwentyFourBitRows) {
+TEST(GetDIBits, ConvertsAnyFormatIntoBottomUpTwentyFourBitRows)
+{
     for (const Format& f : AllFormats()) {
         Canvas canvas(f, 3, -2);
         canvas.Fill(RGB(0, 0, 0));
@@ -197,7 +205,8 @@ TEST(GetDIBits, ConvertsAnyFormatIntoBottomUpTwentyFourBitRows) {
     }
 }
 
-TEST(CreateDIBitmap, MakesADisplayFormatCopyOfTheDib) {
+TEST(CreateDIBitmap, MakesADisplayFormatCopyOfTheDib)
+{
     // A 2 x 2 bottom-up 24-bit DIB: bottom row blue, red; top row green, white.
     Info info = MakeInfo(2, 2, 24);
     const BYTE bits[16] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
@@ -221,7 +230,8 @@ TEST(CreateDIBitmap, MakesADisplayFormatCopyOfTheDib) {
     before.ExpectSame();
 }
 
-TEST(CreateDIBitmap, RoundTripsThroughGetDIBitsByteForByte) {
+TEST(CreateDIBitmap, RoundTripsThroughGetDIBitsByteForByte)
+{
     // The clipboard's bitmap form: DIB rows into a display bitmap and back give the same rows.
     const int w = 5, h = 3, stride = 16;
     Info info = MakeInfo(w, h, 24);
@@ -237,7 +247,8 @@ TEST(CreateDIBitmap, RoundTripsThroughGetDIBitsByteForByte) {
     DeleteObject(b);
 }
 
-TEST(GdiGetBitmapPixels, ExposesTheRowsAndTable) {
+TEST(GdiGetBitmapPixels, ExposesTheRowsAndTable)
+{
     Info info = MakeInfo(3, 2, 4, BI_RGB, 2);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
     table[1] = {1, 2, 3, 0};

@@ -7,9 +7,7 @@
 
 namespace {
 
-const Format& Rgb24() {
-    return AllFormats()[5];
-}
+const Format& Rgb24() { return AllFormats()[5]; }
 
 const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF BLACK = RGB(0, 0, 0);
@@ -19,7 +17,8 @@ struct LineCase {
     std::string picture;
 };
 
-TEST(LineTo, StopsShortOfItsEndPoint) {
+TEST(LineTo, StopsShortOfItsEndPoint)
+{
     const LineCase cases[] = {
         {{0, 0}, {5, 0}, Rows({"#####.", "......", "......", "......"})},
         {{5, 0}, {0, 0}, Rows({".#####", "......", "......", "......"})},
@@ -50,7 +49,8 @@ struct Figure {
     std::function<void(HDC, COLORREF)> draw;
 };
 
-std::vector<Figure> InvertingFigures() {
+std::vector<Figure> InvertingFigures()
+{
     // Draws with a pen of the given style and width in color, then puts the DC's pen back.
     auto withPen = [](DWORD style, int width, std::function<void(HDC)> shape) {
         return [=](HDC dc, COLORREF color) {
@@ -91,7 +91,8 @@ std::vector<Figure> InvertingFigures() {
     };
 }
 
-TEST(Inversion, AFigureUnderNotComplementsExactlyThePixelsItColorsAndTwiceRestores) {
+TEST(Inversion, AFigureUnderNotComplementsExactlyThePixelsItColorsAndTwiceRestores)
+{
     for (const Format& f : AllFormats()) {
         for (const Figure& fig : InvertingFigures()) {
             SCOPED_TRACE(std::string(f.name) + " " + fig.name);
@@ -131,7 +132,8 @@ struct FilledCase {
     int left, top, right, bottom;
 };
 
-void DrawFilled(HDC dc, const FilledCase& c, COLORREF penColor, COLORREF brushColor) {
+void DrawFilled(HDC dc, const FilledCase& c, COLORREF penColor, COLORREF brushColor)
+{
     LOGBRUSH logBrush{BS_SOLID, penColor, 0};
     HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, static_cast<DWORD>(c.width), &logBrush, 0, nullptr);
     HBRUSH brush = CreateSolidBrush(brushColor);
@@ -145,7 +147,8 @@ void DrawFilled(HDC dc, const FilledCase& c, COLORREF penColor, COLORREF brushCo
     DeleteObject(pen);
 }
 
-std::vector<FilledCase> FilledCases() {
+std::vector<FilledCase> FilledCases()
+{
     // The reported case first (58 pixels stayed unchanged), then seeded random ones.
     std::vector<FilledCase> cases = {{5, 3, true, false, -1, -7, 6, 34}};
     std::mt19937 random(20261222);
@@ -161,7 +164,8 @@ std::vector<FilledCase> FilledCases() {
     return cases;
 }
 
-TEST(Inversion, AFilledFigureWithAWidePenFlipsEveryPixelItColorsOnce) {
+TEST(Inversion, AFilledFigureWithAWidePenFlipsEveryPixelItColorsOnce)
+{
     const int W = 37, H = 29;
     for (const FilledCase& c : FilledCases()) {
         const Format& f = AllFormats()[static_cast<size_t>(c.format)];
@@ -196,7 +200,8 @@ TEST(Inversion, AFilledFigureWithAWidePenFlipsEveryPixelItColorsOnce) {
     }
 }
 
-TEST(Rectangle, CornersInAnyOrderSpanMinToMaxMinusOne) {
+TEST(Rectangle, CornersInAnyOrderSpanMinToMaxMinusOne)
+{
     const std::string picture = Rows({
         "......",
         ".####.",
@@ -235,7 +240,8 @@ struct Grid {
     bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[y * w + x]; }
 };
 
-Grid DrawEllipse(int w, int h, bool filled, Grid* inside) {
+Grid DrawEllipse(int w, int h, bool filled, Grid* inside)
+{
     Canvas canvas(Rgb24(), w + 4, h + 4);
     canvas.Fill(WHITE);
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
@@ -255,7 +261,8 @@ Grid DrawEllipse(int w, int h, bool filled, Grid* inside) {
     return outline;
 }
 
-int Components(const Grid& g) {
+int Components(const Grid& g)
+{
     std::vector<char> seen(g.on.size());
     int count = 0;
     for (int start = 0; start < g.w * g.h; ++start) {
@@ -280,9 +287,10 @@ int Components(const Grid& g) {
     return count;
 }
 
-TEST(Ellipse, IsSymmetricConnectedAndTouchesItsBoxOnAllSides) {
-    const SIZE sizes[] = {{1, 1}, {2, 2}, {3, 5}, {5, 5}, {7, 7}, {8, 8}, {10, 2}, {2, 10},
-                          {13, 9}, {40, 25}, {64, 64}, {101, 7}};
+TEST(Ellipse, IsSymmetricConnectedAndTouchesItsBoxOnAllSides)
+{
+    const SIZE sizes[] = {{1, 1},  {2, 2},  {3, 5},  {5, 5},   {7, 7},   {8, 8},
+                          {10, 2}, {2, 10}, {13, 9}, {40, 25}, {64, 64}, {101, 7}};
     for (SIZE s : sizes) {
         int w = s.cx, h = s.cy;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -308,7 +316,8 @@ TEST(Ellipse, IsSymmetricConnectedAndTouchesItsBoxOnAllSides) {
     }
 }
 
-TEST(Ellipse, FilledIsTheOutlinePlusAHoleFreeInside) {
+TEST(Ellipse, FilledIsTheOutlinePlusAHoleFreeInside)
+{
     const SIZE sizes[] = {{5, 5}, {8, 8}, {13, 9}, {40, 25}, {3, 17}, {101, 7}};
     for (SIZE s : sizes) {
         SCOPED_TRACE(std::to_string(s.cx) + "x" + std::to_string(s.cy));
@@ -332,7 +341,8 @@ TEST(Ellipse, FilledIsTheOutlinePlusAHoleFreeInside) {
     }
 }
 
-TEST(Ellipse, SmallShapesExactly) {
+TEST(Ellipse, SmallShapesExactly)
+{
     struct Case {
         int w, h;
         std::string picture;
@@ -352,7 +362,8 @@ TEST(Ellipse, SmallShapesExactly) {
     }
 }
 
-TEST(DrawFocusRect, AlternatingDotsThatASecondCallRemoves) {
+TEST(DrawFocusRect, AlternatingDotsThatASecondCallRemoves)
+{
     Canvas canvas(Rgb24(), 8, 6);
     canvas.Fill(WHITE);
     std::vector<BYTE> before = canvas.Bytes();
@@ -371,7 +382,8 @@ TEST(DrawFocusRect, AlternatingDotsThatASecondCallRemoves) {
     EXPECT_EQ(before, canvas.Bytes());
 }
 
-TEST(ExtCreatePen, TwoPixelDashedGeometricPenExactly) {
+TEST(ExtCreatePen, TwoPixelDashedGeometricPenExactly)
+{
     // Five path pixels on, three off, the pattern running on around the corners from the
     // top-left pixel clockwise; each path pixel is a 2 x 2 stamp up and to its left, so
     // dashes cover 6 pixels and gaps 2 along a straight edge.
@@ -399,7 +411,8 @@ TEST(ExtCreatePen, TwoPixelDashedGeometricPenExactly) {
     DeleteObject(pen);
 }
 
-TEST(ExtCreatePen, WideSolidLineHasRoundEnds) {
+TEST(ExtCreatePen, WideSolidLineHasRoundEnds)
+{
     Canvas canvas(Rgb24(), 12, 9);
     canvas.Fill(WHITE);
     LOGBRUSH brush{BS_SOLID, BLACK, 0};
@@ -423,7 +436,8 @@ TEST(ExtCreatePen, WideSolidLineHasRoundEnds) {
     DeleteObject(pen);
 }
 
-TEST(ExtCreatePen, WideRectangleHasRoundOuterCornersAndSquareInnerOnes) {
+TEST(ExtCreatePen, WideRectangleHasRoundOuterCornersAndSquareInnerOnes)
+{
     Canvas canvas(Rgb24(), 15, 13);
     canvas.Fill(WHITE);
     LOGBRUSH brush{BS_SOLID, BLACK, 0};
@@ -452,7 +466,8 @@ TEST(ExtCreatePen, WideRectangleHasRoundOuterCornersAndSquareInnerOnes) {
     DeleteObject(pen);
 }
 
-TEST(ExtCreatePen, AWiderRequestDrawsWithThe1024PixelPen) {
+TEST(ExtCreatePen, AWiderRequestDrawsWithThe1024PixelPen)
+{
     // Requests past 1024 pixels used to fail, wrap to a thin pen, or overflow the stamp's sums.
     struct Case {
         const char* name;
@@ -489,7 +504,8 @@ TEST(ExtCreatePen, AWiderRequestDrawsWithThe1024PixelPen) {
     }
 }
 
-TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
+TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart)
+{
     struct Case {
         const char* name;
         std::function<void(HDC)> draw;
@@ -505,7 +521,8 @@ TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
     const Case cases[] = {
         {"long row", line(-1000000000, 1, 1000000000, 1), Rows({"......", "######", "......", "......"})},
         {"full-range row", line(INT_MIN, 2, INT_MAX, 2), Rows({"......", "......", "######", "......"})},
-        {"full-range diagonal", line(INT_MIN, INT_MIN, INT_MAX, INT_MAX), Rows({"#.....", ".#....", "..#...", "...#.."})},
+        {"full-range diagonal", line(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+         Rows({"#.....", ".#....", "..#...", "...#.."})},
         {"line above", line(-10, -1, 10, -1), empty},
         {"line right of", line(6, 0, 6, 4), empty},
         {"rectangle over the top-left", [](HDC dc) { Rectangle(dc, -5, -5, 3, 3); },
@@ -518,7 +535,8 @@ TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
          Rows({"####..", "....##", "....##", "####.."})},
         {"huge PatBlt", [](HDC dc) { PatBlt(dc, -1000, -1000, INT_MAX, INT_MAX, DSTINVERT); },
          Rows({"######", "######", "######", "######"})},
-        {"PatBlt reaching back to -1", [](HDC dc) { PatBlt(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, DSTINVERT); }, empty},
+        {"PatBlt reaching back to -1", [](HDC dc) { PatBlt(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, DSTINVERT); },
+         empty},
         {"negative-width PatBlt", [](HDC dc) { PatBlt(dc, 3, 1, -2, 2, DSTINVERT); },
          Rows({"......", ".##...", ".##...", "......"})},
     };
@@ -532,7 +550,8 @@ TEST(Clipping, FiguresFarOutsideOrHugeDrawOnlyTheirVisiblePart) {
     }
 }
 
-TEST(Clipping, AClippedLineKeepsThePixelsOfTheWholeLine) {
+TEST(Clipping, AClippedLineKeepsThePixelsOfTheWholeLine)
+{
     // The same line drawn whole on a big canvas and clipped on a small one, offset by (10, 10).
     Canvas big(Rgb24(), 40, 30), small(Rgb24(), 6, 4);
     big.Fill(WHITE);
@@ -545,10 +564,12 @@ TEST(Clipping, AClippedLineKeepsThePixelsOfTheWholeLine) {
         LineTo(small.dc, e[1].x, e[1].y);
     }
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(GetPixel(big.dc, x + 10, y + 10), GetPixel(small.dc, x, y)) << x << "," << y;
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(GetPixel(big.dc, x + 10, y + 10), GetPixel(small.dc, x, y)) << x << "," << y;
 }
 
-TEST(PatBlt, CopiesTheBrushAndInvertsStoredBits) {
+TEST(PatBlt, CopiesTheBrushAndInvertsStoredBits)
+{
     Canvas canvas(Rgb24(), 3, 1);
     canvas.Fill(RGB(0x10, 0x20, 0x30));
     HBRUSH brush = CreateSolidBrush(RGB(0xAA, 0xBB, 0xCC));

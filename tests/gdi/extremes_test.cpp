@@ -14,39 +14,67 @@ struct Call {
     std::function<void(HDC dc, HDC src, int a, int b)> run;
 };
 
-std::vector<Call> Calls() {
+std::vector<Call> Calls()
+{
     return {
         {"SetPixelV", [](HDC dc, HDC, int a, int b) { SetPixelV(dc, a, b, 0); }},
         {"GetPixel", [](HDC dc, HDC, int a, int b) { GetPixel(dc, a, b); }},
-        {"LineTo", [](HDC dc, HDC, int a, int b) { MoveToEx(dc, b, a, nullptr); LineTo(dc, a, b); }},
+        {"LineTo",
+         [](HDC dc, HDC, int a, int b) {
+             MoveToEx(dc, b, a, nullptr);
+             LineTo(dc, a, b);
+         }},
         {"Rectangle", [](HDC dc, HDC, int a, int b) { Rectangle(dc, a, b, b, a); }},
         {"Ellipse", [](HDC dc, HDC, int a, int b) { Ellipse(dc, a, a, b, b); }},
         {"PatBlt", [](HDC dc, HDC, int a, int b) { PatBlt(dc, a, b, b, a, DSTINVERT); }},
-        {"FillRect", [](HDC dc, HDC, int a, int b) { RECT r{a, a, b, b}; FillRect(dc, &r, reinterpret_cast<HBRUSH>(6)); }},
-        {"FrameRect", [](HDC dc, HDC, int a, int b) { RECT r{a, b, b, INT_MAX}; FrameRect(dc, &r, reinterpret_cast<HBRUSH>(6)); }},
-        {"DrawFocusRect", [](HDC dc, HDC, int a, int b) { RECT r{a, a, b, b}; DrawFocusRect(dc, &r); }},
-        {"InvertRect", [](HDC dc, HDC, int a, int b) { RECT r{a, b, INT_MAX, INT_MAX}; InvertRect(dc, &r); }},
-        {"ExtFloodFill", [](HDC dc, HDC, int a, int b) { ExtFloodFill(dc, a, b, GetPixel(dc, a, b), FLOODFILLSURFACE); }},
-        {"GradientFill", [](HDC dc, HDC, int a, int b) {
+        {"FillRect",
+         [](HDC dc, HDC, int a, int b) {
+             RECT r{a, a, b, b};
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(6));
+         }},
+        {"FrameRect",
+         [](HDC dc, HDC, int a, int b) {
+             RECT r{a, b, b, INT_MAX};
+             FrameRect(dc, &r, reinterpret_cast<HBRUSH>(6));
+         }},
+        {"DrawFocusRect",
+         [](HDC dc, HDC, int a, int b) {
+             RECT r{a, a, b, b};
+             DrawFocusRect(dc, &r);
+         }},
+        {"InvertRect",
+         [](HDC dc, HDC, int a, int b) {
+             RECT r{a, b, INT_MAX, INT_MAX};
+             InvertRect(dc, &r);
+         }},
+        {"ExtFloodFill",
+         [](HDC dc, HDC, int a, int b) { ExtFloodFill(dc, a, b, GetPixel(dc, a, b), FLOODFILLSURFACE); }},
+        {"GradientFill",
+         [](HDC dc, HDC, int a, int b) {
              TRIVERTEX v[2] = {{a, b, 0xFF00, 0, 0, 0}, {b, a, 0, 0xFF00, 0, 0}};
              GRADIENT_RECT r{0, 1};
              GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V);
              GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H);
          }},
         {"BitBlt", [](HDC dc, HDC src, int a, int b) { BitBlt(dc, a, b, b, a, src, b, a, SRCCOPY); }},
-        {"StretchBlt", [](HDC dc, HDC src, int a, int b) { StretchBlt(dc, a, a, b, INT_MAX, src, b, b, INT_MAX, a, SRCCOPY); }},
-        {"AlphaBlend", [](HDC dc, HDC src, int a, int b) {
+        {"StretchBlt",
+         [](HDC dc, HDC src, int a, int b) { StretchBlt(dc, a, a, b, INT_MAX, src, b, b, INT_MAX, a, SRCCOPY); }},
+        {"AlphaBlend",
+         [](HDC dc, HDC src, int a, int b) {
              AlphaBlend(dc, a, b, INT_MAX, INT_MAX, src, b, a, INT_MAX, 3, BLENDFUNCTION{AC_SRC_OVER, 0, 100, 0});
          }},
-        {"TransparentBlt", [](HDC dc, HDC src, int a, int b) { TransparentBlt(dc, a, b, b, b, src, a, a, 5, INT_MAX, 0); }},
-        {"PlgBlt", [](HDC dc, HDC src, int a, int b) {
+        {"TransparentBlt",
+         [](HDC dc, HDC src, int a, int b) { TransparentBlt(dc, a, b, b, b, src, a, a, 5, INT_MAX, 0); }},
+        {"PlgBlt",
+         [](HDC dc, HDC src, int a, int b) {
              const POINT p[3] = {{a, b}, {b, b}, {a, a}};
              PlgBlt(dc, p, src, a, b, INT_MAX, 7, nullptr, 0, 0);
          }},
     };
 }
 
-TEST(Extremes, EveryCallClipsAnyCoordinatesOnEveryTarget) {
+TEST(Extremes, EveryCallClipsAnyCoordinatesOnEveryTarget)
+{
     LiveCounts before;
     {
         LOGBRUSH solid{BS_SOLID, RGB(9, 9, 9), 0};
@@ -90,7 +118,8 @@ TEST(Extremes, EveryCallClipsAnyCoordinatesOnEveryTarget) {
     before.ExpectSame();
 }
 
-TEST(StretchBlt, NearestSourcePixelUnderEachDestinationCenter) {
+TEST(StretchBlt, NearestSourcePixelUnderEachDestinationCenter)
+{
     Canvas src(AllFormats()[5], 3, 1), dst(AllFormats()[6], 6, 2);
     const COLORREF row[3] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0)};
     for (int x = 0; x < 3; ++x) SetPixelV(src.dc, x, 0, row[x]);
@@ -104,7 +133,8 @@ TEST(StretchBlt, NearestSourcePixelUnderEachDestinationCenter) {
     EXPECT_EQ(row[2], GetPixel(small.dc, 1, 0));
 }
 
-TEST(CreateCompatibleBitmap, MakesABlackDisplayFormatBitmap) {
+TEST(CreateCompatibleBitmap, MakesABlackDisplayFormatBitmap)
+{
     LiveCounts before;
     HBITMAP b = CreateCompatibleBitmap(nullptr, 3, 2);
     ASSERT_NE(nullptr, b);

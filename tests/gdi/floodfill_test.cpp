@@ -11,7 +11,8 @@ const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF BLACK = RGB(0, 0, 0);
 
 // Draws a picture: '#' black, '.' white.
-void Paint(Canvas& c, const std::string& picture) {
+void Paint(Canvas& c, const std::string& picture)
+{
     int x = 0, y = 0;
     for (char ch : picture) {
         if (ch == '\n') {
@@ -24,7 +25,8 @@ void Paint(Canvas& c, const std::string& picture) {
 }
 
 // Rows with '#' black, '.' white and 'o' the fill color.
-std::string Show(const Canvas& c, COLORREF fill) {
+std::string Show(const Canvas& c, COLORREF fill)
+{
     std::string s;
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
@@ -36,7 +38,8 @@ std::string Show(const Canvas& c, COLORREF fill) {
     return s;
 }
 
-BOOL Fill(Canvas& c, int x, int y, COLORREF color) {
+BOOL Fill(Canvas& c, int x, int y, COLORREF color)
+{
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ old = SelectObject(c.dc, brush);
     BOOL ok = ExtFloodFill(c.dc, x, y, GetPixel(c.dc, x, y), FLOODFILLSURFACE);
@@ -45,7 +48,8 @@ BOOL Fill(Canvas& c, int x, int y, COLORREF color) {
     return ok;
 }
 
-TEST(ExtFloodFill, FillsTheFourConnectedRegionOnlyInEveryFormat) {
+TEST(ExtFloodFill, FillsTheFourConnectedRegionOnlyInEveryFormat)
+{
     // The closed pencil shape touches itself only at corners: the fill must not leak through them.
     const std::string picture = Rows({
         "..#.....",
@@ -77,7 +81,8 @@ TEST(ExtFloodFill, FillsTheFourConnectedRegionOnlyInEveryFormat) {
     }
 }
 
-TEST(ExtFloodFill, StopsAtTheBitmapEdgesAndIgnoresSeedsOutside) {
+TEST(ExtFloodFill, StopsAtTheBitmapEdgesAndIgnoresSeedsOutside)
+{
     Canvas c(AllFormats()[5], 4, 3);
     c.Fill(WHITE);
     EXPECT_FALSE(Fill(c, -1, 0, RGB(255, 0, 0)));
@@ -96,7 +101,8 @@ TEST(ExtFloodFill, StopsAtTheBitmapEdgesAndIgnoresSeedsOutside) {
     EXPECT_EQ(before, c.Bytes());
 }
 
-TEST(ExtFloodFill, SerpentineMazeFillsEveryCorridorWithASmallStack) {
+TEST(ExtFloodFill, SerpentineMazeFillsEveryCorridorWithASmallStack)
+{
     // Corridors on even rows joined at alternate ends: one long 4-connected path.
     const int w = 33, h = 33;
     Canvas c(AllFormats()[5], w, h);
@@ -121,7 +127,8 @@ TEST(ExtFloodFill, SerpentineMazeFillsEveryCorridorWithASmallStack) {
 // Mazes big enough that the segment walk hands the rest of the region to the row labeling, with
 // walls of the fill color itself, so a fill that joined filled pixels to walls would leak. Each
 // is checked against a plain breadth-first fill of the same picture.
-TEST(ExtFloodFill, MazesOfNarrowRunsFillExactlyTheFourConnectedRegion) {
+TEST(ExtFloodFill, MazesOfNarrowRunsFillExactlyTheFourConnectedRegion)
+{
     const int w = 96, h = 64;
     struct Maze {
         const char* name;
@@ -129,25 +136,21 @@ TEST(ExtFloodFill, MazesOfNarrowRunsFillExactlyTheFourConnectedRegion) {
         int sx, sy;
     };
     const Maze mazes[] = {
-        {"corridors down the picture, one path", [](int x, int y) {
-             return x % 2 == 1 && y != ((x / 2) % 2 ? 0 : h - 1);
-         }, 0, 0},
-        {"two combs split by a wall", [](int x, int y) {
-             return x == w / 2 || (y > 0 && x % 2 == 1);
-         }, 3, 40},
-        {"corridors along the rows", [](int x, int y) {
-             return y % 2 == 1 && x != ((y / 2) % 2 ? 0 : w - 1);
-         }, 5, 0},
-        {"scattered walls", [](int x, int y) {
+        {"corridors down the picture, one path",
+         [](int x, int y) { return x % 2 == 1 && y != ((x / 2) % 2 ? 0 : h - 1); }, 0, 0},
+        {"two combs split by a wall", [](int x, int y) { return x == w / 2 || (y > 0 && x % 2 == 1); }, 3, 40},
+        {"corridors along the rows", [](int x, int y) { return y % 2 == 1 && x != ((y / 2) % 2 ? 0 : w - 1); }, 5, 0},
+        {"scattered walls",
+         [](int x, int y) {
              uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729);
              v ^= v >> 13;
              v *= 0x5bd1e995u;
              v ^= v >> 15;
              return v % 100 < 30;
-         }, 40, 30},
-        {"a wall at every other pixel of a checkerboard row pair", [](int x, int y) {
-             return (x + y) % 2 == 1 && y % 4 != 0;
-         }, 0, 0},
+         },
+         40, 30},
+        {"a wall at every other pixel of a checkerboard row pair",
+         [](int x, int y) { return (x + y) % 2 == 1 && y % 4 != 0; }, 0, 0},
     };
     for (const Format& f : {AllFormats()[2], AllFormats()[5], AllFormats()[6]}) {
         const COLORREF fill = f.colors ? BLACK : RGB(255, 0, 0);

@@ -22,7 +22,8 @@ struct Format {
 };
 
 // Every depth the editor may meet, with a bit-field layout for 16 and 32 bits.
-inline const std::vector<Format>& AllFormats() {
+inline const std::vector<Format>& AllFormats()
+{
     static const std::vector<Format> formats = {
         {"1bit", 1, BI_RGB, {0, 0, 0}, 2},
         {"4bit", 4, BI_RGB, {0, 0, 0}, 16},
@@ -43,7 +44,8 @@ struct Info {
     BITMAPINFO* get() { return reinterpret_cast<BITMAPINFO*>(this); }
 };
 
-inline Info MakeInfo(int width, int height, int bpp, DWORD compression = BI_RGB, int colors = 0) {
+inline Info MakeInfo(int width, int height, int bpp, DWORD compression = BI_RGB, int colors = 0)
+{
     Info info;
     std::memset(&info, 0, sizeof info);
     info.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -57,7 +59,8 @@ inline Info MakeInfo(int width, int height, int bpp, DWORD compression = BI_RGB,
 }
 
 // A gray ramp with pure black first and white last, so that black and white are exact.
-inline Info MakeFormatInfo(const Format& f, int width, int height) {
+inline Info MakeFormatInfo(const Format& f, int width, int height)
+{
     Info info = MakeInfo(width, height, f.bpp, f.compression, f.bpp <= 8 && f.colors == (1 << f.bpp) ? 0 : f.colors);
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(info.extra);
     if (f.compression == BI_BITFIELDS) {
@@ -79,12 +82,14 @@ struct Canvas {
     BYTE* bits = nullptr;
     int width = 0, height = 0, stride = 0;
 
-    Canvas(const Format& f, int w, int h) {
+    Canvas(const Format& f, int w, int h)
+    {
         Info info = MakeFormatInfo(f, w, h);
         Init(info.get());
     }
     explicit Canvas(BITMAPINFO* info) { Init(info); }
-    void Init(BITMAPINFO* info) {
+    void Init(BITMAPINFO* info)
+    {
         void* p = nullptr;
         bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<BYTE*>(p);
@@ -94,7 +99,8 @@ struct Canvas {
         height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
         stride = ((width * info->bmiHeader.biBitCount + 31) / 32) * 4;
     }
-    ~Canvas() {
+    ~Canvas()
+    {
         SelectObject(dc, previous);
         DeleteDC(dc);
         DeleteObject(bitmap);
@@ -102,12 +108,14 @@ struct Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
     std::vector<BYTE> Bytes() const { return std::vector<BYTE>(bits, bits + static_cast<size_t>(stride) * height); }
-    void Fill(COLORREF c) {
+    void Fill(COLORREF c)
+    {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) SetPixelV(dc, x, y, c);
     }
     // Rows of '#' for pixels whose color differs from background, '.' otherwise.
-    std::string Picture(COLORREF background) const {
+    std::string Picture(COLORREF background) const
+    {
         std::string s;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) s += GetPixel(dc, x, y) == background ? '.' : '#';
@@ -118,7 +126,8 @@ struct Canvas {
 };
 
 // Picture rows joined with newlines, for readable expected shapes.
-inline std::string Rows(std::initializer_list<const char*> rows) {
+inline std::string Rows(std::initializer_list<const char*> rows)
+{
     std::string s;
     for (const char* r : rows) {
         s += r;
@@ -130,10 +139,12 @@ inline std::string Rows(std::initializer_list<const char*> rows) {
 // Counts of live objects, compared at the end of a test to show nothing leaked.
 struct LiveCounts {
     int counts[GDI_KIND_COUNT];
-    LiveCounts() {
+    LiveCounts()
+    {
         for (int k = 0; k < GDI_KIND_COUNT; ++k) counts[k] = GdiLiveObjectCount(static_cast<GdiObjectKind>(k));
     }
-    void ExpectSame() const {
+    void ExpectSame() const
+    {
         for (int k = 0; k < GDI_KIND_COUNT; ++k) {
             EXPECT_EQ(counts[k], GdiLiveObjectCount(static_cast<GdiObjectKind>(k))) << "object kind " << k;
         }
@@ -141,7 +152,8 @@ struct LiveCounts {
 };
 
 // Flips the stored bits of pixel (x, y) of a copy of a canvas's rows (bottom-up or top-down).
-inline void FlipStoredPixel(std::vector<BYTE>& bytes, int bpp, int stride, int height, bool topDown, int x, int y) {
+inline void FlipStoredPixel(std::vector<BYTE>& bytes, int bpp, int stride, int height, bool topDown, int x, int y)
+{
     int row = topDown ? y : height - 1 - y;
     BYTE* p = bytes.data() + static_cast<size_t>(row) * stride;
     if (bpp >= 8) {
@@ -153,7 +165,8 @@ inline void FlipStoredPixel(std::vector<BYTE>& bytes, int bpp, int stride, int h
 }
 
 // Deterministic pseudo-random colors, so fixtures differ pixel to pixel.
-inline COLORREF NoiseColor(int i) {
+inline COLORREF NoiseColor(int i)
+{
     uint32_t v = static_cast<uint32_t>(i) * 2654435761u;
     return (v ^ (v >> 13)) & 0xFFFFFFu;
 }

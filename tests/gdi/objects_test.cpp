@@ -3,11 +3,10 @@
 
 namespace {
 
-const Format& Rgb24() {
-    return AllFormats()[5];
-}
+const Format& Rgb24() { return AllFormats()[5]; }
 
-TEST(Objects, NewDcStartsWithBlackPenWhiteBrushCopyPenAndClipsToItsBitmap) {
+TEST(Objects, NewDcStartsWithBlackPenWhiteBrushCopyPenAndClipsToItsBitmap)
+{
     Canvas canvas(Rgb24(), 4, 3);
     EXPECT_EQ(GetStockObject(BLACK_PEN), GetCurrentObject(canvas.dc, OBJ_PEN));
     EXPECT_EQ(GetStockObject(WHITE_BRUSH), GetCurrentObject(canvas.dc, OBJ_BRUSH));
@@ -27,7 +26,8 @@ TEST(Objects, NewDcStartsWithBlackPenWhiteBrushCopyPenAndClipsToItsBitmap) {
     }
 }
 
-TEST(Objects, SelectReturnsThePreviousObjectAndSelectedObjectsCannotBeDeleted) {
+TEST(Objects, SelectReturnsThePreviousObjectAndSelectedObjectsCannotBeDeleted)
+{
     LiveCounts before;
     {
         Canvas canvas(Rgb24(), 2, 2);
@@ -51,7 +51,8 @@ TEST(Objects, SelectReturnsThePreviousObjectAndSelectedObjectsCannotBeDeleted) {
     before.ExpectSame();
 }
 
-TEST(Objects, DeletingADcReleasesWhatItHeld) {
+TEST(Objects, DeletingADcReleasesWhatItHeld)
+{
     LiveCounts before;
     Info info = MakeInfo(2, 2, 24);
     HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, nullptr, nullptr, 0);
@@ -68,7 +69,8 @@ TEST(Objects, DeletingADcReleasesWhatItHeld) {
     before.ExpectSame();
 }
 
-TEST(Objects, StaleHandlesAreHarmlessAndNeverComeBack) {
+TEST(Objects, StaleHandlesAreHarmlessAndNeverComeBack)
+{
     HBRUSH first = CreateSolidBrush(0);
     ASSERT_TRUE(DeleteObject(first));
     HBRUSH second = CreateSolidBrush(0);
@@ -88,7 +90,8 @@ TEST(Objects, StaleHandlesAreHarmlessAndNeverComeBack) {
     DeleteObject(second);
 }
 
-TEST(Objects, StockObjectsSurviveDeletionAndAreNotCounted) {
+TEST(Objects, StockObjectsSurviveDeletionAndAreNotCounted)
+{
     LiveCounts before;
     for (int i = WHITE_BRUSH; i <= NULL_PEN; ++i) {
         HGDIOBJ stock = GetStockObject(i);
@@ -102,7 +105,8 @@ TEST(Objects, StockObjectsSurviveDeletionAndAreNotCounted) {
     before.ExpectSame();
 }
 
-TEST(Objects, PenStylesThatCannotBeDrawnAreRefused) {
+TEST(Objects, PenStylesThatCannotBeDrawnAreRefused)
+{
     LOGBRUSH solid{BS_SOLID, RGB(1, 2, 3), 0};
     LOGBRUSH hollow{BS_NULL, 0, 0};
     DWORD style[2] = {1, 1};

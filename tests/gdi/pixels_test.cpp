@@ -3,7 +3,8 @@
 
 namespace {
 
-Info MaskedInfo(int bpp, DWORD r, DWORD g, DWORD b) {
+Info MaskedInfo(int bpp, DWORD r, DWORD g, DWORD b)
+{
     Info info = MakeInfo(1, 1, bpp, BI_BITFIELDS);
     info.extra[0] = r;
     info.extra[1] = g;
@@ -11,7 +12,8 @@ Info MaskedInfo(int bpp, DWORD r, DWORD g, DWORD b) {
     return info;
 }
 
-uint32_t Stored(const Canvas& c, int bpp) {
+uint32_t Stored(const Canvas& c, int bpp)
+{
     uint32_t v = 0;
     std::memcpy(&v, c.bits, static_cast<size_t>(bpp / 8));
     return v;
@@ -26,7 +28,8 @@ struct MaskCase {
     COLORREF readBack;  // what GetPixel then reads
 };
 
-TEST(BitFields, ColorsGoThroughTheMasksBothWays) {
+TEST(BitFields, ColorsGoThroughTheMasksBothWays)
+{
     const MaskCase cases[] = {
         {"555 orange", 16, {0x7C00, 0x03E0, 0x001F}, RGB(255, 128, 0), 0x7E00, RGB(255, 132, 0)},
         {"555 white", 16, {0x7C00, 0x03E0, 0x001F}, RGB(255, 255, 255), 0x7FFF, RGB(255, 255, 255)},
@@ -47,9 +50,13 @@ TEST(BitFields, ColorsGoThroughTheMasksBothWays) {
     }
 }
 
-TEST(BitFields, EveryStoredSixteenBitValueSurvivesAReadAndWrite) {
-    const DWORD layouts[][3] = {{0x7C00, 0x03E0, 0x001F}, {0xF800, 0x07E0, 0x001F}, {0x0F00, 0x00F0, 0x000F},
-                                {0x01C0, 0x0038, 0x0007}, {0xF800, 0x0000, 0x001F}};
+TEST(BitFields, EveryStoredSixteenBitValueSurvivesAReadAndWrite)
+{
+    const DWORD layouts[][3] = {{0x7C00, 0x03E0, 0x001F},
+                                {0xF800, 0x07E0, 0x001F},
+                                {0x0F00, 0x00F0, 0x000F},
+                                {0x01C0, 0x0038, 0x0007},
+                                {0xF800, 0x0000, 0x001F}};
     for (auto& m : layouts) {
         Info info = MaskedInfo(16, m[0], m[1], m[2]);
         Canvas canvas(info.get());
@@ -66,7 +73,8 @@ TEST(BitFields, EveryStoredSixteenBitValueSurvivesAReadAndWrite) {
     }
 }
 
-TEST(ColorTable, ColorsGoToTheNearestEntryAndInversionFlipsIndexBits) {
+TEST(ColorTable, ColorsGoToTheNearestEntryAndInversionFlipsIndexBits)
+{
     // A 4-bit bitmap with a 3-entry table: black, red, white.
     Info info = MakeInfo(2, 1, 4, BI_RGB, 3);
     RGBQUAD* t = reinterpret_cast<RGBQUAD*>(info.extra);
@@ -79,8 +87,8 @@ TEST(ColorTable, ColorsGoToTheNearestEntryAndInversionFlipsIndexBits) {
         BYTE index;
     };
     // (100, 0, 0) lies as near black as red: the first entry wins.
-    const Case cases[] = {{RGB(250, 10, 0), 1}, {RGB(20, 20, 20), 0}, {RGB(200, 200, 190), 2},
-                          {RGB(101, 0, 0), 1},  {RGB(100, 0, 0), 0}};
+    const Case cases[] = {
+        {RGB(250, 10, 0), 1}, {RGB(20, 20, 20), 0}, {RGB(200, 200, 190), 2}, {RGB(101, 0, 0), 1}, {RGB(100, 0, 0), 0}};
     for (Case c : cases) {
         SetPixelV(canvas.dc, 0, 0, c.color);
         EXPECT_EQ(c.index, canvas.bits[0] >> 4) << std::hex << c.color;
@@ -97,7 +105,8 @@ TEST(ColorTable, ColorsGoToTheNearestEntryAndInversionFlipsIndexBits) {
     EXPECT_EQ(RGB(200, 0, 0), GetPixel(canvas.dc, 0, 0));
 }
 
-TEST(ColorTable, OneBitRowsKeepTheirNeighbours) {
+TEST(ColorTable, OneBitRowsKeepTheirNeighbours)
+{
     // Pixels 3..10 of a 1-bit row straddle a byte boundary; pixels around them stay.
     Info info = MakeInfo(16, 1, 1, BI_RGB, 2);
     RGBQUAD* t = reinterpret_cast<RGBQUAD*>(info.extra);

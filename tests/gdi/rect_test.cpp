@@ -5,22 +5,23 @@
 
 namespace {
 
-bool Same(const RECT& a, const RECT& b) {
-    return EqualRect(&a, &b);
-}
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
 
-TEST(RectHelpers, PointsOnTheRightAndBottomEdgesAreOutside) {
+TEST(RectHelpers, PointsOnTheRightAndBottomEdgesAreOutside)
+{
     RECT r;
     SetRect(&r, 1, 2, 4, 6);
     struct Case {
         POINT p;
         BOOL inside;
     };
-    const Case cases[] = {{{1, 2}, TRUE}, {{3, 5}, TRUE}, {{4, 2}, FALSE}, {{1, 6}, FALSE}, {{0, 3}, FALSE}, {{2, 1}, FALSE}};
+    const Case cases[] = {{{1, 2}, TRUE},  {{3, 5}, TRUE},  {{4, 2}, FALSE},
+                          {{1, 6}, FALSE}, {{0, 3}, FALSE}, {{2, 1}, FALSE}};
     for (Case c : cases) EXPECT_EQ(c.inside, PtInRect(&r, c.p)) << c.p.x << "," << c.p.y;
 }
 
-TEST(RectHelpers, IntersectUnionAndEmptiness) {
+TEST(RectHelpers, IntersectUnionAndEmptiness)
+{
     RECT a{0, 0, 4, 4}, b{2, 1, 6, 3}, c{4, 0, 8, 4}, out;
     EXPECT_TRUE(IntersectRect(&out, &a, &b));
     EXPECT_TRUE(Same(RECT{2, 1, 4, 3}, out));
@@ -40,7 +41,8 @@ TEST(RectHelpers, IntersectUnionAndEmptiness) {
     EXPECT_TRUE(Same(a, out));
 }
 
-TEST(RectHelpers, OffsetAndInflateWrapInsteadOfOverflowing) {
+TEST(RectHelpers, OffsetAndInflateWrapInsteadOfOverflowing)
+{
     RECT r{1, 2, 3, 4};
     OffsetRect(&r, 10, -2);
     EXPECT_TRUE(Same(RECT{11, 0, 13, 2}, r));

@@ -12,10 +12,11 @@
 
 namespace {
 
-constexpr uint8_t kEventType = 0x7f;   // the top bit marks events another client sent
+constexpr uint8_t kEventType = 0x7f;  // the top bit marks events another client sent
 xcb_connection_t* c;
 
-xcb_atom_t Intern(const char* name) {
+xcb_atom_t Intern(const char* name)
+{
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
@@ -23,14 +24,16 @@ xcb_atom_t Intern(const char* name) {
     return atom;
 }
 
-std::string NameOf(xcb_atom_t atom) {
+std::string NameOf(xcb_atom_t atom)
+{
     xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
     std::string name = reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : "?";
     std::free(reply);
     return name;
 }
 
-void AnswerList(const xcb_selection_request_event_t* request, xcb_atom_t targets, xcb_atom_t bmp) {
+void AnswerList(const xcb_selection_request_event_t* request, xcb_atom_t targets, xcb_atom_t bmp)
+{
     const xcb_atom_t listed[] = {targets, bmp};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32, 2, listed);
     xcb_selection_notify_event_t notify{};
@@ -46,7 +49,8 @@ void AnswerList(const xcb_selection_request_event_t* request, xcb_atom_t targets
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) return 2;
     bool silent = std::strcmp(argv[1], "silent") == 0;
     FILE* log = std::fopen(argv[2], "w");

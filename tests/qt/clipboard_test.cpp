@@ -19,21 +19,23 @@
 namespace {
 
 // A 2 x 2 DIB of 4 bits with a three-color table: rows bottom-up, each padded to 4 bytes.
-std::vector<uint8_t> FourBitDib() {
+std::vector<uint8_t> FourBitDib()
+{
     std::vector<uint8_t> dib(40 + 3 * 4 + 2 * 4, 0);
     BITMAPINFOHEADER h{40, 2, 2, 1, 4, BI_RGB, 8, 0, 0, 3, 0};
     std::memcpy(dib.data(), &h, sizeof h);
-    const uint8_t table[12] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};   // red, green, blue
+    const uint8_t table[12] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // red, green, blue
     std::memcpy(&dib[40], table, sizeof table);
-    dib[52] = 0x01;   // bottom row: red, green
-    dib[56] = 0x20;   // top row: blue, red
+    dib[52] = 0x01;  // bottom row: red, green
+    dib[56] = 0x20;  // top row: blue, red
     return dib;
 }
 
 std::vector<uint8_t> Bytes(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
 // Copies a packed DIB the way the editor does.
-bool CopyDib(HWND owner, const std::vector<uint8_t>& dib) {
+bool CopyDib(HWND owner, const std::vector<uint8_t>& dib)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
     std::memcpy(GlobalLock(block), dib.data(), dib.size());
     GlobalUnlock(block);
@@ -44,7 +46,8 @@ bool CopyDib(HWND owner, const std::vector<uint8_t>& dib) {
     return placed;
 }
 
-std::vector<uint8_t> PasteDib(HWND owner) {
+std::vector<uint8_t> PasteDib(HWND owner)
+{
     std::vector<uint8_t> out;
     if (!OpenClipboard(owner)) return out;
     if (HGLOBAL block = GetClipboardData(CF_DIB)) {
@@ -58,7 +61,8 @@ std::vector<uint8_t> PasteDib(HWND owner) {
 
 }  // namespace
 
-TEST(BmpBytes, PackedDibAndFileConvertBothWays) {
+TEST(BmpBytes, PackedDibAndFileConvertBothWays)
+{
     std::vector<uint8_t> dib = FourBitDib();
     std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
     ASSERT_EQ(file.size(), 14 + dib.size());
@@ -74,18 +78,21 @@ TEST(BmpBytes, PackedDibAndFileConvertBothWays) {
     EXPECT_EQ(PackedDibFromBmpFile(gapped.data(), gapped.size()), dib);
 }
 
-TEST(BmpBytes, BrokenFilesGiveNothing) {
+TEST(BmpBytes, BrokenFilesGiveNothing)
+{
     std::vector<uint8_t> dib = FourBitDib();
     std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
     std::vector<uint8_t> noMagic = file, pastEnd = file, intoTable = file;
     noMagic[0] = 'X';
-    pastEnd[10] = 0xFF;                // pixels would start past the end
-    intoTable[10] = 14 + 40;           // pixels would overlap the color table
-    for (const auto* f : {&noMagic, &pastEnd, &intoTable}) EXPECT_TRUE(PackedDibFromBmpFile(f->data(), f->size()).empty());
+    pastEnd[10] = 0xFF;       // pixels would start past the end
+    intoTable[10] = 14 + 40;  // pixels would overlap the color table
+    for (const auto* f : {&noMagic, &pastEnd, &intoTable})
+        EXPECT_TRUE(PackedDibFromBmpFile(f->data(), f->size()).empty());
     EXPECT_TRUE(PackedDibFromBmpFile(file.data(), 20).empty()) << "cut inside the header";
 }
 
-TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite) {
+TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite)
+{
     // Top row: opaque red, half-transparent blue; bottom row: transparent, opaque black.
     const uint32_t argb[4] = {0xFFFF0000u, 0x800000FFu, 0x00123456u, 0xFF000000u};
     std::vector<uint8_t> dib = PackedDibFromArgb(argb, 2, 2, 2);
@@ -99,7 +106,8 @@ TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite) {
 
 using ClipboardTest = QtHostTest;
 
-TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged) {
+TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged)
+{
     HWND w = MakeWindow(100, 100, 200, 100);
     Pump(100);
     std::vector<uint8_t> dib = FourBitDib();
@@ -118,7 +126,8 @@ TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged) {
     EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + dib.size()), dib) << "4 bits and the table came back";
 }
 
-TEST_F(ClipboardTest, RoundTripWithXclip) {
+TEST_F(ClipboardTest, RoundTripWithXclip)
+{
     REQUIRE_X11();
     if (!HaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed: scripts/deps.sh test";
     HWND w = MakeWindow(100, 100, 200, 100);
@@ -144,7 +153,8 @@ TEST_F(ClipboardTest, RoundTripWithXclip) {
     QString path = folder.filePath("copied.png");
     ASSERT_TRUE(picture.save(path, "PNG"));
     int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", path.toStdString()});
-    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
     std::vector<uint8_t> pasted = PasteDib(w);
     StopProgram(xclip);
     ASSERT_GE(pasted.size(), 40u + 8);
@@ -153,18 +163,20 @@ TEST_F(ClipboardTest, RoundTripWithXclip) {
     EXPECT_EQ(h.biWidth, 2);
     EXPECT_EQ(h.biHeight, 1);
     EXPECT_EQ(h.biBitCount, 24);
-    EXPECT_EQ((std::vector<uint8_t>(pasted.begin() + 40, pasted.begin() + 46)), (std::vector<uint8_t>{255, 0, 0, 127, 127, 255}));
+    EXPECT_EQ((std::vector<uint8_t>(pasted.begin() + 40, pasted.begin() + 46)),
+              (std::vector<uint8_t>{255, 0, 0, 127, 127, 255}));
 }
 
 // Owners that take the clipboard and answer nothing, or only their list of formats: the list is
 // waited for once per change and a bounded time, and a read that never comes is given up on and
 // counts as no picture until the next change.
-TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange) {
+TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange)
+{
     REQUIRE_X11();
     if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
-    const qint64 kListBoundMs = 2500;    // the host waits about a second for a list
-    const qint64 kPasteBoundMs = 3000;   // and gives up a read within two
-    const qint64 kNoWaitBoundMs = 800;   // far below either wait
+    const qint64 kListBoundMs = 2500;   // the host waits about a second for a list
+    const qint64 kPasteBoundMs = 3000;  // and gives up a read within two
+    const qint64 kNoWaitBoundMs = 800;  // far below either wait
     struct Case {
         const char* mode;
         bool listsImage;
@@ -172,7 +184,7 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange) {
     } cases[] = {
         {"silent", false, {}},
         {"list-only", true, {"TARGETS", "image/bmp"}},
-        {"list-only", true, {"TARGETS", "image/bmp"}},   // a second change asks again, once
+        {"list-only", true, {"TARGETS", "image/bmp"}},  // a second change asks again, once
     };
     HWND w = MakeWindow(100, 100, 200, 100);
     Pump(100);
@@ -197,19 +209,22 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange) {
         EXPECT_LT(clock.elapsed(), kNoWaitBoundMs) << "and is not waited for again";
         Pump(100);
         // mutter keeps a copy of each new clipboard, and asks the owner the same questions.
-        if (TestWindowManager() != "mutter") EXPECT_EQ(AskedOf(owners.back()), c.asked);
+        if (TestWindowManager() != "mutter") {
+            EXPECT_EQ(AskedOf(owners.back()), c.asked);
+        }
     }
     for (const ClipboardOwner& owner : owners) StopProgram(owner.pid);
 }
 
 // Another program's picture too big for one reply comes in INCR chunks, and its text as UTF-8.
-TEST_F(ClipboardTest, BigPictureAndTextFromXclip) {
+TEST_F(ClipboardTest, BigPictureAndTextFromXclip)
+{
     REQUIRE_X11();
     if (!HaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed: scripts/deps.sh test";
     HWND w = MakeWindow(100, 100, 200, 100);
     Pump(100);
     QTemporaryDir folder;
-    const int kWidth = 2000, kHeight = 1500;   // 9 MB of BMP, past what one X11 request carries
+    const int kWidth = 2000, kHeight = 1500;  // 9 MB of BMP, past what one X11 request carries
     QImage picture(kWidth, kHeight, QImage::Format_RGB32);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));

@@ -34,9 +34,10 @@
 
 namespace {
 
-std::vector<int> scrollCodes;   // LOWORD(wParam) of each WM_VSCROLL the dialog received
+std::vector<int> scrollCodes;  // LOWORD(wParam) of each WM_VSCROLL the dialog received
 
-INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
     switch (message) {
     case WM_INITDIALOG:
         SendDlgItemMessageA(dialog, IDC_ALPHA_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
@@ -47,7 +48,8 @@ INT_PTR CALLBACK PlainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
-HWND OpenDialog(int id, HWND owner) {
+HWND OpenDialog(int id, HWND owner)
+{
     HWND dialog = CreateDialogParamA(testInstance, MAKEINTRESOURCEA(id), owner, PlainDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
     Pump(300, dialog);
@@ -55,8 +57,8 @@ HWND OpenDialog(int id, HWND owner) {
 }
 
 // Waits until Qt shows the dialog a top-level of type T, and makes it the active window.
-template <typename T>
-T* ShownDialog() {
+template <typename T> T* ShownDialog()
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
     }
@@ -70,7 +72,8 @@ constexpr int MODAL_TICK_MS = 50;
 constexpr int MODAL_STEP_TICKS = 400;
 constexpr int MODAL_REJECT_TICKS = 200;
 
-void WhileModal(std::function<bool()> step) {
+void WhileModal(std::function<bool()> step)
+{
     auto* timer = new QTimer;
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step, ticks] {
@@ -88,7 +91,8 @@ void WhileModal(std::function<bool()> step) {
     timer->start(MODAL_TICK_MS);
 }
 
-std::set<QString> Listed(QFileDialog* d, const QString& folder) {
+std::set<QString> Listed(QFileDialog* d, const QString& folder)
+{
     std::set<QString> names;
     auto* model = d->findChild<QFileSystemModel*>();
     if (!model) return names;
@@ -99,17 +103,19 @@ std::set<QString> Listed(QFileDialog* d, const QString& folder) {
 
 // Types text with the pointer in the screen's far corner, away from every window, so that only the
 // keyboard focus decides where the keys go; xdotool runs on its own while the loop goes on.
-int TypeAwayFromWindows(const char* text) {
+int TypeAwayFromWindows(const char* text)
+{
     QPoint corner = QGuiApplication::primaryScreen()->geometry().bottomRight();
-    return StartProgram({"xdotool", "mousemove", std::to_string(corner.x()), std::to_string(corner.y()), "type", "--delay",
-                         "20", text});
+    return StartProgram({"xdotool", "mousemove", std::to_string(corner.x()), std::to_string(corner.y()), "type",
+                         "--delay", "20", text});
 }
 
 }  // namespace
 
 using DialogsTest = QtHostTest;
 
-TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText) {
+TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
     ASSERT_TRUE(dialog);
@@ -131,7 +137,8 @@ TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText) {
 }
 
 // A dialog at template position (0, 0) keeps its caption off the owner's menu bar.
-TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin) {
+TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin)
+{
     HWND main = MakeWindow(100, 100, 400, 300, 0, nullptr, 0, LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
     Pump(300);
     HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
@@ -153,7 +160,8 @@ TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin) {
     DestroyWindow(dialog);
 }
 
-TEST_F(DialogsTest, SliderDragGivesThumbTrackThenPositionThenEnd) {
+TEST_F(DialogsTest, SliderDragGivesThumbTrackThenPositionThenEnd)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND dialog = OpenDialog(IDD_ALPHA_BOX, main);
     ASSERT_TRUE(dialog);
@@ -186,7 +194,8 @@ TEST_F(DialogsTest, SliderDragGivesThumbTrackThenPositionThenEnd) {
     DestroyWindow(dialog);
 }
 
-TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase) {
+TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
+{
     QTemporaryDir folder;
     for (const char* name : {"a.BMP", "b.bmp", "c.txt", "noext"}) {
         QFile f(folder.filePath(name));
@@ -254,7 +263,8 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase) {
 }
 
 // Qt holds names as text; a proposed name that is not UTF-8 still comes back with its own bytes.
-TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte) {
+TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
+{
     QTemporaryDir temp;
     const std::string folder = QFile::encodeName(temp.path()).toStdString();
     const std::vector<std::string> made = {folder + "/\xff\xfe.bmp", folder + "/\xfe\xff.bmp"};
@@ -294,7 +304,8 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte) {
     for (const std::string& path : made) std::remove(path.c_str());
 }
 
-TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors) {
+TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     Pump(100);
     COLORREF custom[16];
@@ -324,7 +335,8 @@ TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors) {
     EXPECT_EQ(custom[4], RGB(40, 215, 4));
 }
 
-TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked) {
+TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     Pump(100);
     QString text;
@@ -342,9 +354,10 @@ TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked) {
 }
 
 // Without a window manager nothing else places a message box: it must be centred on its owner.
-TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner) {
+TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner)
+{
     if (TestDisplay() == TestScreen::XvfbWithWindowManager) GTEST_SKIP() << "the window manager places dialogs";
-    const RECT owners[] = {{100, 120, 400, 320}, {420, 300, 760, 560}};   // on the smallest test screen
+    const RECT owners[] = {{100, 120, 400, 320}, {420, 300, 760, 560}};  // on the smallest test screen
     constexpr int kSlack = 2;
     for (const RECT& r : owners) {
         HWND main = MakeWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -366,7 +379,8 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner) {
 }
 
 // Answered with a click, the replace question gives the keyboard back to the file dialog.
-TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
+TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
+{
     REQUIRE_X11();
     QTemporaryDir folder;
     const QString existing = folder.filePath("a.bmp");
@@ -374,7 +388,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
     HWND main = MakeWindow(300, 200, 500, 400);
     Pump(100);
     int step = 0, waited = 0;
-    std::vector<int> inputs;   // xdotool runs on its own: the runtime's loop must keep going
+    std::vector<int> inputs;  // xdotool runs on its own: the runtime's loop must keep going
     QString typed;
     WhileModal([&] {
         if (step == 0) {
@@ -388,7 +402,8 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
             for (QAbstractButton* b : box->buttons()) {
                 if (!b->text().startsWith(QString::fromUtf8("いいえ"))) continue;
                 QPoint at = b->mapToGlobal(b->rect().center());
-                inputs.push_back(StartProgram({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}));
+                inputs.push_back(StartProgram(
+                    {"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}));
                 step = 2;
             }
         } else if (step == 2) {
@@ -420,7 +435,8 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion) {
 
 // Dates and sizes in Japanese whatever the system's locale, and at the dialog's first size no
 // column title, cell or sidebar entry cut short.
-TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
+TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
+{
     QTemporaryDir folder;
     const QDateTime modified(QDate(2024, 3, 5), QTime(14, 7));
     struct {
@@ -441,7 +457,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
     }
     HWND main = MakeWindow(100, 100, 300, 200);
     Pump(100);
-    std::map<QString, std::pair<QString, QString>> shown;   // name: size, date
+    std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
     std::vector<std::string> cut;
     WhileModal([&] {
         auto* d = ShownDialog<QFileDialog>();
@@ -456,7 +472,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
                                                                    model->index(row, 3, root).data().toString()};
         }
         if (shown.size() < std::size(files) || shown.begin()->second.second.isEmpty()) return false;
-        Pump(200);   // the folder read, the columns fit what it holds
+        Pump(200);  // the folder read, the columns fit what it holds
         QHeaderView* header = view->header();
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column)) continue;
@@ -488,7 +504,8 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns) {
 }
 
 // Qt's own question (Delete on a file: delete it?) answered, the keyboard is the file dialog's again.
-TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion) {
+TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
+{
     REQUIRE_X11();
     QTemporaryDir folder;
     const QString kept = folder.filePath("a.bmp");

@@ -16,7 +16,8 @@ public:
     explicit DragSource(QString path) : path_(std::move(path)) {}
 
 protected:
-    void mousePressEvent(QMouseEvent*) override {
+    void mousePressEvent(QMouseEvent*) override
+    {
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(path_)});
         auto* drag = new QDrag(this);
@@ -34,7 +35,8 @@ private:
 }  // namespace
 
 // Usage: drag_helper FILE X Y (the window's top-left corner on the screen).
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     if (argc < 4) return 2;
     DragSource source(QString::fromLocal8Bit(argv[1]));

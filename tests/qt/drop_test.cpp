@@ -7,7 +7,8 @@
 
 using DropTest = QtHostTest;
 
-TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles) {
+TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
+{
     REQUIRE_X11();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
     QTemporaryDir folder;

@@ -29,30 +29,35 @@ namespace {
 
 // Generous against a loaded machine, far below the minute Qt's own requests used to take.
 const qint64 kBoundMs = 3000;
-const qint64 kGiveUpMs = 20000;   // a phase that has not happened by then has failed
+const qint64 kGiveUpMs = 20000;  // a phase that has not happened by then has failed
 const int kPasteItem = 3;
 
-QMenu* EditMenu() {
+QMenu* EditMenu()
+{
     auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
     return bar && bar->actions().size() > 1 ? bar->actions()[1]->menu() : nullptr;
 }
 
-void OpenEditMenu() {
+void OpenEditMenu()
+{
     auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
 }
 
-QMessageBox* ShownMessageBox() {
+QMessageBox* ShownMessageBox()
+{
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
     return nullptr;
 }
 
-std::vector<BYTE> CanvasBytes() {
+std::vector<BYTE> CanvasBytes()
+{
     return canvas.bits ? std::vector<BYTE>(canvas.bits, canvas.bits + canvas.bitsSize) : std::vector<BYTE>();
 }
 
-POINT OnCanvas(int x, int y) {
+POINT OnCanvas(int x, int y)
+{
     POINT p{x, y};
     ClientToScreen(mainWindow, &p);
     return p;
@@ -60,21 +65,22 @@ POINT OnCanvas(int x, int y) {
 
 struct Measured {
     qint64 firstWindowMs = -1;
-    qint64 longestStallMs = 0;   // the longest time the loop did not run the timer
+    qint64 longestStallMs = 0;  // the longest time the loop did not run the timer
     bool drew = false;
     qint64 editOpenMs = -1;
     bool pasteEnabled = false;
     qint64 pasteMessageMs = -1;
     std::string message;
     bool pictureKept = false;
-    std::vector<std::string> asked;   // of the owner that took over while the editor ran
+    std::vector<std::string> asked;  // of the owner that took over while the editor ran
 };
 
 class EditorBesideOwner : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-TEST_P(EditorBesideOwner, NeverWaitsLongOnIt) {
+TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
+{
     REQUIRE_X11();
     if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
     static bool ranBefore = false;
@@ -106,7 +112,7 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt) {
         if (inPhase.isValid() && inPhase.elapsed() > kGiveUpMs) phase = 99;
         QMenu* edit = EditMenu();
         switch (phase) {
-        case 0:   // the window is there; another program takes the clipboard over
+        case 0:  // the window is there; another program takes the clipboard over
             m.firstWindowMs = clock.elapsed();
             second = StartClipboardOwner(GetParam().c_str(), folder.filePath("second").toStdString());
             SelectTool(TOOL_PENCIL);
@@ -115,7 +121,7 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt) {
             UserPushPointerButton(OnCanvas(20, 20), HOST_BUTTON_LEFT, TRUE, 0);
             next(1);
             return;
-        case 1:   // drawing goes on meanwhile
+        case 1:  // drawing goes on meanwhile
             UserPushPointerMove(OnCanvas(20 + static_cast<int>(inPhase.elapsed() / 10), 40), 0);
             if (inPhase.elapsed() < 600) return;
             UserPushPointerButton(OnCanvas(90, 40), HOST_BUTTON_LEFT, FALSE, 0);
@@ -179,8 +185,9 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt) {
         EXPECT_EQ(m.message, messageTable[MSG_PASTE_UNREADABLE].text);
         EXPECT_TRUE(m.pictureKept);
         // mutter keeps a copy of each new clipboard, and asks the owner the same questions.
-        if (TestWindowManager() != "mutter")
+        if (TestWindowManager() != "mutter") {
             EXPECT_EQ(m.asked, (std::vector<std::string>{"TARGETS", "image/bmp"})) << "each asked once";
+        }
     }
 }
 

@@ -22,22 +22,24 @@
 
 namespace {
 
-template <typename T>
-T* Shown() {
+template <typename T> T* Shown()
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
     }
     return nullptr;
 }
 
-ino_t InodeOf(const std::string& path) {
+ino_t InodeOf(const std::string& path)
+{
     struct stat st = {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 }  // namespace
 
-TEST(EditorFileNames, ACommandLineNameThatIsNotUtf8IsOpenedAndSavedUnderItsOwnBytes) {
+TEST(EditorFileNames, ACommandLineNameThatIsNotUtf8IsOpenedAndSavedUnderItsOwnBytes)
+{
     if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb is not installed: scripts/deps.sh test";
     QTemporaryDir folder;
     const std::string picture = QFile::encodeName(folder.path()).toStdString() + "/\xff\xfe.bmp";
@@ -63,13 +65,13 @@ TEST(EditorFileNames, ACommandLineNameThatIsNotUtf8IsOpenedAndSavedUnderItsOwnBy
             PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_SAVE_AS, 0);
             phase = 1;
             return;
-        case 1:   // the dialog proposes the document's name; Save keeps it
+        case 1:  // the dialog proposes the document's name; Save keeps it
             if (auto* d = Shown<QFileDialog>()) {
                 static_cast<QDialog*>(d)->accept();
                 phase = 2;
             }
             return;
-        case 2:   // and the runtime asks before replacing it
+        case 2:  // and the runtime asks before replacing it
             if (auto* box = Shown<QMessageBox>()) {
                 asked = true;
                 for (QAbstractButton* b : box->buttons()) {
@@ -82,9 +84,7 @@ TEST(EditorFileNames, ACommandLineNameThatIsNotUtf8IsOpenedAndSavedUnderItsOwnBy
             if (InodeOf(picture) == before) return;
             phase = 9;
             return;
-        default:
-            PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-            driver.stop();
+        default: PostMessageA(mainWindow, WM_CLOSE, 0, 0); driver.stop();
         }
     });
     driver.start(50);

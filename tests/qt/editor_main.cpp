@@ -8,13 +8,15 @@
 
 #include <cstring>
 
-static int RunHeadlessReference(const char* name, const char* out) {
+static int RunHeadlessReference(const char* name, const char* out)
+{
     const EditorScenario* scenario = FindEditorScenario(name);
     if (!scenario) return 2;
     int result;
     {
         Scenario s;
-        std::string picture = s.WriteFile("picture.bmp", MakeBmp24(kScenarioImageWidth, kScenarioImageHeight, RGB(255, 255, 255)));
+        std::string picture =
+            s.WriteFile("picture.bmp", MakeBmp24(kScenarioImageWidth, kScenarioImageHeight, RGB(255, 255, 255)));
         s.Start({picture});
         int width, height;
         SizeMainWindow(&width, &height);
@@ -35,7 +37,8 @@ static int RunHeadlessReference(const char* name, const char* out) {
     return result;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc >= 4 && std::strcmp(argv[1], "--headless-reference") == 0) return RunHeadlessReference(argv[2], argv[3]);
     return RunQtTests(argc, argv);
 }

@@ -21,18 +21,21 @@
 
 namespace {
 
-QMenu* EditMenu() {
+QMenu* EditMenu()
+{
     auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
     return bar && bar->actions().size() > 1 ? bar->actions()[1]->menu() : nullptr;
 }
 
-void OpenEditMenu() {
+void OpenEditMenu()
+{
     auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
 }
 
 // Copies a small 24-bit picture as another part of the program would.
-void CopyPicture() {
+void CopyPicture()
+{
     std::vector<BYTE> file = MakeBmp24(30, 20, RGB(200, 30, 30));
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, file.size() - 14);
     std::memcpy(GlobalLock(block), file.data() + 14, file.size() - 14);
@@ -45,7 +48,8 @@ void CopyPicture() {
 
 }  // namespace
 
-TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst) {
+TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst)
+{
     if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb is not installed: scripts/deps.sh test";
     QTemporaryDir folder;
     std::string picture = folder.filePath("picture.bmp").toStdString();
@@ -76,7 +80,7 @@ TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst) {
             OpenEditMenu();
             next(1);
             return;
-        case 1:   // Edit > Paste
+        case 1:  // Edit > Paste
             if (!edit || !edit->isVisible()) return;
             QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(edit->actions()[3]).center());
             next(2);
@@ -105,9 +109,7 @@ TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst) {
             }
             next(9);
             return;
-        default:
-            PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-            driver.stop();
+        default: PostMessageA(mainWindow, WM_CLOSE, 0, 0); driver.stop();
         }
     });
     driver.start(50);

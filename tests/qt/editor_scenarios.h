@@ -16,7 +16,7 @@ enum class Place {
 };
 
 struct PointerStep {
-    char action;   // 'm' move, 'p' press, 'r' release, 'c' click
+    char action;  // 'm' move, 'p' press, 'r' release, 'c' click
     Place place;
     int x, y;
 };

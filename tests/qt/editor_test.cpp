@@ -18,20 +18,23 @@
 
 namespace {
 
-std::string SelfPath() {
+std::string SelfPath()
+{
     char path[4096] = {};
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, n) : std::string();
 }
 
-void Xdotool(const std::string& args) {
+void Xdotool(const std::string& args)
+{
     std::string command = "xdotool " + args;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // Runs the editor's WinMain on the Qt host; the steps run from a timer inside its loop, one
 // each tick, so every real event is handled before the next one is made.
-ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& picture) {
+ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& picture)
+{
     ScenarioOutcome outcome;
     size_t next = 0;
     int phase = 0;
@@ -50,7 +53,7 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
         }
         switch (phase) {
         case 0:
-            if (now < 800) return;   // the window manager frames and places the windows
+            if (now < 800) return;  // the window manager frames and places the windows
             {
                 int width, height;
                 SizeMainWindow(&width, &height);
@@ -96,7 +99,8 @@ class EditorOnQt : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-TEST_P(EditorOnQt, CanvasEqualsTheHeadlessRun) {
+TEST_P(EditorOnQt, CanvasEqualsTheHeadlessRun)
+{
     REQUIRE_X11();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
     const EditorScenario* scenario = FindEditorScenario(GetParam());

@@ -23,7 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-unsigned long ScreenPixel(Display* d, int x, int y) {
+unsigned long ScreenPixel(Display* d, int x, int y)
+{
     XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0;
     unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
@@ -32,7 +33,8 @@ unsigned long ScreenPixel(Display* d, int x, int y) {
 }
 
 // Waits until the screen pixel at (x, y) is the color; the time waited, or -1 after a timeout.
-double WaitFor(Display* d, int x, int y, unsigned long color, double timeoutMs) {
+double WaitFor(Display* d, int x, int y, unsigned long color, double timeoutMs)
+{
     auto start = Clock::now();
     while (Ms(Clock::now() - start) < timeoutMs) {
         if (ScreenPixel(d, x, y) == color) return Ms(Clock::now() - start);
@@ -43,11 +45,14 @@ double WaitFor(Display* d, int x, int y, unsigned long color, double timeoutMs) 
 }
 
 // A 24-bit picture of one color, rows written one at a time.
-void WriteBmp(const std::string& path, int side, unsigned char red, unsigned char green, unsigned char blue) {
+void WriteBmp(const std::string& path, int side, unsigned char red, unsigned char green, unsigned char blue)
+{
     std::vector<unsigned char> header(54, 0);
     size_t stride = (static_cast<size_t>(side) * 3 + 3) & ~size_t(3);
     size_t bits = stride * side;
-    auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF; };
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF;
+    };
     header[0] = 'B', header[1] = 'M';
     put32(2, static_cast<uint32_t>(54 + bits));
     put32(10, 54);
@@ -63,7 +68,8 @@ void WriteBmp(const std::string& path, int side, unsigned char red, unsigned cha
 }
 
 // A line of /proc/PID/status in KiB ("VmRSS", "RssAnon", "RssFile").
-long StatusKiB(pid_t pid, const std::string& key) {
+long StatusKiB(pid_t pid, const std::string& key)
+{
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(f, line)) {
@@ -74,7 +80,8 @@ long StatusKiB(pid_t pid, const std::string& key) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: qt_latency_probe TAVROLIN\n");
         return 2;
@@ -133,7 +140,9 @@ int main(int argc, char** argv) {
     if (std::system("xdotool mouseup 1") != 0) std::fprintf(stderr, "could not release\n");
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) {
-        auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))]; };
+        auto at = [&](double q) {
+            return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))];
+        };
         std::printf("pointer move to presented pixels, %zu of 400 moves: median %.2f ms, p95 %.2f ms, max %.2f ms "
                     "(one 60 Hz frame is 16.7 ms)\n",
                     samples.size(), at(0.5), at(0.95), samples.back());

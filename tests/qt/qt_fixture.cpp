@@ -29,13 +29,14 @@ const HINSTANCE testInstance = reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(
 namespace {
 
 TestScreen display = TestScreen::Offscreen;
-std::string windowManager;   // the one this run started, empty for none
+std::string windowManager;  // the one this run started, empty for none
 int xvfbPid = 0;
 int windowManagerPid = 0;
 
 using Clock = std::chrono::steady_clock;
 
-int Spawn(const std::vector<std::string>& argv, int outFd) {
+int Spawn(const std::vector<std::string>& argv, int outFd)
+{
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -54,7 +55,8 @@ int Spawn(const std::vector<std::string>& argv, int outFd) {
 // Starts the X server or window manager of this run; it ends with this process, however the
 // process ends (an aborted test included).
 // It leads a process group of its own, so that what it starts (a session bus) ends with it.
-int SpawnTied(const std::vector<std::string>& argv) {
+int SpawnTied(const std::vector<std::string>& argv)
+{
     pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
@@ -70,7 +72,8 @@ int SpawnTied(const std::vector<std::string>& argv) {
 }
 
 // How a test starts each window manager it knows; kwin and mutter need a session bus.
-std::vector<std::string> WindowManagerCommand(const std::string& name) {
+std::vector<std::string> WindowManagerCommand(const std::string& name)
+{
     if (name == "openbox") return {"openbox", "--sm-disable"};
     if (name == "xfwm4") return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
     if (name == "kwin_x11") return {"env", "KWIN_COMPOSE=N", "dbus-run-session", "--", "kwin_x11", "--replace"};
@@ -78,11 +81,13 @@ std::vector<std::string> WindowManagerCommand(const std::string& name) {
     return {};
 }
 
-bool WindowManagerReady() {
+bool WindowManagerReady()
+{
     return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
 }
 
-LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto it = handlers.find(message);
     if (it != handlers.end()) {
         LRESULT r = it->second(hwnd, wParam, lParam);
@@ -97,12 +102,14 @@ TestScreen TestDisplay() { return display; }
 const std::string& TestWindowManager() { return windowManager; }
 bool OnX11() { return display == TestScreen::Xvfb || display == TestScreen::XvfbWithWindowManager; }
 
-bool HaveProgram(const char* name) {
+bool HaveProgram(const char* name)
+{
     std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
-void StartTestDisplay() {
+void StartTestDisplay()
+{
     const char* mode = std::getenv("TAVROLIN_TEST_X11");
     if (!mode || !*mode) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -120,7 +127,8 @@ void StartTestDisplay() {
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid = SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    xvfbPid =
+        SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
     close(fds[1]);
     char number[32] = {};
     ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -145,7 +153,8 @@ void StartTestDisplay() {
     }
 }
 
-void StopTestDisplay() {
+void StopTestDisplay()
+{
     for (int* pid : {&windowManagerPid, &xvfbPid}) {
         if (*pid > 0) {
             kill(-*pid, SIGTERM);
@@ -155,11 +164,13 @@ void StopTestDisplay() {
     }
 }
 
-void Pump(int ms, HWND dialog) {
+void Pump(int ms, HWND dialog)
+{
     PumpUntil([] { return false; }, ms, dialog);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog) {
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog)
+{
     auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         MSG msg;
@@ -176,13 +187,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog) {
 
 int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, -1); }
 
-void StopProgram(int pid) {
+void StopProgram(int pid)
+{
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
 
-int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output) {
+int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output)
+{
     int fds[2] = {-1, -1};
     if (output && pipe2(fds, O_CLOEXEC) != 0) return -1;
     int pid = Spawn(argv, output ? fds[1] : -1);
@@ -200,11 +213,13 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
         while (output && (n = read(fds[0], buffer, sizeof buffer)) > 0) output->append(buffer, n);
     };
     // The loop keeps running: the program may be talking to us through the X server.
-    PumpUntil([&] {
-        drain();
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        return ended;
-    }, timeoutMs);
+    PumpUntil(
+        [&] {
+            drain();
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            return ended;
+        },
+        timeoutMs);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -216,7 +231,8 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
 
 namespace {
 
-std::vector<std::string> LogLines(const std::string& path) {
+std::vector<std::string> LogLines(const std::string& path)
+{
     std::vector<std::string> lines;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -225,7 +241,8 @@ std::vector<std::string> LogLines(const std::string& path) {
 
 }  // namespace
 
-ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log) {
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log)
+{
     ClipboardOwner owner;
     owner.log = log;
     owner.pid = StartProgram({TAVROLIN_CLIPBOARD_OWNER, mode, log});
@@ -242,18 +259,21 @@ ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log) {
     return owner;
 }
 
-std::vector<std::string> AskedOf(const ClipboardOwner& owner) {
+std::vector<std::string> AskedOf(const ClipboardOwner& owner)
+{
     std::vector<std::string> lines = LogLines(owner.log);
-    if (!lines.empty()) lines.erase(lines.begin());   // "owned"
+    if (!lines.empty()) lines.erase(lines.begin());  // "owned"
     return lines;
 }
 
-QImage GrabScreen(int x, int y, int width, int height) {
+QImage GrabScreen(int x, int y, int width, int height)
+{
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen->grabWindow(0, x, y, width, height).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QImage GrabClient(HWND window) {
+QImage GrabClient(HWND window)
+{
     RECT client;
     GetClientRect(window, &client);
     POINT origin{0, 0};
@@ -263,7 +283,8 @@ QImage GrabClient(HWND window) {
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-void QtHostTest::SetUp() {
+void QtHostTest::SetUp()
+{
     if (TestDisplay() == TestScreen::Missing)
         GTEST_SKIP() << "Xvfb (or this run's window manager) is not installed: scripts/deps.sh desktops";
     UserResetForHost();
@@ -279,7 +300,8 @@ void QtHostTest::SetUp() {
     RegisterClassExA(&wc);
 }
 
-void QtHostTest::TearDown() {
+void QtHostTest::TearDown()
+{
     for (HWND w : made) {
         if (IsWindow(w)) DestroyWindow(w);
     }
@@ -288,7 +310,8 @@ void QtHostTest::TearDown() {
     Pump(20);
 }
 
-HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner, DWORD style, HMENU menu) {
+HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner, DWORD style, HMENU menu)
+{
     if (style == 0) style = WS_OVERLAPPEDWINDOW;
     RECT r{x, y, x + w, y + h};
     AdjustWindowRectEx(&r, style, menu != nullptr, exStyle);
@@ -298,7 +321,8 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
     return hwnd;
 }
 
-int RunQtTests(int argc, char** argv) {
+int RunQtTests(int argc, char** argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     StartTestDisplay();

@@ -58,7 +58,7 @@ QImage GrabClient(HWND window);
 // A plain window class whose procedure each test extends per message.
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 #define PASS_ON (-2)
-extern const HINSTANCE testInstance;   // the editor's resource set
+extern const HINSTANCE testInstance;  // the editor's resource set
 
 class QtHostTest : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ protected:
 };
 
 // Skips a test that needs a real X server.
-#define REQUIRE_X11()                                                                   \
-    do {                                                                                \
-        if (!OnX11()) GTEST_SKIP() << "needs an X server (Xvfb); this run is offscreen"; \
+#define REQUIRE_X11()                                                                                                  \
+    do {                                                                                                               \
+        if (!OnX11()) GTEST_SKIP() << "needs an X server (Xvfb); this run is offscreen";                               \
     } while (0)

@@ -14,7 +14,8 @@ namespace {
 QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // Paints the client blue with a red top-left and a green bottom-right pixel.
-void PaintMarkers(HWND hwnd) {
+void PaintMarkers(HWND hwnd)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
@@ -27,7 +28,8 @@ void PaintMarkers(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-RECT Frame(QWidget* w) {
+RECT Frame(QWidget* w)
+{
     QRect f = w->frameGeometry();
     return RECT{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
 }
@@ -36,8 +38,12 @@ RECT Frame(QWidget* w) {
 
 using WindowsTest = QtHostTest;
 
-TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin) {
-    handlers[WM_PAINT] = [](HWND h, WPARAM, LPARAM) { PaintMarkers(h); return LRESULT(0); };
+TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin)
+{
+    handlers[WM_PAINT] = [](HWND h, WPARAM, LPARAM) {
+        PaintMarkers(h);
+        return LRESULT(0);
+    };
     HWND w = MakeWindow(200, 150, 120, 80);
     QImage shot;
     bool shown = PumpUntil([&] {
@@ -62,7 +68,8 @@ TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin) {
     EXPECT_EQ(frame.bottom, qtFrame.bottom);
 }
 
-TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks) {
+TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
+{
     HWND main = MakeWindow(100, 120, 300, 200);
     HWND tool = MakeWindow(700, 120, 60, 150, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
     Pump(300);
@@ -105,7 +112,8 @@ TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks) {
     EXPECT_TRUE(toolTop->isVisible()) << "the program did not hide it, so it stays";
 }
 
-TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup) {
+TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup)
+{
     HMENU menu = LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     ASSERT_TRUE(menu);
     std::vector<int> opened;
@@ -159,7 +167,8 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup) {
     EXPECT_FALSE(edit->isVisible());
 }
 
-TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedInWhite) {
+TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedInWhite)
+{
     HWND w = MakeWindow(100, 100, 120, 80);
     Pump(100);
     // 5 x 5: an opaque red corner pixel, one inverting pixel in the middle, the rest transparent.
@@ -182,7 +191,8 @@ TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedIn
 }
 
 // The title bar and the task list show the program's own icon, taken from the window's class.
-TEST_F(WindowsTest, AWindowShowsItsClassIcon) {
+TEST_F(WindowsTest, AWindowShowsItsClassIcon)
+{
     HICON appIcon = LoadIconA(testInstance, MAKEINTRESOURCEA(IDI_APP));
     ASSERT_NE(appIcon, nullptr);
     WNDCLASSEXA wc{};
@@ -211,7 +221,8 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon) {
 
 // A tool window placed while hidden must land where its frame was asked to be once it shows
 // again, not with its client area where the frame should be.
-TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown) {
+TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown)
+{
     HWND main = MakeWindow(100, 120, 300, 200);
     HWND upper = MakeWindow(700, 120, 60, 80, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
     HWND lower = MakeWindow(700, 320, 60, 50, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
@@ -232,8 +243,15 @@ TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown) {
         return Frame(upperTop).left == Frame(mainTop).right && Frame(lowerTop).left == Frame(mainTop).right &&
                Frame(lowerTop).top == Frame(upperTop).bottom;
     };
-    auto framed = [&] { return TestDisplay() != TestScreen::XvfbWithWindowManager || lowerTop->frameGeometry() != lowerTop->geometry(); };
-    ASSERT_TRUE(PumpUntil([&] { return framed() && (TestDisplay() != TestScreen::XvfbWithWindowManager || upperTop->frameGeometry() != upperTop->geometry()); }, 3000));
+    auto framed = [&] {
+        return TestDisplay() != TestScreen::XvfbWithWindowManager || lowerTop->frameGeometry() != lowerTop->geometry();
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return framed() && (TestDisplay() != TestScreen::XvfbWithWindowManager ||
+                                upperTop->frameGeometry() != upperTop->geometry());
+        },
+        3000));
     Pump(200);
     dock();
     ASSERT_TRUE(PumpUntil(docked, 3000)) << "docked while shown";

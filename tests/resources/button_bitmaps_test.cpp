@@ -19,7 +19,8 @@ const COLORREF WHITE = RGB(255, 255, 255);
 const COLORREF DARK_GRAY = RGB(128, 128, 128);
 const COLORREF DARK_RED = RGB(128, 0, 0);
 
-DibView Bitmap(WORD id) {
+DibView Bitmap(WORD id)
+{
     const RES_ENTRY* entry = FindEntry(RT_BITMAP, id);
     if (!entry) return DibView{};
     auto* bitmap = static_cast<const RES_BITMAP*>(entry->data);
@@ -39,7 +40,8 @@ struct Box {
 };
 
 // The bounding box of the picture: the pixels of the normal face that are not the face color.
-Box PictureBox(const DibView& v, COLORREF face) {
+Box PictureBox(const DibView& v, COLORREF face)
+{
     Box box;
     for (int y = 0; y < SIDE; y++)
         for (int x = 0; x < SIDE; x++)
@@ -57,7 +59,8 @@ Box PictureBox(const DibView& v, COLORREF face) {
 
 // 104-125 use the sixteen VGA colors: the eight mixes of 0 and 128, the eight of 0 and 255
 // (black is in both), and light gray 192.
-TEST(ButtonBitmaps, StandardButtonsUseTheVgaTable) {
+TEST(ButtonBitmaps, StandardButtonsUseTheVgaTable)
+{
     std::set<COLORREF> vga = {RGB(192, 192, 192)};
     for (int bits = 0; bits < 8; bits++) {
         vga.insert(RGB(bits & 1 ? 128 : 0, bits & 2 ? 128 : 0, bits & 4 ? 128 : 0));
@@ -68,12 +71,14 @@ TEST(ButtonBitmaps, StandardButtonsUseTheVgaTable) {
         DibView v = Bitmap(id);
         ASSERT_TRUE(v.valid) << id;
         std::set<COLORREF> table;
-        for (int i = 0; i < v.tableEntries; i++) table.insert(RGB(v.table[4 * i + 2], v.table[4 * i + 1], v.table[4 * i]));
+        for (int i = 0; i < v.tableEntries; i++)
+            table.insert(RGB(v.table[4 * i + 2], v.table[4 * i + 1], v.table[4 * i]));
         EXPECT_EQ(table, vga) << id;
     }
 }
 
-TEST(ButtonBitmaps, NormalStateFrame) {
+TEST(ButtonBitmaps, NormalStateFrame)
+{
     for (WORD id = IDB_PENCIL; id <= IDB_GRADIENT; id += 2) {
         DibView v = Bitmap(id);
         ASSERT_TRUE(v.valid) << id;
@@ -92,7 +97,8 @@ TEST(ButtonBitmaps, NormalStateFrame) {
 
 // The pressed state: black border, a two-pixel dark gray band along the top and left, and where
 // the moved picture does not reach, a checkerboard of white (x + y odd) and the face color.
-TEST(ButtonBitmaps, SelectedStateFrameAndCheckerboard) {
+TEST(ButtonBitmaps, SelectedStateFrameAndCheckerboard)
+{
     for (WORD id = IDB_PENCIL_SELECTED; id <= IDB_GRADIENT_SELECTED; id += 2) {
         DibView normal = Bitmap(id - 1), selected = Bitmap(id);
         ASSERT_TRUE(normal.valid && selected.valid) << id;
@@ -116,7 +122,8 @@ TEST(ButtonBitmaps, SelectedStateFrameAndCheckerboard) {
 
 // Every picture pixel of the normal state appears one pixel right and one down in the pressed
 // state, black turned dark red and white kept white.
-TEST(ButtonBitmaps, SelectedPictureIsMovedAndDarkRed) {
+TEST(ButtonBitmaps, SelectedPictureIsMovedAndDarkRed)
+{
     for (WORD id = IDB_PENCIL; id <= IDB_PICKER; id += 2) {
         DibView normal = Bitmap(id), selected = Bitmap(id + 1);
         ASSERT_TRUE(normal.valid && selected.valid) << id;
@@ -135,18 +142,20 @@ TEST(ButtonBitmaps, SelectedPictureIsMovedAndDarkRed) {
         EXPECT_GT(moved, 10) << "bitmap " << id << " has no picture";
         for (int y = 1; y < SIDE - 1; y++)
             for (int x = 1; x < SIDE - 1; x++)
-                ASSERT_NE(DibColor(selected, x, y), BLACK) << "black left in bitmap " << id + 1 << " at " << x << "," << y;
+                ASSERT_NE(DibColor(selected, x, y), BLACK)
+                    << "black left in bitmap " << id + 1 << " at " << x << "," << y;
     }
 }
 
 // The figure tools' pictures at the sizes they show: marquee and ellipses 18 x 13, the squares
 // 14 x 14, the line 15 pixels each way from upper left to lower right.
-TEST(ButtonBitmaps, FigurePicturesHaveTheirSizes) {
+TEST(ButtonBitmaps, FigurePicturesHaveTheirSizes)
+{
     struct Case {
         WORD id;
         int width, height;
     } cases[] = {
-        {IDB_SELECT, 18, 13}, {IDB_LINE, 15, 15},         {IDB_RECT, 14, 14},     {IDB_FILLED_RECT, 14, 14},
+        {IDB_SELECT, 18, 13},  {IDB_LINE, 15, 15},           {IDB_RECT, 14, 14},     {IDB_FILLED_RECT, 14, 14},
         {IDB_ELLIPSE, 18, 13}, {IDB_FILLED_ELLIPSE, 18, 13}, {IDB_GRADIENT, 14, 14},
     };
     for (const Case& c : cases) {
@@ -156,7 +165,8 @@ TEST(ButtonBitmaps, FigurePicturesHaveTheirSizes) {
     }
 }
 
-TEST(ButtonBitmaps, FigurePicturesHaveTheirShapes) {
+TEST(ButtonBitmaps, FigurePicturesHaveTheirShapes)
+{
     const COLORREF face = FaceOf(IDB_PENCIL);
     DibView line = Bitmap(IDB_LINE);
     Box lineBox = PictureBox(line, face);
@@ -202,7 +212,8 @@ TEST(ButtonBitmaps, FigurePicturesHaveTheirShapes) {
 
 // 126 is a square of one-pixel bands from black through grays to near-white; 127 the same square
 // moved by one pixel, from dark red to a very pale pink.
-TEST(ButtonBitmaps, GradientRamps) {
+TEST(ButtonBitmaps, GradientRamps)
+{
     DibView gray = Bitmap(IDB_GRADIENT), red = Bitmap(IDB_GRADIENT_SELECTED);
     ASSERT_TRUE(gray.valid && red.valid);
     Box box = PictureBox(gray, FaceOf(IDB_GRADIENT));

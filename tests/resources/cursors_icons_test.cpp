@@ -23,7 +23,8 @@ struct Image {
     int height() const { return color.height; }
 };
 
-Image Load(WORD type, WORD id) {
+Image Load(WORD type, WORD id)
+{
     Image image{};
     const RES_ENTRY* entry = FindEntry(type, id);
     if (!entry) return image;
@@ -36,7 +37,8 @@ Image Load(WORD type, WORD id) {
 
 // How a pixel shows on the screen: AND 1 with XOR black lets the screen through, AND 1 with
 // XOR white inverts it, AND 0 shows the XOR color.
-Kind KindAt(const Image& image, int x, int y) {
+Kind KindAt(const Image& image, int x, int y)
+{
     COLORREF c = DibColor(image.color, x, y);
     if (DibIndex(image.mask, x, y)) return c == RGB(0, 0, 0) ? TRANSPARENT : c == RGB(255, 255, 255) ? INVERT : OTHER;
     return c == RGB(0, 0, 0) ? OPAQUE_BLACK : c == RGB(255, 255, 255) ? OPAQUE_WHITE : OPAQUE_COLOR;
@@ -48,7 +50,8 @@ struct Box {
     int left = 99, top = 99, right = -1, bottom = -1;
 };
 
-Box DrawingBox(const Image& image) {
+Box DrawingBox(const Image& image)
+{
     Box box;
     for (int y = 0; y < image.height(); y++)
         for (int x = 0; x < image.width(); x++)
@@ -63,12 +66,13 @@ Box DrawingBox(const Image& image) {
 
 }  // namespace
 
-TEST(Cursors, HotspotsAndInks) {
+TEST(Cursors, HotspotsAndInks)
+{
     struct Case {
         WORD id;
         int x, y;
     } cases[] = {
-        {IDC_CURSOR_PENCIL, 0, 16}, {IDC_CURSOR_BRUSH, 12, 22}, {IDC_CURSOR_CROSSHAIR, 13, 14},
+        {IDC_CURSOR_PENCIL, 0, 16},  {IDC_CURSOR_BRUSH, 12, 22}, {IDC_CURSOR_CROSSHAIR, 13, 14},
         {IDC_CURSOR_BUCKET, 19, 19}, {IDC_CURSOR_TARGET, 8, 7},  {IDC_CURSOR_DROPPER, 0, 15},
         {IDC_CURSOR_MOVE, 7, 0},     {IDC_CURSOR_SKEW, 1, 1},
     };
@@ -92,7 +96,8 @@ TEST(Cursors, HotspotsAndInks) {
 
 // Where the hotspot sits on each drawing: the pencil's inverting point, the lowest pixel of the
 // paint stream, the dropper's point, the fingertip, the arrow's tip, low in the bristles.
-TEST(Cursors, HotspotsSitOnTheirPoints) {
+TEST(Cursors, HotspotsSitOnTheirPoints)
+{
     Image pencil = Load(RT_CURSOR, IDC_CURSOR_PENCIL);
     EXPECT_EQ(KindAt(pencil, 0, 16), INVERT);
 
@@ -120,7 +125,8 @@ TEST(Cursors, HotspotsSitOnTheirPoints) {
 }
 
 // The 32-bit hand carries alpha: opaque where it is drawn, clear where the screen shows through.
-TEST(Cursors, MoveCursorAlphaFollowsTheMask) {
+TEST(Cursors, MoveCursorAlphaFollowsTheMask)
+{
     Image hand = Load(RT_CURSOR, IDC_CURSOR_MOVE);
     ASSERT_EQ(hand.color.depth, 32);
     for (int y = 0; y < 32; y++)
@@ -130,7 +136,8 @@ TEST(Cursors, MoveCursorAlphaFollowsTheMask) {
 
 // The crosshair is 13 x 13 inverting pixels around the hotspot: a plus of three, gaps of two,
 // dashes of three at the ends.
-TEST(Cursors, CrosshairIsDashedAndInverting) {
+TEST(Cursors, CrosshairIsDashedAndInverting)
+{
     Image cross = Load(RT_CURSOR, IDC_CURSOR_CROSSHAIR);
     const int cx = 13, cy = 14;
     for (int y = 0; y < 32; y++)
@@ -144,7 +151,8 @@ TEST(Cursors, CrosshairIsDashedAndInverting) {
 
 // The target: inverting arms of five pixels and an eight-sided inverting ring whose middle,
 // the hotspot among it, stays clear.
-TEST(Cursors, TargetRingLeavesTheCenterClear) {
+TEST(Cursors, TargetRingLeavesTheCenterClear)
+{
     Image target = Load(RT_CURSOR, IDC_CURSOR_TARGET);
     const int cx = 8, cy = 7;
     for (int dy = -1; dy <= 1; dy++)
@@ -179,7 +187,8 @@ TEST(Cursors, TargetRingLeavesTheCenterClear) {
 }
 
 // 103 is 102 recolored: the same mask, red where 102's squares are black, green on the disc.
-TEST(Icons, TransparencyIconsShareOneDrawing) {
+TEST(Icons, TransparencyIconsShareOneDrawing)
+{
     Image off = Load(RT_ICON, IDI_TRANSPARENT_OFF), on = Load(RT_ICON, IDI_TRANSPARENT_ON);
     ASSERT_TRUE(off.color.valid && on.color.valid && off.mask.valid && on.mask.valid);
     int red = 0, green = 0;
@@ -211,7 +220,8 @@ TEST(Icons, TransparencyIconsShareOneDrawing) {
 }
 
 // The corner squares of the five-by-five grid lie outside the disc: 3 x 3, six pixels apart.
-TEST(Icons, TransparencyGridSquares) {
+TEST(Icons, TransparencyGridSquares)
+{
     Image on = Load(RT_ICON, IDI_TRANSPARENT_ON);
     Box grid;
     for (int y = 0; y < 31; y++)
@@ -232,7 +242,8 @@ TEST(Icons, TransparencyGridSquares) {
             }
 }
 
-TEST(Icons, ProgramIconColors) {
+TEST(Icons, ProgramIconColors)
+{
     Image app = Load(RT_ICON, IDI_APP);
     ASSERT_TRUE(app.color.valid && app.mask.valid);
     std::set<COLORREF> used;

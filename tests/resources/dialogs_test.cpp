@@ -11,7 +11,8 @@
 
 namespace {
 
-const RES_DIALOG& Dialog(WORD id) {
+const RES_DIALOG& Dialog(WORD id)
+{
     const RES_ENTRY* entry = FindEntry(RT_DIALOG, id);
     EXPECT_NE(entry, nullptr) << id;
     return *static_cast<const RES_DIALOG*>(entry->data);
@@ -25,7 +26,8 @@ struct Control {
     SHORT x, y, cx, cy;
 };
 
-void ExpectControls(const RES_DIALOG& dialog, const Control* expected, int count) {
+void ExpectControls(const RES_DIALOG& dialog, const Control* expected, int count)
+{
     ASSERT_EQ(dialog.count, count);
     for (int i = 0; i < count; i++) {
         const RES_DLGITEM& item = dialog.items[i];
@@ -68,20 +70,23 @@ const Control ALPHA_BOX_CONTROLS[] = {
     {IDC_STATIC, "static", "", SS_BLACKFRAME, 2, 2, 21, 109},
 };
 
-int IndexOf(const RES_DIALOG& dialog, int id) {
+int IndexOf(const RES_DIALOG& dialog, int id)
+{
     for (int i = 0; i < dialog.count; i++)
         if (dialog.items[i].id == id) return i;
     return -1;
 }
 
-bool Inside(const RES_DLGITEM& inner, const RES_DLGITEM& outer) {
+bool Inside(const RES_DLGITEM& inner, const RES_DLGITEM& outer)
+{
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
            inner.y + inner.cy <= outer.y + outer.cy;
 }
 
 }  // namespace
 
-TEST(DialogTemplates, FrameCaptionAndFont) {
+TEST(DialogTemplates, FrameCaptionAndFont)
+{
     struct Frame {
         WORD id;
         BOOL extended;
@@ -113,12 +118,14 @@ TEST(DialogTemplates, FrameCaptionAndFont) {
     }
 }
 
-TEST(DialogTemplates, ImageSizeControls) {
+TEST(DialogTemplates, ImageSizeControls)
+{
     ExpectControls(Dialog(IDD_IMAGE_SIZE), IMAGE_SIZE_CONTROLS, static_cast<int>(std::size(IMAGE_SIZE_CONTROLS)));
 }
 
 // UDS_AUTOBUDDY binds each up-down control to the control just before it in template order.
-TEST(DialogTemplates, EachSpinFollowsTheEditItSteps) {
+TEST(DialogTemplates, EachSpinFollowsTheEditItSteps)
+{
     const RES_DIALOG& d = Dialog(IDD_IMAGE_SIZE);
     EXPECT_EQ(IndexOf(d, IDC_WIDTH_SPIN), IndexOf(d, IDC_WIDTH_EDIT) + 1);
     EXPECT_EQ(IndexOf(d, IDC_HEIGHT_SPIN), IndexOf(d, IDC_HEIGHT_EDIT) + 1);
@@ -126,7 +133,8 @@ TEST(DialogTemplates, EachSpinFollowsTheEditItSteps) {
     EXPECT_NE(IndexOf(d, IDC_HEIGHT_EDIT), -1);
 }
 
-TEST(DialogTemplates, AlphaBoxControls) {
+TEST(DialogTemplates, AlphaBoxControls)
+{
     const RES_DIALOG& d = Dialog(IDD_ALPHA_BOX);
     ExpectControls(d, ALPHA_BOX_CONTROLS, static_cast<int>(std::size(ALPHA_BOX_CONTROLS)));
     ASSERT_EQ(d.count, 4);
@@ -134,7 +142,8 @@ TEST(DialogTemplates, AlphaBoxControls) {
 }
 
 // Eighteen black frames: the two large swatches, then eight rows of two palette swatches.
-TEST(DialogTemplates, ColorBoxSwatches) {
+TEST(DialogTemplates, ColorBoxSwatches)
+{
     const RES_DIALOG& d = Dialog(IDD_COLOR_BOX);
     ASSERT_EQ(d.count, 18);
     Control expected[18] = {
@@ -142,8 +151,14 @@ TEST(DialogTemplates, ColorBoxSwatches) {
         {IDC_SECONDARY_SWATCH, "static", "", SS_BLACKFRAME, 2, 27, 21, 21},
     };
     for (int i = 0; i < 16; i++)
-        expected[2 + i] = {IDC_BASIC_COLOR_0 + i, "static", "", SS_BLACKFRAME, static_cast<SHORT>(i % 2 == 0 ? 2 : 14),
-                           static_cast<SHORT>(52 + 12 * (i / 2)), 9, 10};
+        expected[2 + i] = {IDC_BASIC_COLOR_0 + i,
+                           "static",
+                           "",
+                           SS_BLACKFRAME,
+                           static_cast<SHORT>(i % 2 == 0 ? 2 : 14),
+                           static_cast<SHORT>(52 + 12 * (i / 2)),
+                           9,
+                           10};
     ExpectControls(d, expected, 18);
     EXPECT_EQ(d.items[17].y, 136);
     EXPECT_LE(d.items[17].y + d.items[17].cy, d.cy);
@@ -151,7 +166,8 @@ TEST(DialogTemplates, ColorBoxSwatches) {
 
 // The color box hit-tests every swatch in turn and acts on each match, so two swatches that
 // overlapped would both answer one click.
-TEST(DialogTemplates, ColorBoxSwatchesDoNotOverlap) {
+TEST(DialogTemplates, ColorBoxSwatchesDoNotOverlap)
+{
     const RES_DIALOG& d = Dialog(IDD_COLOR_BOX);
     for (int i = 0; i < d.count; i++)
         for (int j = i + 1; j < d.count; j++) {

@@ -3,14 +3,16 @@
 
 #include <cstring>
 
-const RES_ENTRY* FindEntry(WORD type, WORD id) {
+const RES_ENTRY* FindEntry(WORD type, WORD id)
+{
     for (int i = 0; i < moduleResources.count; i++)
         if (moduleResources.entries[i].type == type && moduleResources.entries[i].id == id)
             return &moduleResources.entries[i];
     return nullptr;
 }
 
-DibView ViewDib(const BYTE* dib, DWORD size) {
+DibView ViewDib(const BYTE* dib, DWORD size)
+{
     DibView view{};
     if (!dib || size < sizeof(BITMAPINFOHEADER)) return view;
     BITMAPINFOHEADER header;
@@ -34,15 +36,20 @@ DibView ViewDib(const BYTE* dib, DWORD size) {
     return view;
 }
 
-static const BYTE* Row(const DibView& view, int y) { return view.rows + static_cast<size_t>(view.height - 1 - y) * view.stride; }
+static const BYTE* Row(const DibView& view, int y)
+{
+    return view.rows + static_cast<size_t>(view.height - 1 - y) * view.stride;
+}
 
-int DibIndex(const DibView& view, int x, int y) {
+int DibIndex(const DibView& view, int x, int y)
+{
     const BYTE* row = Row(view, y);
     if (view.depth == 1) return (row[x / 8] >> (7 - x % 8)) & 1;
     return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
 }
 
-COLORREF DibColor(const DibView& view, int x, int y) {
+COLORREF DibColor(const DibView& view, int x, int y)
+{
     if (view.depth <= 8) {
         int index = DibIndex(view, x, y);
         if (index >= view.tableEntries) return CLR_INVALID;

@@ -24,7 +24,8 @@ struct Popup {
 
 // Walks the flat template: a pop-up's entries follow it up to the one marked MF_END.
 // Returns the number of entries used, so that a missing end mark shows as a wrong count.
-int ReadMenu(const RES_MENU& menu, std::vector<Popup>& bar) {
+int ReadMenu(const RES_MENU& menu, std::vector<Popup>& bar)
+{
     int i = 0;
     while (i < menu.count) {
         const RES_MENUITEM& top = menu.items[i++];
@@ -42,7 +43,8 @@ int ReadMenu(const RES_MENU& menu, std::vector<Popup>& bar) {
     return i;
 }
 
-const RES_MENU& MainMenu() {
+const RES_MENU& MainMenu()
+{
     const RES_ENTRY* entry = FindEntry(RT_MENU, IDR_MAIN_MENU);
     EXPECT_NE(entry, nullptr);
     return *static_cast<const RES_MENU*>(entry->data);
@@ -75,7 +77,8 @@ const Expected EXPECTED[] = {
 };
 
 // Full-width katakana (U+30A0 to U+30FF) are E3 82 A0 to E3 83 BF in UTF-8.
-bool HasFullWidthKatakana(const std::string& s) {
+bool HasFullWidthKatakana(const std::string& s)
+{
     for (size_t i = 0; i + 2 < s.size(); i++) {
         auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]),
              c = static_cast<unsigned char>(s[i + 2]);
@@ -86,7 +89,8 @@ bool HasFullWidthKatakana(const std::string& s) {
 
 }  // namespace
 
-TEST(MainMenu, ThreePopupsEachClosedByItsEndMark) {
+TEST(MainMenu, ThreePopupsEachClosedByItsEndMark)
+{
     std::vector<Popup> bar;
     EXPECT_EQ(ReadMenu(MainMenu(), bar), MainMenu().count) << "entries after the last end mark";
     ASSERT_EQ(bar.size(), 3u);
@@ -105,7 +109,8 @@ TEST(MainMenu, ThreePopupsEachClosedByItsEndMark) {
     }
 }
 
-TEST(MainMenu, ItemsAtTheirPositionsWithCommandsAndTexts) {
+TEST(MainMenu, ItemsAtTheirPositionsWithCommandsAndTexts)
+{
     std::vector<Popup> bar;
     ReadMenu(MainMenu(), bar);
     ASSERT_EQ(bar.size(), 3u);
@@ -125,7 +130,8 @@ TEST(MainMenu, ItemsAtTheirPositionsWithCommandsAndTexts) {
 
 // The menu-state rules gray Save As, Copy and Paste by position, so a separator that went
 // missing would gray the wrong item.
-TEST(MainMenu, PositionsCountSeparators) {
+TEST(MainMenu, PositionsCountSeparators)
+{
     std::vector<Popup> bar;
     ReadMenu(MainMenu(), bar);
     ASSERT_EQ(bar.size(), 3u);
@@ -138,7 +144,8 @@ TEST(MainMenu, PositionsCountSeparators) {
 
 // Half-width katakana stay half-width, and only the two labels written without an access key
 // ("編集(E)" and "ｶﾗｰﾎﾞｯｸｽ(C)") lack the ampersand; every command is listed once.
-TEST(MainMenu, TextsKeepHalfWidthKanaAndAccessKeys) {
+TEST(MainMenu, TextsKeepHalfWidthKanaAndAccessKeys)
+{
     std::set<WORD> commands;
     for (int i = 0; i < MainMenu().count; i++) {
         const RES_MENUITEM& item = MainMenu().items[i];

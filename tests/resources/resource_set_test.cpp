@@ -18,7 +18,8 @@ struct ImageShape {
     int width, height, depth, tableEntries;
 };
 
-std::vector<ImageShape> ExpectedImages() {
+std::vector<ImageShape> ExpectedImages()
+{
     std::vector<ImageShape> shapes = {
         {RT_ICON, IDI_APP, 32, 32, 4, 16},
         {RT_ICON, IDI_TRANSPARENT_OFF, 32, 31, 4, 16},
@@ -31,7 +32,8 @@ std::vector<ImageShape> ExpectedImages() {
 }
 
 // Every (type, number) pair the set must answer.
-std::set<std::pair<WORD, WORD>> ExpectedEntries() {
+std::set<std::pair<WORD, WORD>> ExpectedEntries()
+{
     std::set<std::pair<WORD, WORD>> all;
     for (const ImageShape& s : ExpectedImages()) all.insert({s.type, s.id});
     all.insert({RT_MENU, IDR_MAIN_MENU});
@@ -39,11 +41,10 @@ std::set<std::pair<WORD, WORD>> ExpectedEntries() {
     return all;
 }
 
-uint32_t BlockSize(const DibView& v) {
-    return 40 + 4 * v.tableEntries + v.stride * v.height;
-}
+uint32_t BlockSize(const DibView& v) { return 40 + 4 * v.tableEntries + v.stride * v.height; }
 
-void ExpectShape(const char* what, const BYTE* dib, DWORD size, int width, int height, int depth, int entries) {
+void ExpectShape(const char* what, const BYTE* dib, DWORD size, int width, int height, int depth, int entries)
+{
     DibView v = ViewDib(dib, size);
     ASSERT_TRUE(v.valid) << what;
     EXPECT_EQ(v.width, width) << what;
@@ -59,7 +60,8 @@ void ExpectShape(const char* what, const BYTE* dib, DWORD size, int width, int h
 
 }  // namespace
 
-TEST(ResourceSet, EveryImageHasItsSizeDepthAndTable) {
+TEST(ResourceSet, EveryImageHasItsSizeDepthAndTable)
+{
     for (const ImageShape& s : ExpectedImages()) {
         SCOPED_TRACE(testing::Message() << "type " << s.type << " number " << s.id);
         const RES_ENTRY* entry = FindEntry(s.type, s.id);
@@ -76,7 +78,8 @@ TEST(ResourceSet, EveryImageHasItsSizeDepthAndTable) {
     }
 }
 
-TEST(ResourceSet, MenuAndDialogsAreThere) {
+TEST(ResourceSet, MenuAndDialogsAreThere)
+{
     const RES_ENTRY* menu = FindEntry(RT_MENU, IDR_MAIN_MENU);
     ASSERT_NE(menu, nullptr);
     EXPECT_GT(static_cast<const RES_MENU*>(menu->data)->count, 0);
@@ -89,7 +92,8 @@ TEST(ResourceSet, MenuAndDialogsAreThere) {
 
 // Only the listed pairs are in the set, each once (a second entry would shadow or be shadowed),
 // so the unused 137 and 141, the numbers around the set and other types find nothing.
-TEST(ResourceSet, NoOtherNumberAnswers) {
+TEST(ResourceSet, NoOtherNumberAnswers)
+{
     std::set<std::pair<WORD, WORD>> expected = ExpectedEntries();
     std::set<std::pair<WORD, WORD>> seen;
     for (int i = 0; i < moduleResources.count; i++) {

@@ -24,7 +24,8 @@ const unsigned char DIGITS[10][5] = {
 int sheetW, sheetH;
 std::vector<unsigned char> sheet;  // RGB, top-down
 
-void Put(int x, int y, COLORREF c) {
+void Put(int x, int y, COLORREF c)
+{
     if (x < 0 || y < 0 || x >= sheetW || y >= sheetH) return;
     unsigned char* p = &sheet[(static_cast<size_t>(y) * sheetW + x) * 3];
     p[0] = GetRValue(c);
@@ -32,17 +33,20 @@ void Put(int x, int y, COLORREF c) {
     p[2] = GetBValue(c);
 }
 
-COLORREF Get(int x, int y) {
+COLORREF Get(int x, int y)
+{
     const unsigned char* p = &sheet[(static_cast<size_t>(y) * sheetW + x) * 3];
     return RGB(p[0], p[1], p[2]);
 }
 
-void Block(int x, int y, COLORREF c) {
+void Block(int x, int y, COLORREF c)
+{
     for (int dy = 0; dy < SCALE; dy++)
         for (int dx = 0; dx < SCALE; dx++) Put(x + dx, y + dy, c);
 }
 
-void Number(int x, int y, int n) {
+void Number(int x, int y, int n)
+{
     char text[8];
     std::snprintf(text, sizeof text, "%d", n);
     for (int i = 0; text[i]; i++)
@@ -54,7 +58,8 @@ void Number(int x, int y, int n) {
                             Put(x + i * 4 * DIGIT_SCALE + col * DIGIT_SCALE + dx, y + row * DIGIT_SCALE + dy, 0);
 }
 
-void DrawBitmap(int x0, int y0, const RES_BITMAP* bitmap) {
+void DrawBitmap(int x0, int y0, const RES_BITMAP* bitmap)
+{
     DibView view = ViewDib(bitmap->dib, bitmap->size);
     if (!view.valid) return;
     for (int y = 0; y < view.height; y++)
@@ -63,7 +68,8 @@ void DrawBitmap(int x0, int y0, const RES_BITMAP* bitmap) {
 
 // Cursors and icons are drawn over a light checkerboard so that transparent pixels show it
 // and inverting pixels show its complement.
-void DrawIconImage(int x0, int y0, const RES_ICONIMAGE* image, bool cursor) {
+void DrawIconImage(int x0, int y0, const RES_ICONIMAGE* image, bool cursor)
+{
     DibView color = ViewDib(image->colorDib, image->colorSize);
     DibView mask = ViewDib(image->maskDib, image->maskSize);
     if (!color.valid || !mask.valid) return;
@@ -92,7 +98,8 @@ void DrawIconImage(int x0, int y0, const RES_ICONIMAGE* image, bool cursor) {
     }
 }
 
-bool WriteBmp(const char* path) {
+bool WriteBmp(const char* path)
+{
     int stride = (sheetW * 3 + 3) / 4 * 4;
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER info{};
@@ -124,7 +131,8 @@ bool WriteBmp(const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: resource-sheet OUT.bmp\n");
         return 2;

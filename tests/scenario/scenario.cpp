@@ -257,10 +257,7 @@ int Scenario::ExitCode() const
     return exitCode_;
 }
 
-HWND Scenario::Main() const
-{
-    return mainWindow;
-}
+HWND Scenario::Main() const { return mainWindow; }
 
 Scenario& Scenario::Idle()
 {
@@ -303,15 +300,9 @@ UINT Scenario::MenuItemState(UINT command) const
     return GetMenuState(popup, position, MF_BYPOSITION);
 }
 
-bool Scenario::MenuEnabled(UINT command) const
-{
-    return (MenuItemState(command) & (MF_GRAYED | MF_DISABLED)) == 0;
-}
+bool Scenario::MenuEnabled(UINT command) const { return (MenuItemState(command) & (MF_GRAYED | MF_DISABLED)) == 0; }
 
-bool Scenario::MenuChecked(UINT command) const
-{
-    return (MenuItemState(command) & MF_CHECKED) != 0;
-}
+bool Scenario::MenuChecked(UINT command) const { return (MenuItemState(command) & MF_CHECKED) != 0; }
 
 bool Scenario::MenuEnabledWhenOpened(UINT command)
 {
@@ -349,10 +340,7 @@ Scenario& Scenario::AnswerMessage(int button)
     return *this;
 }
 
-const std::vector<HeadlessDialogRecord>& Scenario::DialogsAsked() const
-{
-    return HeadlessDialogsAsked();
-}
+const std::vector<HeadlessDialogRecord>& Scenario::DialogsAsked() const { return HeadlessDialogsAsked(); }
 
 const HeadlessDialogRecord* Scenario::LastDialog(HostDialogKind kind) const
 {
@@ -370,10 +358,7 @@ int Scenario::CountDialogs(HostDialogKind kind) const
     return count;
 }
 
-HWND Scenario::ActiveDialog() const
-{
-    return GetActiveWindow();
-}
+HWND Scenario::ActiveDialog() const { return GetActiveWindow(); }
 
 std::string Scenario::ControlText(int controlId) const
 {
@@ -432,25 +417,13 @@ Scenario& Scenario::NewImage(int width, int height)
     return ClickControl(IDOK);
 }
 
-Scenario& Scenario::Move(int x, int y)
-{
-    return MoveIn(Main(), x, y);
-}
+Scenario& Scenario::Move(int x, int y) { return MoveIn(Main(), x, y); }
 
-Scenario& Scenario::Press(int x, int y, int button)
-{
-    return PressIn(Main(), x, y, button);
-}
+Scenario& Scenario::Press(int x, int y, int button) { return PressIn(Main(), x, y, button); }
 
-Scenario& Scenario::Release(int x, int y, int button)
-{
-    return ReleaseIn(Main(), x, y, button);
-}
+Scenario& Scenario::Release(int x, int y, int button) { return ReleaseIn(Main(), x, y, button); }
 
-Scenario& Scenario::Click(int x, int y, int button)
-{
-    return ClickIn(Main(), x, y, button);
-}
+Scenario& Scenario::Click(int x, int y, int button) { return ClickIn(Main(), x, y, button); }
 
 Scenario& Scenario::Drag(int x0, int y0, int x1, int y1, int button)
 {
@@ -460,10 +433,7 @@ Scenario& Scenario::Drag(int x0, int y0, int x1, int y1, int button)
     return Release(x1, y1, button);
 }
 
-Scenario& Scenario::MoveIn(HWND window, int x, int y)
-{
-    return MoveAt(ScreenPoint(window, x, y));
-}
+Scenario& Scenario::MoveIn(HWND window, int x, int y) { return MoveAt(ScreenPoint(window, x, y)); }
 
 Scenario& Scenario::PressIn(HWND window, int x, int y, int button)
 {
@@ -501,10 +471,7 @@ Scenario& Scenario::ReleaseAt(POINT screen, int button)
     return *this;
 }
 
-POINT Scenario::ScreenPoint(HWND window, int x, int y) const
-{
-    return HeadlessClientPoint(window, x, y);
-}
+POINT Scenario::ScreenPoint(HWND window, int x, int y) const { return HeadlessClientPoint(window, x, y); }
 
 POINT Scenario::CaptionPoint(int clientX) const
 {
@@ -523,10 +490,7 @@ bool Scenario::Drop(const std::vector<std::string>& paths)
     return accepted;
 }
 
-bool Scenario::HasCanvas() const
-{
-    return SlotPresent(canvas);
-}
+bool Scenario::HasCanvas() const { return SlotPresent(canvas); }
 
 COLORREF Scenario::Pixel(int x, int y) const
 {

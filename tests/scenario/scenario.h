@@ -72,8 +72,8 @@ public:
     // The close box of a window (the main window when null), then runs until idle or the end.
     Scenario& CloseBox(HWND window = nullptr);
     bool Running() const;
-    int ExitCode() const;   // WinMain's result once it has returned
-    HWND Main() const;      // the main window (mainWindow)
+    int ExitCode() const;  // WinMain's result once it has returned
+    HWND Main() const;     // the main window (mainWindow)
 
     // Lets the editor run until it waits for input.
     Scenario& Idle();
@@ -135,8 +135,8 @@ public:
     bool Drop(const std::vector<std::string>& paths);
 
     // The document.
-    bool HasCanvas() const;                 // canvas slot present
-    COLORREF Pixel(int x, int y) const;     // canvas pixel as COLORREF; CLR_INVALID without one
+    bool HasCanvas() const;              // canvas slot present
+    COLORREF Pixel(int x, int y) const;  // canvas pixel as COLORREF; CLR_INVALID without one
     // What the screen shows of a window's client area, as COLORREF (main window when null).
     COLORREF ScreenPixel(int x, int y, HWND window = nullptr) const;
 

@@ -10,10 +10,7 @@ namespace {
 
 const COLORREF white = RGB(255, 255, 255);
 
-RECT Swatch(int index)
-{
-    return ControlClientRect(colorBoxWindow, colorBoxControls[index]);
-}
+RECT Swatch(int index) { return ControlClientRect(colorBoxWindow, colorBoxControls[index]); }
 
 POINT SwatchCenter(int index)
 {
@@ -34,7 +31,7 @@ void ReleaseOnSwatch(Scenario& s, int index, int button)
     s.ClickIn(colorBoxWindow, p.x, p.y, button);
 }
 
-const int redEntry = 2 + 13;   // basicColors[13] is red
+const int redEntry = 2 + 13;  // basicColors[13] is red
 
 }  // namespace
 
@@ -78,7 +75,7 @@ TEST(ColorBox, ReleaseOnASwatchOpensTheChooserForThatSwatch)
 {
     Scenario s;
     s.Start();
-    ReleaseOnSwatch(s, redEntry, HOST_BUTTON_RIGHT);   // secondary is red, primary white
+    ReleaseOnSwatch(s, redEntry, HOST_BUTTON_RIGHT);  // secondary is red, primary white
     s.AnswerColor(RGB(10, 20, 30));
     ReleaseOnSwatch(s, 0, HOST_BUTTON_RIGHT);
     const HeadlessDialogRecord* asked = s.LastDialog(HOST_DIALOG_COLOR);
@@ -100,16 +97,14 @@ TEST(ColorBox, CustomColorsLastBetweenOpenings)
     Scenario s;
     s.Start();
     COLORREF custom[16];
-    for (int i = 0; i < 16; i++)
-        custom[i] = RGB(i, 2 * i, 3 * i);
+    for (int i = 0; i < 16; i++) custom[i] = RGB(i, 2 * i, 3 * i);
     HeadlessAnswerColorWithCustom(RGB(1, 1, 1), custom);
     ReleaseOnSwatch(s, 0, HOST_BUTTON_LEFT);
     s.AnswerCancel();
     ReleaseOnSwatch(s, 1, HOST_BUTTON_LEFT);
     const HeadlessDialogRecord* second = s.LastDialog(HOST_DIALOG_COLOR);
     ASSERT_NE(second, nullptr);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(second->customColors[i], custom[i]) << "entry " << i;
+    for (int i = 0; i < 16; i++) EXPECT_EQ(second->customColors[i], custom[i]) << "entry " << i;
 }
 
 TEST(ColorBox, OnlyTheReleaseCounts)

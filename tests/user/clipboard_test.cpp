@@ -9,7 +9,8 @@ namespace {
 using Clipboard = UserTest;
 
 // A 2 x 1 24-bit packed DIB: blue, then red.
-std::vector<BYTE> TinyDib() {
+std::vector<BYTE> TinyDib()
+{
     std::vector<BYTE> dib(40 + 8, 0);
     BITMAPINFOHEADER h{40, 2, 1, 1, 24, BI_RGB, 8, 0, 0, 0, 0};
     std::memcpy(dib.data(), &h, 40);
@@ -18,19 +19,22 @@ std::vector<BYTE> TinyDib() {
     return dib;
 }
 
-HGLOBAL BlockOf(const std::vector<BYTE>& bytes) {
+HGLOBAL BlockOf(const std::vector<BYTE>& bytes)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
     GlobalUnlock(block);
     return block;
 }
 
-UINT Priority() {
+UINT Priority()
+{
     UINT formats[] = {CF_DIB, CF_BITMAP};
     return static_cast<UINT>(GetPriorityClipboardFormat(formats, 2));
 }
 
-TEST_F(Clipboard, DibPutAfterOpenWithNoOwnerIsAlsoOfferedAsBitmap) {
+TEST_F(Clipboard, DibPutAfterOpenWithNoOwnerIsAlsoOfferedAsBitmap)
+{
     EXPECT_EQ(Priority(), 0u);  // empty
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(EmptyClipboard());
@@ -52,10 +56,12 @@ TEST_F(Clipboard, DibPutAfterOpenWithNoOwnerIsAlsoOfferedAsBitmap) {
     CloseClipboard();
 }
 
-TEST_F(Clipboard, BitmapPutIsAlsoOfferedAsDib) {
+TEST_F(Clipboard, BitmapPutIsAlsoOfferedAsDib)
+{
     std::vector<BYTE> dib = TinyDib();
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     std::memcpy(bits, dib.data() + 40, 8);
     OpenClipboard(nullptr);
@@ -73,11 +79,13 @@ TEST_F(Clipboard, BitmapPutIsAlsoOfferedAsDib) {
     CloseClipboard();
 }
 
-TEST_F(Clipboard, HandedOverDataBelongsToTheClipboard) {
+TEST_F(Clipboard, HandedOverDataBelongsToTheClipboard)
+{
     int bitmapsBefore = GdiLiveObjectCount(GDI_KIND_BITMAP);
     std::vector<BYTE> dib = TinyDib();
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     HGLOBAL block = BlockOf(dib);
     OpenClipboard(nullptr);
     EmptyClipboard();
@@ -96,7 +104,8 @@ TEST_F(Clipboard, HandedOverDataBelongsToTheClipboard) {
     EXPECT_TRUE(HeadlessClipboardDib().empty());
 }
 
-TEST_F(Clipboard, AnotherProgramsImageIsOfferedInBothFormats) {
+TEST_F(Clipboard, AnotherProgramsImageIsOfferedInBothFormats)
+{
     OpenClipboard(nullptr);
     EmptyClipboard();
     SetClipboardData(CF_DIB, BlockOf(TinyDib()));
@@ -120,7 +129,8 @@ TEST_F(Clipboard, AnotherProgramsImageIsOfferedInBothFormats) {
     CloseClipboard();
 }
 
-TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen) {
+TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen)
+{
     OpenClipboard(nullptr);
     EXPECT_FALSE(OpenClipboard(nullptr));  // already open
     EmptyClipboard();
@@ -133,7 +143,8 @@ TEST_F(Clipboard, DataIsHadOnlyWhileTheClipboardIsOpen) {
     EXPECT_FALSE(CloseClipboard());
 }
 
-TEST_F(Clipboard, AnotherProgramsChangeWaitsUntilTheClipboardIsClosed) {
+TEST_F(Clipboard, AnotherProgramsChangeWaitsUntilTheClipboardIsClosed)
+{
     OpenClipboard(nullptr);
     EmptyClipboard();
     SetClipboardData(CF_DIB, BlockOf(TinyDib()));
@@ -149,7 +160,8 @@ TEST_F(Clipboard, AnotherProgramsChangeWaitsUntilTheClipboardIsClosed) {
 }
 
 // A foreign DIB whose header claims more pixels than its bytes hold makes no bitmap.
-TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap) {
+TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap)
+{
     std::vector<BYTE> dib = TinyDib();
     dib.resize(44);
     HeadlessSetForeignClipboard(dib);
@@ -159,7 +171,8 @@ TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap) {
     CloseClipboard();
 }
 
-TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless) {
+TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 10);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart + 1);

@@ -10,7 +10,8 @@ namespace {
 using ClipboardText = UserTest;
 
 // A 2 x 1 24-bit packed DIB.
-std::vector<BYTE> TinyDib() {
+std::vector<BYTE> TinyDib()
+{
     std::vector<BYTE> dib(40 + 8, 0);
     BITMAPINFOHEADER h{40, 2, 1, 1, 24, BI_RGB, 8, 0, 0, 0, 0};
     std::memcpy(dib.data(), &h, 40);
@@ -18,7 +19,8 @@ std::vector<BYTE> TinyDib() {
     return dib;
 }
 
-HGLOBAL BlockOf(const void* bytes, size_t size) {
+HGLOBAL BlockOf(const void* bytes, size_t size)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     std::memcpy(GlobalLock(block), bytes, size);
     GlobalUnlock(block);
@@ -27,18 +29,21 @@ HGLOBAL BlockOf(const void* bytes, size_t size) {
 
 HGLOBAL TextBlock(const char* text) { return BlockOf(text, std::strlen(text) + 1); }
 
-HGLOBAL DibBlock() {
+HGLOBAL DibBlock()
+{
     std::vector<BYTE> dib = TinyDib();
     return BlockOf(dib.data(), dib.size());
 }
 
-int Priority(std::initializer_list<UINT> formats) {
+int Priority(std::initializer_list<UINT> formats)
+{
     std::vector<UINT> list(formats);
     return GetPriorityClipboardFormat(list.data(), static_cast<int>(list.size()));
 }
 
 // The text of the clipboard's CF_TEXT block, checked to end with its zero.
-std::string ClipboardTextNow() {
+std::string ClipboardTextNow()
+{
     EXPECT_TRUE(OpenClipboard(nullptr));
     std::string text;
     if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
@@ -53,7 +58,8 @@ std::string ClipboardTextNow() {
     return text;
 }
 
-TEST_F(ClipboardText, TextPutIsOfferedToTheProgramAndToOtherProgramsButIsNoPicture) {
+TEST_F(ClipboardText, TextPutIsOfferedToTheProgramAndToOtherProgramsButIsNoPicture)
+{
     HGLOBAL block = TextBlock("幅 640");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -77,7 +83,8 @@ TEST_F(ClipboardText, TextPutIsOfferedToTheProgramAndToOtherProgramsButIsNoPictu
     EXPECT_FALSE(HeadlessClipboardHasText());
 }
 
-TEST_F(ClipboardText, TextAndImageOfOneRoundStayTogetherUntilEmptied) {
+TEST_F(ClipboardText, TextAndImageOfOneRoundStayTogetherUntilEmptied)
+{
     for (bool textFirst : {true, false}) {
         SCOPED_TRACE(textFirst ? "text first" : "image first");
         OpenClipboard(nullptr);
@@ -105,7 +112,8 @@ TEST_F(ClipboardText, TextAndImageOfOneRoundStayTogetherUntilEmptied) {
 }
 
 // A block handed over without its zero is read only up to its end.
-TEST_F(ClipboardText, TextWithoutItsZeroIsReadWithinItsBlock) {
+TEST_F(ClipboardText, TextWithoutItsZeroIsReadWithinItsBlock)
+{
     OpenClipboard(nullptr);
     EmptyClipboard();
     SetClipboardData(CF_TEXT, BlockOf("1234", 4));
@@ -113,7 +121,8 @@ TEST_F(ClipboardText, TextWithoutItsZeroIsReadWithinItsBlock) {
     EXPECT_EQ(HeadlessClipboardText(), "1234");
 }
 
-TEST_F(ClipboardText, AnotherProgramsTextReplacesOurImageAndIsReadAfreshEachTime) {
+TEST_F(ClipboardText, AnotherProgramsTextReplacesOurImageAndIsReadAfreshEachTime)
+{
     OpenClipboard(nullptr);
     EmptyClipboard();
     SetClipboardData(CF_DIB, DibBlock());
@@ -146,7 +155,8 @@ TEST_F(ClipboardText, AnotherProgramsTextReplacesOurImageAndIsReadAfreshEachTime
 // A modeless dialog run as the program's loop runs it, keys through the dialog manager.
 class DialogEdit : public UserTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserTest::SetUp();
         main = MakeWindow(100, 100, 400, 300);
         dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, DialogProc, 0);
@@ -155,7 +165,8 @@ protected:
         width = GetDlgItem(dialog, 1000);
         Pump();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         handlers.clear();
         DestroyWindow(dialog);
         DestroyWindow(main);
@@ -163,7 +174,8 @@ protected:
         UserTest::TearDown();
     }
     static INT_PTR DialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-    void Pump() {
+    void Pump()
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
@@ -171,12 +183,14 @@ protected:
             DispatchMessageA(&msg);
         }
     }
-    void MoveTo(HWND window, int x, int y) {
+    void MoveTo(HWND window, int x, int y)
+    {
         POINT p = At(window, x, y);
         HeadlessMove(p.x, p.y);
         Pump();
     }
-    std::string Text(HWND window) {
+    std::string Text(HWND window)
+    {
         char buffer[64] = "";
         GetWindowTextA(window, buffer, sizeof buffer);
         return buffer;
@@ -186,7 +200,8 @@ protected:
     HWND width = nullptr;
 };
 
-TEST_F(DialogEdit, TheIBeamShowsOverAnEditAndTheDialogsClassCursorElsewhere) {
+TEST_F(DialogEdit, TheIBeamShowsOverAnEditAndTheDialogsClassCursorElsewhere)
+{
     MoveTo(width, 5, 5);
     EXPECT_EQ(HeadlessCursorShape(), HOST_CURSOR_IBEAM);
     MoveTo(dialog, 2, 2);
@@ -195,7 +210,8 @@ TEST_F(DialogEdit, TheIBeamShowsOverAnEditAndTheDialogsClassCursorElsewhere) {
     EXPECT_EQ(HeadlessCursorShape(), HOST_CURSOR_IBEAM);
 }
 
-TEST_F(DialogEdit, AParentThatDecidesForItsChildWinsAndItsOwnSetCursorStillWins) {
+TEST_F(DialogEdit, AParentThatDecidesForItsChildWinsAndItsOwnSetCursorStillWins)
+{
     ShowWindow(dialog, SW_HIDE);  // the main window's own child, then
     HWND child = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 21, main, nullptr,
                                  nullptr, nullptr);
@@ -223,7 +239,8 @@ TEST_F(DialogEdit, AParentThatDecidesForItsChildWinsAndItsOwnSetCursorStillWins)
     EXPECT_EQ(HeadlessCursorShape(), HOST_CURSOR_WAIT) << "the parent decided for its child";
 }
 
-TEST_F(DialogEdit, AnotherProgramsDigitsArePastedWithCtrlVThroughTheDialogManager) {
+TEST_F(DialogEdit, AnotherProgramsDigitsArePastedWithCtrlVThroughTheDialogManager)
+{
     SendMessageA(width, EM_LIMITTEXT, 4, 0);
     SetFocus(width);
     Pump();

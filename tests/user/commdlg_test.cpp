@@ -13,12 +13,14 @@ const char kFilter[] = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイ
 
 class CommonDialogs : public UserTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserTest::SetUp();
         main = MakeWindow(100, 100, 400, 300);
         std::memset(path, 0, sizeof(path));
     }
-    OPENFILENAMEA Request(DWORD flags, DWORD size = 260) {
+    OPENFILENAMEA Request(DWORD flags, DWORD size = 260)
+    {
         OPENFILENAMEA ofn{};
         ofn.lStructSize = OPENFILENAMEA_SIZE32;
         ofn.hwndOwner = main;
@@ -34,7 +36,8 @@ protected:
     char path[MAX_PATH + 16];
 };
 
-TEST_F(CommonDialogs, OpenAsksWithTheFilterAndAddsTheDefaultExtension) {
+TEST_F(CommonDialogs, OpenAsksWithTheFilterAndAddsTheDefaultExtension)
+{
     struct Case {
         const char* typed;
         const char* expected;
@@ -48,7 +51,8 @@ TEST_F(CommonDialogs, OpenAsksWithTheFilterAndAddsTheDefaultExtension) {
         OPENFILENAMEA ofn = Request(OFN_HIDEREADONLY);
         ASSERT_TRUE(GetOpenFileNameA(&ofn)) << c.typed;
         EXPECT_STREQ(path, c.expected);
-        EXPECT_EQ(std::string(path + ofn.nFileOffset), std::string(c.expected).substr(std::string(c.expected).rfind('/') + 1));
+        EXPECT_EQ(std::string(path + ofn.nFileOffset),
+                  std::string(c.expected).substr(std::string(c.expected).rfind('/') + 1));
     }
     const HeadlessDialogRecord& asked = HeadlessDialogsAsked().front();
     EXPECT_EQ(asked.kind, HOST_DIALOG_OPEN);
@@ -62,7 +66,8 @@ TEST_F(CommonDialogs, OpenAsksWithTheFilterAndAddsTheDefaultExtension) {
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
-TEST_F(CommonDialogs, CancelFailsWithoutAnError) {
+TEST_F(CommonDialogs, CancelFailsWithoutAnError)
+{
     HeadlessAnswerCancel();
     std::strcpy(path, "new.bmp");
     OPENFILENAMEA ofn = Request(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
@@ -73,7 +78,8 @@ TEST_F(CommonDialogs, CancelFailsWithoutAnError) {
 }
 
 // A path longer than the buffer fails: cutting it would open or overwrite another file.
-TEST_F(CommonDialogs, PathThatDoesNotFitFailsInsteadOfBeingCut) {
+TEST_F(CommonDialogs, PathThatDoesNotFitFailsInsteadOfBeingCut)
+{
     struct Case {
         size_t length;
         bool fits;
@@ -90,7 +96,8 @@ TEST_F(CommonDialogs, PathThatDoesNotFitFailsInsteadOfBeingCut) {
     }
 }
 
-TEST_F(CommonDialogs, SaveAsksBeforeReplacingAnExistingFile) {
+TEST_F(CommonDialogs, SaveAsksBeforeReplacingAnExistingFile)
+{
     std::string existing = ::testing::TempDir() + "user_test_existing.bmp";
     std::ofstream(existing) << "x";
     std::string base = existing.substr(0, existing.size() - 4);  // typed without the extension
@@ -116,7 +123,8 @@ TEST_F(CommonDialogs, SaveAsksBeforeReplacingAnExistingFile) {
     std::remove(existing.c_str());
 }
 
-TEST_F(CommonDialogs, ColorChooserStartsWithTheColorAndKeepsCustomColors) {
+TEST_F(CommonDialogs, ColorChooserStartsWithTheColorAndKeepsCustomColors)
+{
     COLORREF custom[16];
     for (COLORREF& c : custom) c = RGB(255, 255, 255);
     COLORREF defined[16] = {};
@@ -143,7 +151,8 @@ TEST_F(CommonDialogs, ColorChooserStartsWithTheColorAndKeepsCustomColors) {
     EXPECT_FALSE(ChooseColorA(&cc));
 }
 
-TEST_F(CommonDialogs, MessageBoxRecordsWhatItSaysAndReturnsTheButton) {
+TEST_F(CommonDialogs, MessageBoxRecordsWhatItSaysAndReturnsTheButton)
+{
     HeadlessAnswerMessage(IDOK);
     EXPECT_EQ(MessageBoxA(main, "開けません", "Tavrolin", MB_OK | MB_ICONERROR), IDOK);
     const HeadlessDialogRecord& asked = HeadlessDialogsAsked().front();
@@ -153,7 +162,8 @@ TEST_F(CommonDialogs, MessageBoxRecordsWhatItSaysAndReturnsTheButton) {
     EXPECT_FALSE(asked.ownerEnabledWhileOpen);
 }
 
-TEST_F(CommonDialogs, UnansweredDialogFailsClearly) {
+TEST_F(CommonDialogs, UnansweredDialogFailsClearly)
+{
     HeadlessSetFailureHandler([this](const std::string& m) { failures.push_back(m); });
     EXPECT_EQ(MessageBoxA(main, "text", "caption", MB_OK), 0);
     ASSERT_EQ(failures.size(), 1u);
@@ -164,7 +174,8 @@ TEST_F(CommonDialogs, UnansweredDialogFailsClearly) {
 
 // Exit chosen while a color chooser owned by a tool window is open: the chooser goes with its
 // owner, its loop ends, and the program's loop ends with the quit code 0.
-TEST_F(CommonDialogs, ExitWhileAToolWindowsColorChooserIsOpenEndsCleanly) {
+TEST_F(CommonDialogs, ExitWhileAToolWindowsColorChooserIsOpenEndsCleanly)
+{
     DestroyWindow(main);
     HMENU menu = LoadMenuA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_MENU));
     main = CreateWindowExA(0, "LogClass", "Tavrolin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, menu,

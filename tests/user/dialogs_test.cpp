@@ -12,7 +12,8 @@ struct DialogRecord {
 };
 DialogRecord record;
 
-INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_INITDIALOG:
         record.initParam = lParam;
@@ -30,14 +31,16 @@ INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 class Dialogs : public UserTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserTest::SetUp();
         record = DialogRecord{};
         main = MakeWindow(100, 100, 400, 300);
         HeadlessRunUntilIdle();
     }
     // Runs queued messages of a modeless dialog as the program's loop does.
-    void PumpModeless(HWND dialog) {
+    void PumpModeless(HWND dialog)
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (IsDialogMessageA(dialog, &msg)) continue;
@@ -48,12 +51,14 @@ protected:
     HWND main = nullptr;
 };
 
-HWND FindDialog() {
+HWND FindDialog()
+{
     HWND active = GetActiveWindow();
     return GetDlgItem(active, IDOK) ? active : nullptr;
 }
 
-TEST_F(Dialogs, ModalLoopDisablesExactlyTheOwnerAndReturnsEndDialogsValue) {
+TEST_F(Dialogs, ModalLoopDisablesExactlyTheOwnerAndReturnsEndDialogsValue)
+{
     HWND other = MakeWindow(600, 100, 100, 100);
     HWND tool = MakeWindow(800, 100, 100, 100, WS_EX_TOOLWINDOW, main);
     HeadlessRunUntilIdle();
@@ -82,14 +87,16 @@ TEST_F(Dialogs, ModalLoopDisablesExactlyTheOwnerAndReturnsEndDialogsValue) {
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_WINDOW), liveWindowsAtStart + 3);
 }
 
-TEST_F(Dialogs, EscapeAndTheCloseBoxMeanCancel) {
+TEST_F(Dialogs, EscapeAndTheCloseBoxMeanCancel)
+{
     struct Case {
         const char* name;
         std::function<void()> input;
     } cases[] = {
         {"Escape", [] { HeadlessKey(VK_ESCAPE); }},
         {"CloseBox", [] { HeadlessCloseBox(FindDialog()); }},
-        {"CancelButtonByTab", [] {
+        {"CancelButtonByTab",
+         [] {
              HeadlessKey(VK_TAB);  // from OK, the first tab stop, to Cancel
              HeadlessKey(VK_RETURN);
          }},
@@ -105,7 +112,8 @@ TEST_F(Dialogs, EscapeAndTheCloseBoxMeanCancel) {
 }
 
 // The close box used to cancel a box whose Cancel button is disabled, where Esc did nothing.
-TEST_F(Dialogs, EscapeAndTheCloseBoxDoNothingWhileCancelIsDisabled) {
+TEST_F(Dialogs, EscapeAndTheCloseBoxDoNothingWhileCancelIsDisabled)
+{
     struct Case {
         const char* name;
         std::function<void()> input;
@@ -126,7 +134,8 @@ TEST_F(Dialogs, EscapeAndTheCloseBoxDoNothingWhileCancelIsDisabled) {
     }
 }
 
-TEST_F(Dialogs, QuitInsideTheModalLoopEndsItAndIsPostedAgain) {
+TEST_F(Dialogs, QuitInsideTheModalLoopEndsItAndIsPostedAgain)
+{
     HeadlessQueueAction([] { PostQuitMessage(3); });
     INT_PTR result = DialogBoxParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
     EXPECT_EQ(result, 0);
@@ -136,7 +145,8 @@ TEST_F(Dialogs, QuitInsideTheModalLoopEndsItAndIsPostedAgain) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(Dialogs, TabFollowsTemplateOrderAndShiftTabGoesBack) {
+TEST_F(Dialogs, TabFollowsTemplateOrderAndShiftTabGoesBack)
+{
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(dialog));  // the template has no WS_VISIBLE
@@ -154,7 +164,8 @@ TEST_F(Dialogs, TabFollowsTemplateOrderAndShiftTabGoesBack) {
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, EnterGivesTheDefaultButtonWhenTheFocusIsNotOnAButton) {
+TEST_F(Dialogs, EnterGivesTheDefaultButtonWhenTheFocusIsNotOnAButton)
+{
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
     SetFocus(GetDlgItem(dialog, 1000));
@@ -165,7 +176,8 @@ TEST_F(Dialogs, EnterGivesTheDefaultButtonWhenTheFocusIsNotOnAButton) {
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, TemplatesAreLaidOutInDialogUnitsOfTheHostFont) {
+TEST_F(Dialogs, TemplatesAreLaidOutInDialogUnitsOfTheHostFont)
+{
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, TestDialogProc, 0);
     RECT client;
     GetClientRect(dialog, &client);
@@ -189,7 +201,8 @@ TEST_F(Dialogs, TemplatesAreLaidOutInDialogUnitsOfTheHostFont) {
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, ItemHelpersReachTheControls) {
+TEST_F(Dialogs, ItemHelpersReachTheControls)
+{
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_BOX_DIALOG), main, TestDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
@@ -209,7 +222,8 @@ TEST_F(Dialogs, ItemHelpersReachTheControls) {
 }
 
 // Arrows move the focus within a group unless the control keeps them (WM_GETDLGCODE).
-TEST_F(Dialogs, ArrowsMoveWithinTheGroupOrGoToAControlThatWantsThem) {
+TEST_F(Dialogs, ArrowsMoveWithinTheGroupOrGoToAControlThatWantsThem)
+{
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpszClassName = "ArrowTaker";
@@ -237,7 +251,8 @@ TEST_F(Dialogs, ArrowsMoveWithinTheGroupOrGoToAControlThatWantsThem) {
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, BlackFrameLetsAReleaseReachTheDialog) {
+TEST_F(Dialogs, BlackFrameLetsAReleaseReachTheDialog)
+{
     HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_BOX_DIALOG), main, TestDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
     HeadlessRunUntilIdle();

@@ -7,7 +7,8 @@ namespace {
 
 using Drops = UserTest;
 
-TEST_F(Drops, AcceptingWindowGetsTheDropAndQueriesNeverCutAPath) {
+TEST_F(Drops, AcceptingWindowGetsTheDropAndQueriesNeverCutAPath)
+{
     HWND w = MakeWindow(100, 100, 300, 200, WS_EX_ACCEPTFILES);
     HDROP drop = nullptr;
     handlers[WM_DROPFILES] = [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
@@ -38,7 +39,8 @@ TEST_F(Drops, AcceptingWindowGetsTheDropAndQueriesNeverCutAPath) {
     EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 0u);
 }
 
-TEST_F(Drops, WindowsWithoutTheStyleRefuseDrops) {
+TEST_F(Drops, WindowsWithoutTheStyleRefuseDrops)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     EXPECT_FALSE(HeadlessDropFiles(150, 150, {"/a.bmp"}));
     EXPECT_FALSE(HeadlessDropFiles(1500, 1500, {"/a.bmp"}));

@@ -3,7 +3,8 @@
 std::vector<LoggedMessage> messageLog;
 std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 
-LRESULT LogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     messageLog.push_back(LoggedMessage{hwnd, message, wParam, lParam});
     auto it = handlers.find(message);
     if (it != handlers.end()) {
@@ -13,7 +14,8 @@ LRESULT LogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void UserTest::SetUp() {
+void UserTest::SetUp()
+{
     HeadlessSetFailureHandler([this](const std::string& message) {
         failures.push_back(message);
         ADD_FAILURE() << message;
@@ -32,7 +34,8 @@ void UserTest::SetUp() {
     liveGlobalsAtStart = UserLiveObjectCount(USER_KIND_GLOBAL);
 }
 
-void UserTest::TearDown() {
+void UserTest::TearDown()
+{
     // The clipboard outlives a program, as on the desktop; emptying it frees what a test copied.
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
@@ -42,7 +45,8 @@ void UserTest::TearDown() {
     handlers.clear();
 }
 
-HWND UserTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner, DWORD style) {
+HWND UserTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner, DWORD style)
+{
     if (!style) style = owner ? (WS_POPUP | WS_CAPTION | WS_SYSMENU) : WS_OVERLAPPEDWINDOW;
     RECT r{x, y, x + w, y + h};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
@@ -52,14 +56,16 @@ HWND UserTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owner,
     return hwnd;
 }
 
-std::vector<LoggedMessage> UserTest::Logged(HWND hwnd, UINT message) const {
+std::vector<LoggedMessage> UserTest::Logged(HWND hwnd, UINT message) const
+{
     std::vector<LoggedMessage> out;
     for (const LoggedMessage& m : messageLog)
         if (m.hwnd == hwnd && m.message == message) out.push_back(m);
     return out;
 }
 
-std::vector<UINT> UserTest::LoggedKinds(HWND hwnd, std::initializer_list<UINT> kinds) const {
+std::vector<UINT> UserTest::LoggedKinds(HWND hwnd, std::initializer_list<UINT> kinds) const
+{
     std::vector<UINT> out;
     for (const LoggedMessage& m : messageLog)
         if (m.hwnd == hwnd && std::find(kinds.begin(), kinds.end(), m.message) != kinds.end()) out.push_back(m.message);

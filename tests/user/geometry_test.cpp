@@ -14,7 +14,8 @@ long long Height(const RECT& r) { return static_cast<long long>(r.bottom) - r.to
 
 // Rectangles of windows placed at huge coordinates used to wrap (right < left), and a huge
 // MoveWindow asked for a surface of gigabytes.
-TEST_F(Geometry, HugePositionsAndSizesAreKeptToTheLimits) {
+TEST_F(Geometry, HugePositionsAndSizesAreKeptToTheLimits)
+{
     struct Case {
         const char* name;
         int x, y, width, height;

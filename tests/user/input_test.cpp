@@ -7,7 +7,8 @@ namespace {
 
 using Input = UserTest;
 
-HWND MakeChild(HWND parent, int x, int y, int w, int h) {
+HWND MakeChild(HWND parent, int x, int y, int w, int h)
+{
     HWND c = CreateWindowExA(0, "LogClass", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr, nullptr, nullptr);
     EXPECT_NE(c, nullptr);
     return c;
@@ -15,7 +16,8 @@ HWND MakeChild(HWND parent, int x, int y, int w, int h) {
 
 // A transparent child that changes its siblings while it is hit-tested: the pointer still goes
 // to the next child beneath it (a walk over the live list skipped it, or read freed memory).
-TEST_F(Input, HitTestingGoesOnBeneathAChildThatChangesItsSiblings) {
+TEST_F(Input, HitTestingGoesOnBeneathAChildThatChangesItsSiblings)
+{
     struct Case {
         const char* name;
         bool destroySelf;     // shrinks the list under the walk
@@ -48,7 +50,8 @@ TEST_F(Input, HitTestingGoesOnBeneathAChildThatChangesItsSiblings) {
 
 // A child of a window that is disabled or hidden kept the capture, so every click went to it
 // and was dropped: a box opened over the disabled owner could not be clicked.
-TEST_F(Input, DisablingOrHidingAWindowReleasesTheCaptureOfItsDescendants) {
+TEST_F(Input, DisablingOrHidingAWindowReleasesTheCaptureOfItsDescendants)
+{
     struct Case {
         const char* name;
         bool hide;

@@ -7,14 +7,15 @@ namespace {
 
 class Menus : public UserTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserTest::SetUp();
         menu = LoadMenuA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_MENU));
         ASSERT_NE(menu, nullptr);
         RECT r{100, 100, 500, 400};
         AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, TRUE, 0);
-        main = CreateWindowExA(WS_EX_ACCEPTFILES, "LogClass", "Tavrolin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, menu, TEST_INSTANCE, nullptr);
+        main = CreateWindowExA(WS_EX_ACCEPTFILES, "LogClass", "Tavrolin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left,
+                               r.top, r.right - r.left, r.bottom - r.top, nullptr, menu, TEST_INSTANCE, nullptr);
         ASSERT_NE(main, nullptr);
         HeadlessRunUntilIdle();
     }
@@ -22,7 +23,8 @@ protected:
     HWND main = nullptr;
 };
 
-TEST_F(Menus, PositionsCountSeparatorsAndPopupsHoldTheirItems) {
+TEST_F(Menus, PositionsCountSeparatorsAndPopupsHoldTheirItems)
+{
     EXPECT_EQ(GetMenuItemCount(menu), 3);
     HMENU file = GetSubMenu(menu, 0);
     EXPECT_EQ(GetMenuItemCount(file), 6);
@@ -37,7 +39,8 @@ TEST_F(Menus, PositionsCountSeparatorsAndPopupsHoldTheirItems) {
     EXPECT_EQ(HeadlessMenuBar(main), menu);
 }
 
-TEST_F(Menus, StatesSetDuringInitMenuPopupAreTheOnesShown) {
+TEST_F(Menus, StatesSetDuringInitMenuPopupAreTheOnesShown)
+{
     std::vector<std::pair<HMENU, LPARAM>> popups;
     handlers[WM_INITMENUPOPUP] = [&](HWND, WPARAM wParam, LPARAM lParam) -> LRESULT {
         popups.emplace_back(reinterpret_cast<HMENU>(wParam), lParam);
@@ -70,7 +73,8 @@ TEST_F(Menus, StatesSetDuringInitMenuPopupAreTheOnesShown) {
     EXPECT_EQ(EnableMenuItem(GetSubMenu(menu, 0), 3, MF_BYPOSITION | MF_ENABLED), MF_GRAYED);
 }
 
-TEST_F(Menus, PendingPaintsRunBeforeTheChosenCommand) {
+TEST_F(Menus, PendingPaintsRunBeforeTheChosenCommand)
+{
     HWND other = MakeWindow(700, 100, 100, 100);
     HeadlessRunUntilIdle();
     handlers[WM_INITMENUPOPUP] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
@@ -92,7 +96,8 @@ TEST_F(Menus, PendingPaintsRunBeforeTheChosenCommand) {
     DispatchMessageA(&msg);
 }
 
-TEST_F(Menus, PointerOverTheMenuBarGivesNonClientMessages) {
+TEST_F(Menus, PointerOverTheMenuBarGivesNonClientMessages)
+{
     POINT overBar = At(main, 50, -HEADLESS_MENU_BAR / 2);
     messageLog.clear();
     HeadlessMove(overBar.x, overBar.y);
@@ -108,7 +113,8 @@ TEST_F(Menus, PointerOverTheMenuBarGivesNonClientMessages) {
     EXPECT_EQ(origin.y - frame.top, HEADLESS_SIZING_FRAME + HEADLESS_CAPTION + HEADLESS_MENU_BAR);
 }
 
-TEST_F(Menus, MenusGoWithTheirWindow) {
+TEST_F(Menus, MenusGoWithTheirWindow)
+{
     int menusBefore = UserLiveObjectCount(USER_KIND_MENU);
     EXPECT_EQ(menusBefore, 4);  // the bar and its three pop-ups
     DestroyWindow(main);

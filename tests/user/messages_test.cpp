@@ -8,7 +8,8 @@ namespace {
 
 using Messages = UserTest;
 
-TEST_F(Messages, MovePressMoveKeepsThePressBetweenTheTwoPoints) {
+TEST_F(Messages, MovePressMoveKeepsThePressBetweenTheTwoPoints)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     HeadlessRunUntilIdle();
     messageLog.clear();
@@ -26,7 +27,8 @@ TEST_F(Messages, MovePressMoveKeepsThePressBetweenTheTwoPoints) {
     EXPECT_EQ(moves[1].wParam & MK_LBUTTON, (WPARAM)MK_LBUTTON);
 }
 
-TEST_F(Messages, MovesForDifferentWindowsAreNotMerged) {
+TEST_F(Messages, MovesForDifferentWindowsAreNotMerged)
+{
     HWND a = MakeWindow(100, 100, 100, 100);
     HWND b = MakeWindow(300, 100, 100, 100);
     HeadlessRunUntilIdle();
@@ -39,7 +41,8 @@ TEST_F(Messages, MovesForDifferentWindowsAreNotMerged) {
     EXPECT_EQ(Logged(b, WM_MOUSEMOVE).size(), 1u);
 }
 
-TEST_F(Messages, BurstOfMovesIsFollowedByOnePaint) {
+TEST_F(Messages, BurstOfMovesIsFollowedByOnePaint)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     HeadlessRunUntilIdle();
     handlers[WM_MOUSEMOVE] = [](HWND hwnd, WPARAM, LPARAM) -> LRESULT {
@@ -50,10 +53,12 @@ TEST_F(Messages, BurstOfMovesIsFollowedByOnePaint) {
     for (int i = 0; i < 5; ++i) PostMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
     HeadlessRunUntilIdle();
     std::vector<UINT> kinds = LoggedKinds(w, {WM_MOUSEMOVE, WM_PAINT});
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_PAINT}));
+    EXPECT_EQ(kinds,
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_PAINT}));
 }
 
-TEST_F(Messages, OnlyInvalidWindowsArePainted) {
+TEST_F(Messages, OnlyInvalidWindowsArePainted)
+{
     HWND a = MakeWindow(100, 100, 100, 100);
     HWND b = MakeWindow(300, 100, 100, 100);
     HeadlessRunUntilIdle();
@@ -64,7 +69,8 @@ TEST_F(Messages, OnlyInvalidWindowsArePainted) {
     EXPECT_EQ(Logged(b, WM_PAINT).size(), 1u);
 }
 
-TEST_F(Messages, OnlyTheUpdateRegionIsPresented) {
+TEST_F(Messages, OnlyTheUpdateRegionIsPresented)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     HeadlessRunUntilIdle();
     HeadlessResetCounters();
@@ -76,7 +82,8 @@ TEST_F(Messages, OnlyTheUpdateRegionIsPresented) {
     EXPECT_EQ(c.pixels, 200);
 }
 
-TEST_F(Messages, PresentsCanBeDumpedAsBitmapFiles) {
+TEST_F(Messages, PresentsCanBeDumpedAsBitmapFiles)
+{
     std::string folder = ::testing::TempDir() + "user_test_dump";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -98,7 +105,8 @@ TEST_F(Messages, PresentsCanBeDumpedAsBitmapFiles) {
 }
 
 // Erasing paints the class brush, system-color brushes included.
-TEST_F(Messages, EraseFillsWithTheClassBrush) {
+TEST_F(Messages, EraseFillsWithTheClassBrush)
+{
     struct Case {
         const char* name;
         HBRUSH brush;
@@ -124,9 +132,11 @@ TEST_F(Messages, EraseFillsWithTheClassBrush) {
     DeleteObject(cases[2].brush);
 }
 
-TEST_F(Messages, ChildWindowsDrawIntoTheirTopLevelSurfaceAtTheirOffset) {
+TEST_F(Messages, ChildWindowsDrawIntoTheirTopLevelSurfaceAtTheirOffset)
+{
     HWND parent = MakeWindow(100, 100, 200, 200);
-    HWND child = CreateWindowExA(0, "LogClass", "", WS_CHILD | WS_VISIBLE, 5, 7, 20, 10, parent, (HMENU)3, nullptr, nullptr);
+    HWND child =
+        CreateWindowExA(0, "LogClass", "", WS_CHILD | WS_VISIBLE, 5, 7, 20, 10, parent, (HMENU)3, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     handlers[WM_PAINT] = [child](HWND hwnd, WPARAM, LPARAM) -> LRESULT {
         if (hwnd != child) return PASS_ON;
@@ -147,7 +157,8 @@ TEST_F(Messages, ChildWindowsDrawIntoTheirTopLevelSurfaceAtTheirOffset) {
     EXPECT_EQ(GetDlgCtrlID(child), 3);
 }
 
-TEST_F(Messages, ClassCursorIsSetBeforeEachMoveAndSetCursorDuringItWins) {
+TEST_F(Messages, ClassCursorIsSetBeforeEachMoveAndSetCursorDuringItWins)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
@@ -169,7 +180,8 @@ TEST_F(Messages, ClassCursorIsSetBeforeEachMoveAndSetCursorDuringItWins) {
     (void)w;
 }
 
-TEST_F(Messages, SizeAndMoveOnCreationShowingAndMinimising) {
+TEST_F(Messages, SizeAndMoveOnCreationShowingAndMinimising)
+{
     HWND w = MakeWindow(100, 120, 300, 200);
     auto sizes = Logged(w, WM_SIZE);
     auto moves = Logged(w, WM_MOVE);
@@ -194,7 +206,8 @@ TEST_F(Messages, SizeAndMoveOnCreationShowingAndMinimising) {
     EXPECT_EQ(sizes[0].lParam, MAKELPARAM(300, 200));
 }
 
-TEST_F(Messages, OwnedWindowsGoWithAMinimisedOwnerAndComeBack) {
+TEST_F(Messages, OwnedWindowsGoWithAMinimisedOwnerAndComeBack)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND shown = MakeWindow(500, 100, 50, 50, WS_EX_TOOLWINDOW, main);
     HWND hidden = MakeWindow(600, 100, 50, 50, WS_EX_TOOLWINDOW, main);
@@ -209,7 +222,8 @@ TEST_F(Messages, OwnedWindowsGoWithAMinimisedOwnerAndComeBack) {
     DestroyWindow(main);
 }
 
-TEST_F(Messages, WindowManagerMovesReachTheProgramAsMoveAndSize) {
+TEST_F(Messages, WindowManagerMovesReachTheProgramAsMoveAndSize)
+{
     HWND w = MakeWindow(100, 120, 300, 200);
     RECT frame;
     GetWindowRect(w, &frame);
@@ -225,7 +239,8 @@ TEST_F(Messages, WindowManagerMovesReachTheProgramAsMoveAndSize) {
 }
 
 // A move of the frame used to send WM_SIZE too, and a resize WM_MOVE.
-TEST_F(Messages, WindowManagerSendsOnlyWhatChanged) {
+TEST_F(Messages, WindowManagerSendsOnlyWhatChanged)
+{
     struct Case {
         const char* name;
         int dx, dy, dw, dh;
@@ -249,7 +264,8 @@ TEST_F(Messages, WindowManagerSendsOnlyWhatChanged) {
     }
 }
 
-TEST_F(Messages, MoveWindowKeepsTheClientSizeTheFrameImplies) {
+TEST_F(Messages, MoveWindowKeepsTheClientSizeTheFrameImplies)
+{
     HWND w = MakeWindow(100, 120, 300, 200);
     RECT r{0, 0, 400, 250};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
@@ -263,7 +279,8 @@ TEST_F(Messages, MoveWindowKeepsTheClientSizeTheFrameImplies) {
     EXPECT_EQ(frame.top, 20);
 }
 
-TEST_F(Messages, ActiveWindowGetsActivateZeroBeforeItIsDestroyed) {
+TEST_F(Messages, ActiveWindowGetsActivateZeroBeforeItIsDestroyed)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND tool = MakeWindow(500, 100, 100, 100, WS_EX_TOOLWINDOW, main);
     ASSERT_EQ(GetActiveWindow(), tool);
@@ -276,10 +293,12 @@ TEST_F(Messages, ActiveWindowGetsActivateZeroBeforeItIsDestroyed) {
     DestroyWindow(main);
 }
 
-TEST_F(Messages, DestroyingAWindowDestroysOwnedAndChildWindowsFirst) {
+TEST_F(Messages, DestroyingAWindowDestroysOwnedAndChildWindowsFirst)
+{
     HWND main = MakeWindow(100, 100, 300, 200);
     HWND owned = MakeWindow(500, 100, 100, 100, WS_EX_TOOLWINDOW, main);
-    HWND child = CreateWindowExA(0, "LogClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExA(0, "LogClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, nullptr, nullptr, nullptr);
     HWND grandchild = CreateWindowExA(0, "LogClass", "", WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_WINDOW), liveWindowsAtStart + 4);
     messageLog.clear();
@@ -293,17 +312,19 @@ TEST_F(Messages, DestroyingAWindowDestroysOwnedAndChildWindowsFirst) {
     EXPECT_FALSE(ShowWindow(main, SW_SHOW));  // a stale handle is a harmless no-op
 }
 
-TEST_F(Messages, PointerOverTheFrameGivesNonClientMessagesWithoutCapture) {
+TEST_F(Messages, PointerOverTheFrameGivesNonClientMessagesWithoutCapture)
+{
     HWND w = MakeWindow(100, 100, 300, 200);
     HeadlessRunUntilIdle();
     messageLog.clear();
     HeadlessPress(150, 150);
     HeadlessMove(150, 100 - HEADLESS_CAPTION / 2);  // over the caption
     HeadlessRelease(150, 100 - HEADLESS_CAPTION / 2);
-    HeadlessMove(1500, 1500);                       // outside every window: not seen
+    HeadlessMove(1500, 1500);  // outside every window: not seen
     HeadlessRelease(1500, 1500);
     HeadlessRunUntilIdle();
-    std::vector<UINT> kinds = LoggedKinds(w, {WM_LBUTTONDOWN, WM_NCMOUSEMOVE, WM_NCLBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE});
+    std::vector<UINT> kinds =
+        LoggedKinds(w, {WM_LBUTTONDOWN, WM_NCMOUSEMOVE, WM_NCLBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE});
     EXPECT_EQ(kinds, (std::vector<UINT>{WM_LBUTTONDOWN, WM_NCMOUSEMOVE, WM_NCLBUTTONUP}));
     auto up = Logged(w, WM_NCLBUTTONUP);
     ASSERT_EQ(up.size(), 1u);
@@ -313,7 +334,8 @@ TEST_F(Messages, PointerOverTheFrameGivesNonClientMessagesWithoutCapture) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Messages, PointerGoesToTheTopmostWindowAndNotToDisabledOnes) {
+TEST_F(Messages, PointerGoesToTheTopmostWindowAndNotToDisabledOnes)
+{
     HWND main = MakeWindow(100, 100, 400, 300);
     HWND tool = MakeWindow(150, 150, 100, 100, WS_EX_TOOLWINDOW, main);
     SetActiveWindow(main);  // the owned tool window still lies above its owner
@@ -332,7 +354,8 @@ TEST_F(Messages, PointerGoesToTheTopmostWindowAndNotToDisabledOnes) {
     DestroyWindow(main);
 }
 
-TEST_F(Messages, WaitingWithNothingScriptedFailsInsteadOfHanging) {
+TEST_F(Messages, WaitingWithNothingScriptedFailsInsteadOfHanging)
+{
     HeadlessSetFailureHandler([this](const std::string& message) { failures.push_back(message); });
     MakeWindow(100, 100, 100, 100);
     HeadlessRunUntilIdle();
@@ -343,7 +366,8 @@ TEST_F(Messages, WaitingWithNothingScriptedFailsInsteadOfHanging) {
     EXPECT_NE(failures[0].find("no scripted action"), std::string::npos) << failures[0];
 }
 
-TEST_F(Messages, AWindowThatNeverValidatesFailsInsteadOfHanging) {
+TEST_F(Messages, AWindowThatNeverValidatesFailsInsteadOfHanging)
+{
     HeadlessSetFailureHandler([this](const std::string& message) { failures.push_back(message); });
     HWND w = MakeWindow(100, 100, 100, 100);
     handlers[WM_PAINT] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
@@ -352,7 +376,8 @@ TEST_F(Messages, AWindowThatNeverValidatesFailsInsteadOfHanging) {
     EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
 }
 
-TEST_F(Messages, QueuedActionsDriveARealMessageLoop) {
+TEST_F(Messages, QueuedActionsDriveARealMessageLoop)
+{
     HWND w = MakeWindow(100, 100, 100, 100);
     handlers[WM_CLOSE] = [](HWND hwnd, WPARAM, LPARAM) -> LRESULT {
         DestroyWindow(hwnd);
@@ -369,7 +394,8 @@ TEST_F(Messages, QueuedActionsDriveARealMessageLoop) {
     EXPECT_FALSE(IsWindow(w));
 }
 
-TEST_F(Messages, KeysGoToTheFocusAndTranslateMakesCharacters) {
+TEST_F(Messages, KeysGoToTheFocusAndTranslateMakesCharacters)
+{
     HWND w = MakeWindow(100, 100, 100, 100);
     EXPECT_EQ(GetFocus(), w);
     messageLog.clear();

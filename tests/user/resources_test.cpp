@@ -6,7 +6,8 @@ namespace {
 
 using Resources = UserTest;
 
-TEST_F(Resources, LoadBitmapMakesASectionWithTheResourcePixels) {
+TEST_F(Resources, LoadBitmapMakesASectionWithTheResourcePixels)
+{
     HBITMAP bitmap = LoadBitmapA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_BITMAP));
     ASSERT_NE(bitmap, nullptr);
     BITMAP bm{};
@@ -16,9 +17,9 @@ TEST_F(Resources, LoadBitmapMakesASectionWithTheResourcePixels) {
     EXPECT_EQ(bm.bmBitsPixel, 4);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));      // top row: entries 3, 4, 5
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));  // top row: entries 3, 4, 5
     EXPECT_EQ(GetPixel(dc, 2, 0), RGB(128, 128, 128));
-    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));      // bottom row: entries 0, 1, 2
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));  // bottom row: entries 0, 1, 2
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -26,7 +27,8 @@ TEST_F(Resources, LoadBitmapMakesASectionWithTheResourcePixels) {
     EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(TEST_BITMAP)), nullptr);
 }
 
-TEST_F(Resources, CursorsAreSharedAndShownWithTheirImage) {
+TEST_F(Resources, CursorsAreSharedAndShownWithTheirImage)
+{
     HCURSOR a = LoadCursorA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_CURSOR));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(LoadCursorA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_CURSOR)), a);
@@ -46,7 +48,8 @@ TEST_F(Resources, CursorsAreSharedAndShownWithTheirImage) {
 }
 
 // The mask's 1 with black is transparent, with white it inverts what is beneath.
-TEST_F(Resources, IconsDrawThroughTheirMask) {
+TEST_F(Resources, IconsDrawThroughTheirMask)
+{
     HWND w = MakeWindow(100, 100, 50, 50);
     HeadlessRunUntilIdle();
     HICON icon = LoadIconA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_ICON));
@@ -61,7 +64,8 @@ TEST_F(Resources, IconsDrawThroughTheirMask) {
     EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
 }
 
-TEST_F(Resources, StructureSizesOfBothLayoutsAreAccepted) {
+TEST_F(Resources, StructureSizesOfBothLayoutsAreAccepted)
+{
     WNDCLASSEXA wc{};
     wc.lpfnWndProc = LogWindowProc;
     wc.lpszClassName = "SizedClass";

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-HeadlessState& Headless() {
+HeadlessState& Headless()
+{
     static HeadlessState state;
     return state;
 }
 
-void HeadlessFail(const std::string& message) {
+void HeadlessFail(const std::string& message)
+{
     HeadlessState& h = Headless();
     if (h.failure) h.failure(message);
     else {
@@ -24,7 +26,8 @@ void HeadlessFail(const std::string& message) {
 namespace {
 
 // Code points of a text, with the mnemonic "&" removed when asked; underlined marks the one after it.
-std::vector<std::pair<uint32_t, bool>> Characters(const char* text, int length, UINT flags) {
+std::vector<std::pair<uint32_t, bool>> Characters(const char* text, int length, UINT flags)
+{
     std::vector<std::pair<uint32_t, bool>> out;
     bool underline = false;
     for (int i = 0; i < length;) {
@@ -48,18 +51,21 @@ std::vector<std::pair<uint32_t, bool>> Characters(const char* text, int length, 
     return out;
 }
 
-void FillBox(const HostSurface* s, const RECT* clip, int left, int top, int right, int bottom, uint32_t pixel) {
+void FillBox(const HostSurface* s, const RECT* clip, int left, int top, int right, int bottom, uint32_t pixel)
+{
     left = std::max({left, static_cast<int>(clip->left), 0});
     top = std::max({top, static_cast<int>(clip->top), 0});
     right = std::min({right, static_cast<int>(clip->right), s->width});
     bottom = std::min({bottom, static_cast<int>(clip->bottom), s->height});
     for (int y = top; y < bottom; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->strideBytes);
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(s->pixels) +
+                                                    static_cast<size_t>(y) * s->strideBytes);
         for (int x = left; x < right; ++x) row[x] = pixel;
     }
 }
 
-BOOL CreateHostWindow(const HostWindowDesc* desc) {
+BOOL CreateHostWindow(const HostWindowDesc* desc)
+{
     HeadlessWindow& w = Headless().windows[desc->window];
     w = HeadlessWindow{};
     w.kind = desc->kind;
@@ -73,26 +79,30 @@ BOOL CreateHostWindow(const HostWindowDesc* desc) {
 
 void DestroyHostWindow(HWND window) { Headless().windows.erase(window); }
 
-void ShowHostWindow(HWND window, HostShow how, BOOL) {
+void ShowHostWindow(HWND window, HostShow how, BOOL)
+{
     auto it = Headless().windows.find(window);
     if (it == Headless().windows.end()) return;
     it->second.shown = how != HOST_SHOW_HIDE;
     it->second.minimized = how == HOST_SHOW_MINIMIZED;
 }
 
-void SetHostGeometry(HWND window, const RECT* frame, const RECT* client) {
+void SetHostGeometry(HWND window, const RECT* frame, const RECT* client)
+{
     auto it = Headless().windows.find(window);
     if (it == Headless().windows.end()) return;
     it->second.frame = *frame;
     it->second.client = *client;
 }
 
-void SetHostTitle(HWND window, const char* title) {
+void SetHostTitle(HWND window, const char* title)
+{
     auto it = Headless().windows.find(window);
     if (it != Headless().windows.end()) it->second.title = title ? title : "";
 }
 
-void EnableHostWindow(HWND window, BOOL enable) {
+void EnableHostWindow(HWND window, BOOL enable)
+{
     auto it = Headless().windows.find(window);
     if (it != Headless().windows.end()) it->second.enabled = enable != FALSE;
 }
@@ -100,14 +110,16 @@ void EnableHostWindow(HWND window, BOOL enable) {
 // A window manager would activate and tell the runtime; the runtime has already done so here.
 void ActivateHostWindow(HWND) {}
 
-void SetHostMenuBar(HWND window, HMENU menu) {
+void SetHostMenuBar(HWND window, HMENU menu)
+{
     auto it = Headless().windows.find(window);
     if (it != Headless().windows.end()) it->second.menu = menu;
 }
 
 void MenuBarChanged(HWND) {}
 
-void Present(HWND window, const HostSurface* surface, const RECT* rects, int count) {
+void Present(HWND window, const HostSurface* surface, const RECT* rects, int count)
+{
     HeadlessState& h = Headless();
     auto it = h.windows.find(window);
     if (it == h.windows.end()) return;
@@ -137,7 +149,8 @@ void Present(HWND window, const HostSurface* surface, const RECT* rects, int cou
     if (!h.dumpFolder.empty()) HeadlessDumpWindow(window, w);
 }
 
-void SetHostCursor(const HostCursor* cursor) {
+void SetHostCursor(const HostCursor* cursor)
+{
     HeadlessState& h = Headless();
     unsigned serial = cursor ? cursor->serial : 0;
     int shape = cursor ? cursor->shape : -1;
@@ -146,22 +159,28 @@ void SetHostCursor(const HostCursor* cursor) {
     h.cursorShape = shape;
 }
 
-void FrameMetrics(HostFrameMetrics* out) {
-    *out = HostFrameMetrics{HEADLESS_SIZING_FRAME, HEADLESS_FIXED_FRAME, HEADLESS_BORDER,
+void FrameMetrics(HostFrameMetrics* out)
+{
+    *out = HostFrameMetrics{HEADLESS_SIZING_FRAME, HEADLESS_FIXED_FRAME,  HEADLESS_BORDER,
                             HEADLESS_CAPTION,      HEADLESS_TOOL_CAPTION, HEADLESS_MENU_BAR};
 }
 
 void ScreenRect(RECT* out) { *out = RECT{0, 0, HEADLESS_SCREEN_WIDTH, HEADLESS_SCREEN_HEIGHT}; }
 
-void TextMetrics(HostTextMetrics* out) { *out = HostTextMetrics{HEADLESS_CHAR_WIDTH, HEADLESS_LINE_HEIGHT, HEADLESS_BASELINE}; }
+void TextMetrics(HostTextMetrics* out)
+{
+    *out = HostTextMetrics{HEADLESS_CHAR_WIDTH, HEADLESS_LINE_HEIGHT, HEADLESS_BASELINE};
+}
 
-void MeasureText(const char* text, int length, UINT flags, SIZE* out) {
+void MeasureText(const char* text, int length, UINT flags, SIZE* out)
+{
     out->cx = static_cast<LONG>(Characters(text, length, flags).size()) * HEADLESS_CHAR_WIDTH;
     out->cy = HEADLESS_LINE_HEIGHT;
 }
 
 void DrawText(const HostSurface* surface, const RECT* clip, const RECT* box, const char* text, int length,
-              COLORREF color, UINT flags) {
+              COLORREF color, UINT flags)
+{
     auto chars = Characters(text, length, flags);
     int width = static_cast<int>(chars.size()) * HEADLESS_CHAR_WIDTH;
     int x = box->left;
@@ -171,14 +190,16 @@ void DrawText(const HostSurface* surface, const RECT* clip, const RECT* box, con
     uint32_t pixel = (static_cast<uint32_t>(GetRValue(color)) << 16) | (GetGValue(color) << 8) | GetBValue(color);
     for (size_t i = 0; i < chars.size(); ++i) {
         int cx = x + static_cast<int>(i) * HEADLESS_CHAR_WIDTH;
-        if (chars[i].first != ' ') FillBox(surface, clip, cx, y, cx + HEADLESS_GLYPH_WIDTH, y + HEADLESS_GLYPH_HEIGHT, pixel);
+        if (chars[i].first != ' ')
+            FillBox(surface, clip, cx, y, cx + HEADLESS_GLYPH_WIDTH, y + HEADLESS_GLYPH_HEIGHT, pixel);
         if (chars[i].second)
-            FillBox(surface, clip, cx, y + HEADLESS_UNDERLINE_ROW, cx + HEADLESS_CHAR_WIDTH, y + HEADLESS_UNDERLINE_ROW + 1,
-                    pixel);
+            FillBox(surface, clip, cx, y + HEADLESS_UNDERLINE_ROW, cx + HEADLESS_CHAR_WIDTH,
+                    y + HEADLESS_UNDERLINE_ROW + 1, pixel);
     }
 }
 
-void PushCompletions() {
+void PushCompletions()
+{
     HeadlessState& h = Headless();
     while (!h.completions.empty()) {
         HeadlessCompletion c = h.completions.front();
@@ -195,7 +216,8 @@ void PushCompletions() {
     }
 }
 
-BOOL WaitEvents() {
+BOOL WaitEvents()
+{
     HeadlessState& h = Headless();
     if (!h.completions.empty()) {
         PushCompletions();
@@ -215,12 +237,14 @@ BOOL WaitEvents() {
 void Wake() {}
 
 // The top-level window holding window, the one the runtime disables while a dialog is up.
-HWND TopLevelWindow(HWND window) {
+HWND TopLevelWindow(HWND window)
+{
     while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
     return IsWindow(window) ? window : nullptr;
 }
 
-const char* KindName(HostDialogKind kind) {
+const char* KindName(HostDialogKind kind)
+{
     switch (kind) {
     case HOST_DIALOG_OPEN: return "open-file dialog";
     case HOST_DIALOG_SAVE: return "save-file dialog";
@@ -229,7 +253,8 @@ const char* KindName(HostDialogKind kind) {
     }
 }
 
-BOOL StartDialog(const HostDialogRequest* request) {
+BOOL StartDialog(const HostDialogRequest* request)
+{
     HeadlessState& h = Headless();
     HeadlessDialogRecord record{};
     record.kind = request->kind;
@@ -278,7 +303,8 @@ BOOL StartDialog(const HostDialogRequest* request) {
     return TRUE;
 }
 
-void CancelDialog(int id) {
+void CancelDialog(int id)
+{
     auto& c = Headless().completions;
     for (auto it = c.begin(); it != c.end(); ++it)
         if (it->id == id) {
@@ -287,7 +313,8 @@ void CancelDialog(int id) {
         }
 }
 
-BOOL ClipboardSetDib(const BYTE* dib, size_t size) {
+BOOL ClipboardSetDib(const BYTE* dib, size_t size)
+{
     HeadlessState& h = Headless();
     h.clipboard.assign(dib, dib + size);
     h.clipboardText.clear();
@@ -296,7 +323,8 @@ BOOL ClipboardSetDib(const BYTE* dib, size_t size) {
     return TRUE;
 }
 
-void ClipboardClear() {
+void ClipboardClear()
+{
     HeadlessState& h = Headless();
     h.clipboard.clear();
     h.clipboardText.clear();
@@ -308,13 +336,15 @@ BOOL ClipboardHasImage() { return Headless().clipboard.empty() ? FALSE : TRUE; }
 
 BOOL ClipboardHasText() { return Headless().clipboardText.empty() ? FALSE : TRUE; }
 
-size_t ClipboardGetDib(BYTE* buffer, size_t capacity) {
+size_t ClipboardGetDib(BYTE* buffer, size_t capacity)
+{
     const std::vector<BYTE>& c = Headless().clipboard;
     if (buffer && capacity >= c.size()) std::memcpy(buffer, c.data(), c.size());
     return c.size();
 }
 
-BOOL ClipboardSetText(const char* utf8) {
+BOOL ClipboardSetText(const char* utf8)
+{
     HeadlessState& h = Headless();
     h.clipboardText = utf8 ? utf8 : "";
     h.clipboardHasText = true;
@@ -322,7 +352,8 @@ BOOL ClipboardSetText(const char* utf8) {
     return TRUE;
 }
 
-size_t ClipboardGetText(char* buffer, size_t size) {
+size_t ClipboardGetText(char* buffer, size_t size)
+{
     const std::string& text = Headless().clipboardText;
     if (buffer && size > text.size()) std::memcpy(buffer, text.c_str(), text.size() + 1);
     return text.size();
@@ -363,7 +394,8 @@ const HostTable kHeadlessTable = {
 
 const HostTable* HeadlessHostTable() { return &kHeadlessTable; }
 
-void HeadlessStart() {
+void HeadlessStart()
+{
     HeadlessState& h = Headless();
     auto failure = h.failure;
     std::string dump = h.dumpFolder;

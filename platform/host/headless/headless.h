@@ -88,7 +88,7 @@ void HeadlessAnswerFile(const std::string& path, int filterIndex = 0);  // open 
 void HeadlessAnswerCancel();                                            // any dialog: cancel
 void HeadlessAnswerColor(COLORREF color);                               // color chooser: OK
 void HeadlessAnswerColorWithCustom(COLORREF color, const COLORREF custom[16]);
-void HeadlessAnswerMessage(int button);                                 // message box: IDOK, IDYES, ...
+void HeadlessAnswerMessage(int button);  // message box: IDOK, IDYES, ...
 // The next dialog stays open, answering nothing, until the program closes it (its owner goes,
 // or WM_QUIT ends its loop); queued actions run meanwhile.
 void HeadlessAnswerStayOpen();
@@ -96,9 +96,9 @@ void HeadlessAnswerStayOpen();
 struct HeadlessDialogRecord {
     HostDialogKind kind;
     HWND owner;
-    bool ownerEnabledWhileOpen;   // the owner's state when the dialog started
-    std::string title;            // file dialog title or message box caption
-    std::string text;             // message box text
+    bool ownerEnabledWhileOpen;  // the owner's state when the dialog started
+    std::string title;           // file dialog title or message box caption
+    std::string text;            // message box text
     UINT messageType;
     std::vector<std::pair<std::string, std::string>> filters;
     int filterIndex;
@@ -123,10 +123,10 @@ COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY);
 bool HeadlessReadSurface(HWND window, HostSurface* out);
 // Presentation counters since HeadlessStart or the last reset.
 struct HeadlessCounters {
-    long presents;        // present calls
-    long rects;           // rectangles presented
-    long long pixels;     // pixels presented
-    long cursorChanges;   // setCursor calls that changed the shown cursor
+    long presents;       // present calls
+    long rects;          // rectangles presented
+    long long pixels;    // pixels presented
+    long cursorChanges;  // setCursor calls that changed the shown cursor
 };
 HeadlessCounters HeadlessGetCounters();
 void HeadlessResetCounters();

@@ -9,7 +9,8 @@
 
 namespace {
 
-UINT CharacterOf(UINT vk, bool shift) {
+UINT CharacterOf(UINT vk, bool shift)
+{
     if (vk >= '0' && vk <= '9') return vk;
     if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk + ('a' - 'A');
     switch (vk) {
@@ -22,22 +23,26 @@ UINT CharacterOf(UINT vk, bool shift) {
     }
 }
 
-HeadlessWindow* Find(HWND window) {
+HeadlessWindow* Find(HWND window)
+{
     auto it = Headless().windows.find(window);
     return it == Headless().windows.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
-void HeadlessFinish() {
+void HeadlessFinish()
+{
     HeadlessState& h = Headless();
-    if (!h.answers.empty()) HeadlessFail(std::to_string(h.answers.size()) + " scripted dialog answer(s) were never used");
+    if (!h.answers.empty())
+        HeadlessFail(std::to_string(h.answers.size()) + " scripted dialog answer(s) were never used");
     if (!h.actions.empty()) HeadlessFail(std::to_string(h.actions.size()) + " scripted action(s) were never run");
     h.answers.clear();
     h.actions.clear();
 }
 
-void HeadlessSetFailureHandler(std::function<void(const std::string& message)> handler) {
+void HeadlessSetFailureHandler(std::function<void(const std::string& message)> handler)
+{
     Headless().failure = std::move(handler);
 }
 
@@ -45,18 +50,21 @@ void HeadlessMove(int x, int y) { UserPushPointerMove(POINT{x, y}, 0); }
 void HeadlessPress(int x, int y, int button) { UserPushPointerButton(POINT{x, y}, button, TRUE, 0); }
 void HeadlessRelease(int x, int y, int button) { UserPushPointerButton(POINT{x, y}, button, FALSE, 0); }
 
-void HeadlessClick(int x, int y, int button) {
+void HeadlessClick(int x, int y, int button)
+{
     HeadlessPress(x, y, button);
     HeadlessRelease(x, y, button);
 }
 
-void HeadlessKey(UINT virtualKey, bool shift) {
+void HeadlessKey(UINT virtualKey, bool shift)
+{
     UINT mods = shift ? HOST_MOD_SHIFT : 0;
     UserPushKey(virtualKey, TRUE, CharacterOf(virtualKey, shift), mods);
     UserPushKey(virtualKey, FALSE, 0, mods);
 }
 
-void HeadlessChord(UINT virtualKey, UINT modifiers) {
+void HeadlessChord(UINT virtualKey, UINT modifiers)
+{
     bool letter = virtualKey >= 'A' && virtualKey <= 'Z';
     UINT character = (modifiers & HOST_MOD_CONTROL) ? (letter ? virtualKey - 'A' + 1 : 0)
                                                     : CharacterOf(virtualKey, (modifiers & HOST_MOD_SHIFT) != 0);
@@ -64,16 +72,19 @@ void HeadlessChord(UINT virtualKey, UINT modifiers) {
     UserPushKey(virtualKey, FALSE, 0, modifiers);
 }
 
-void HeadlessType(const char* text) {
+void HeadlessType(const char* text)
+{
     for (const char* p = text; p && *p; ++p) {
         char c = *p;
-        UINT vk = (c >= 'a' && c <= 'z') ? static_cast<UINT>(c - 'a' + 'A') : static_cast<UINT>(static_cast<unsigned char>(c));
+        UINT vk = (c >= 'a' && c <= 'z') ? static_cast<UINT>(c - 'a' + 'A')
+                                         : static_cast<UINT>(static_cast<unsigned char>(c));
         UserPushKey(vk, TRUE, static_cast<unsigned char>(c), 0);
         UserPushKey(vk, FALSE, 0, 0);
     }
 }
 
-POINT HeadlessClientPoint(HWND window, int x, int y) {
+POINT HeadlessClientPoint(HWND window, int x, int y)
+{
     POINT p{x, y};
     ClientToScreen(window, &p);
     return p;
@@ -81,17 +92,20 @@ POINT HeadlessClientPoint(HWND window, int x, int y) {
 
 void HeadlessCloseBox(HWND window) { UserPushClose(window); }
 
-void HeadlessMinimize(HWND window) {
+void HeadlessMinimize(HWND window)
+{
     if (HeadlessWindow* w = Find(window)) w->minimized = true;
     UserPushMinimized(window, TRUE);
 }
 
-void HeadlessRestore(HWND window) {
+void HeadlessRestore(HWND window)
+{
     if (HeadlessWindow* w = Find(window)) w->minimized = false;
     UserPushMinimized(window, FALSE);
 }
 
-void HeadlessMoveFrame(HWND window, int x, int y) {
+void HeadlessMoveFrame(HWND window, int x, int y)
+{
     HeadlessWindow* w = Find(window);
     if (!w) return;
     int dx = x - w->frame.left, dy = y - w->frame.top;
@@ -102,25 +116,29 @@ void HeadlessMoveFrame(HWND window, int x, int y) {
     UserPushFrameChanged(window, &frame, &client);
 }
 
-void HeadlessResizeFrame(HWND window, int width, int height) {
+void HeadlessResizeFrame(HWND window, int width, int height)
+{
     HeadlessWindow* w = Find(window);
     if (!w) return;
     RECT frame{w->frame.left, w->frame.top, w->frame.left + width, w->frame.top + height};
-    RECT client{w->client.left, w->client.top, std::max(w->client.left, frame.right - (w->frame.right - w->client.right)),
+    RECT client{w->client.left, w->client.top,
+                std::max(w->client.left, frame.right - (w->frame.right - w->client.right)),
                 std::max(w->client.top, frame.bottom - (w->frame.bottom - w->client.bottom))};
     w->frame = frame;
     w->client = client;
     UserPushFrameChanged(window, &frame, &client);
 }
 
-void HeadlessOpenMenu(HWND window, int barPosition) {
+void HeadlessOpenMenu(HWND window, int barPosition)
+{
     HeadlessState& h = Headless();
     h.menuWindow = window;
     h.menuBarPosition = barPosition;
     UserPushMenuOpening(window, barPosition);
 }
 
-void HeadlessChooseMenuItem(HWND window, UINT command) {
+void HeadlessChooseMenuItem(HWND window, UINT command)
+{
     HeadlessState& h = Headless();
     HeadlessWindow* w = Find(window);
     if (!w || h.menuWindow != window || h.menuBarPosition < 0) {
@@ -135,7 +153,8 @@ void HeadlessChooseMenuItem(HWND window, UINT command) {
         HostMenuItem item{};
         if (!UserMenuItem(popup, i, &item) || item.separator || item.id != command) continue;
         if (item.grayed) {
-            HeadlessFail("menu item " + std::to_string(command) + " \"" + item.text + "\" is grayed and cannot be chosen");
+            HeadlessFail("menu item " + std::to_string(command) + " \"" + item.text +
+                         "\" is grayed and cannot be chosen");
             return;
         }
         UserPushMenuChosen(window, command);
@@ -144,7 +163,8 @@ void HeadlessChooseMenuItem(HWND window, UINT command) {
     HeadlessFail("the open pop-up has no item " + std::to_string(command));
 }
 
-bool HeadlessDropFiles(int x, int y, const std::vector<std::string>& paths) {
+bool HeadlessDropFiles(int x, int y, const std::vector<std::string>& paths)
+{
     std::vector<const char*> pointers;
     for (const std::string& p : paths) pointers.push_back(p.c_str());
     return UserPushDrop(POINT{x, y}, pointers.data(), static_cast<int>(pointers.size())) != FALSE;
@@ -152,7 +172,8 @@ bool HeadlessDropFiles(int x, int y, const std::vector<std::string>& paths) {
 
 void HeadlessQueueAction(std::function<void()> action) { Headless().actions.push_back(std::move(action)); }
 
-void HeadlessAnswerFile(const std::string& path, int filterIndex) {
+void HeadlessAnswerFile(const std::string& path, int filterIndex)
+{
     HeadlessAnswer a{HEADLESS_ANSWER_FILE};
     a.path = path;
     a.filterIndex = filterIndex;
@@ -161,13 +182,15 @@ void HeadlessAnswerFile(const std::string& path, int filterIndex) {
 
 void HeadlessAnswerCancel() { Headless().answers.push_back(HeadlessAnswer{HEADLESS_ANSWER_CANCEL}); }
 
-void HeadlessAnswerColor(COLORREF color) {
+void HeadlessAnswerColor(COLORREF color)
+{
     HeadlessAnswer a{HEADLESS_ANSWER_COLOR};
     a.color = color;
     Headless().answers.push_back(a);
 }
 
-void HeadlessAnswerColorWithCustom(COLORREF color, const COLORREF custom[16]) {
+void HeadlessAnswerColorWithCustom(COLORREF color, const COLORREF custom[16])
+{
     HeadlessAnswer a{HEADLESS_ANSWER_COLOR};
     a.color = color;
     a.customGiven = true;
@@ -175,7 +198,8 @@ void HeadlessAnswerColorWithCustom(COLORREF color, const COLORREF custom[16]) {
     Headless().answers.push_back(a);
 }
 
-void HeadlessAnswerMessage(int button) {
+void HeadlessAnswerMessage(int button)
+{
     HeadlessAnswer a{HEADLESS_ANSWER_MESSAGE};
     a.button = button;
     Headless().answers.push_back(a);
@@ -185,7 +209,8 @@ void HeadlessAnswerStayOpen() { Headless().answers.push_back(HeadlessAnswer{HEAD
 
 const std::vector<HeadlessDialogRecord>& HeadlessDialogsAsked() { return Headless().asked; }
 
-void HeadlessRunUntilIdle() {
+void HeadlessRunUntilIdle()
+{
     const int kMostPaintsInARow = 64;
     MSG msg;
     HWND lastPainted = nullptr;
@@ -211,7 +236,8 @@ void HeadlessRunUntilIdle() {
     }
 }
 
-COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY) {
+COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY)
+{
     HeadlessWindow* w = Find(window);
     if (!w || clientX < 0 || clientY < 0 || clientX >= w->screenWidth || clientY >= w->screenHeight) return CLR_INVALID;
     uint32_t v = w->screen[static_cast<size_t>(clientY) * w->screenWidth + clientX];
@@ -224,7 +250,8 @@ HeadlessCounters HeadlessGetCounters() { return Headless().counters; }
 void HeadlessResetCounters() { Headless().counters = HeadlessCounters{}; }
 void HeadlessDumpPresents(const std::string& folder) { Headless().dumpFolder = folder; }
 
-void HeadlessDumpWindow(HWND window, const HeadlessWindow& w) {
+void HeadlessDumpWindow(HWND window, const HeadlessWindow& w)
+{
     HeadlessState& h = Headless();
     char name[64];
     std::snprintf(name, sizeof(name), "/%05ld-%08lx.bmp", ++h.dumpSerial,
@@ -253,12 +280,14 @@ void HeadlessDumpWindow(HWND window, const HeadlessWindow& w) {
 unsigned HeadlessCursorSerial() { return Headless().cursorSerial; }
 int HeadlessCursorShape() { return Headless().cursorShape; }
 
-std::vector<BYTE> HeadlessClipboardDib() {
+std::vector<BYTE> HeadlessClipboardDib()
+{
     HeadlessState& h = Headless();
     return h.clipboardForeign ? std::vector<BYTE>{} : h.clipboard;
 }
 
-void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib) {
+void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib)
+{
     HeadlessState& h = Headless();
     h.clipboard = packedDib;
     h.clipboardText.clear();
@@ -267,7 +296,8 @@ void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib) {
     UserPushClipboardChanged();
 }
 
-void HeadlessClearForeignClipboard() {
+void HeadlessClearForeignClipboard()
+{
     HeadlessState& h = Headless();
     h.clipboard.clear();
     h.clipboardText.clear();
@@ -276,17 +306,20 @@ void HeadlessClearForeignClipboard() {
     UserPushClipboardChanged();
 }
 
-std::string HeadlessClipboardText() {
+std::string HeadlessClipboardText()
+{
     HeadlessState& h = Headless();
     return h.clipboardForeign ? std::string() : h.clipboardText;
 }
 
-bool HeadlessClipboardHasText() {
+bool HeadlessClipboardHasText()
+{
     HeadlessState& h = Headless();
     return !h.clipboardForeign && h.clipboardHasText;
 }
 
-void HeadlessSetForeignText(const std::string& utf8) {
+void HeadlessSetForeignText(const std::string& utf8)
+{
     HeadlessState& h = Headless();
     h.clipboard.clear();
     h.clipboardText = utf8;
@@ -295,12 +328,14 @@ void HeadlessSetForeignText(const std::string& utf8) {
     UserPushClipboardChanged();
 }
 
-bool HeadlessWindowShown(HWND window) {
+bool HeadlessWindowShown(HWND window)
+{
     HeadlessWindow* w = Find(window);
     return w && w->shown && !w->minimized;
 }
 
-HMENU HeadlessMenuBar(HWND window) {
+HMENU HeadlessMenuBar(HWND window)
+{
     HeadlessWindow* w = Find(window);
     return w ? w->menu : nullptr;
 }

@@ -19,7 +19,7 @@ struct HeadlessWindow {
     bool shown = false;
     bool minimized = false;
     bool enabled = true;
-    std::vector<uint32_t> screen;   // what was presented of the client area
+    std::vector<uint32_t> screen;  // what was presented of the client area
     int screenWidth = 0;
     int screenHeight = 0;
 };
@@ -64,13 +64,13 @@ struct HeadlessState {
     std::deque<std::function<void()>> actions;
     std::deque<HeadlessCompletion> completions;
     std::vector<HeadlessDialogRecord> asked;
-    std::vector<BYTE> clipboard;     // the system clipboard's image as a packed DIB
-    std::string clipboardText;       // its text, UTF-8
+    std::vector<BYTE> clipboard;  // the system clipboard's image as a packed DIB
+    std::string clipboardText;    // its text, UTF-8
     bool clipboardHasText = false;
     bool clipboardForeign = false;
     std::function<void(const std::string&)> failure;
     bool failed = false;
-    HWND menuWindow = nullptr;       // the window whose pop-up is open
+    HWND menuWindow = nullptr;  // the window whose pop-up is open
     int menuBarPosition = -1;
 };
 

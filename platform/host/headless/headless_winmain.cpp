@@ -3,6 +3,7 @@
 #include "platform/host/headless/headless_state.h"
 #include "platform/user/entry.h"
 
-int HeadlessRunWinMain(int argc, char** argv, HINSTANCE instance) {
+int HeadlessRunWinMain(int argc, char** argv, HINSTANCE instance)
+{
     return RunWinMain(argc, argv, HeadlessHostTable(), instance);
 }

@@ -15,11 +15,15 @@ constexpr size_t kMaxPixelBytes = size_t(1) << 30;
 constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
 
 uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i)); }
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
 
 }  // namespace
 
-std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size) {
+std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
+{
     DibHeader header;
     if (!ReadDibHeader(dib, size, &header) || size > 0xFFFFFFFFu - kFileHeader) return {};
     std::vector<uint8_t> file(kFileHeader + size);
@@ -31,7 +35,8 @@ std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size) {
     return file;
 }
 
-std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size) {
+std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size)
+{
     if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return {};
     const uint8_t* dib = file + kFileHeader;
     DibHeader header;
@@ -43,8 +48,10 @@ std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size) {
     return out;
 }
 
-std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels) {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width) return {};
+std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels)
+{
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width)
+        return {};
     size_t stride = static_cast<size_t>(GdiRowStride(width, 24));
     size_t bits = stride * static_cast<size_t>(height);
     if (bits > kMaxPixelBytes) return {};

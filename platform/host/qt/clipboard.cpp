@@ -26,19 +26,20 @@ const char* const kBmpTypes[] = {"image/bmp", "image/x-bmp", "image/x-MS-bmp"};
 const char* const kPngType = "image/png";
 
 bool watching = false;
-bool followingX11 = false;           // another program's clipboard is read on our own connection
-bool hasImage = false;               // QClipboard only: the cached answer for clipboardHasImage
-unsigned long generation = 0;        // bumped on every change of the system clipboard
+bool followingX11 = false;     // another program's clipboard is read on our own connection
+bool hasImage = false;         // QClipboard only: the cached answer for clipboardHasImage
+unsigned long generation = 0;  // bumped on every change of the system clipboard
 unsigned long cachedGeneration = ~0ul;
-std::vector<uint8_t> cachedDib;      // the converted image of that generation
-std::vector<std::string> imageTypes; // X11: the picture types asked for, BMP first
+std::vector<uint8_t> cachedDib;       // the converted image of that generation
+std::vector<std::string> imageTypes;  // X11: the picture types asked for, BMP first
 QSocketNotifier* x11Socket = nullptr;
 
 bool Offers(const QMimeData* data) { return data && (data->hasFormat(kBmpType) || data->hasImage()); }
 
 bool Ours() { return QGuiApplication::clipboard()->ownsClipboard(); }
 
-void OnChanged() {
+void OnChanged()
+{
     ++generation;
     QClipboard* clipboard = QGuiApplication::clipboard();
     bool ours = clipboard->ownsClipboard();
@@ -48,20 +49,23 @@ void OnChanged() {
     }
 }
 
-bool IsBmpType(const std::string& type) {
+bool IsBmpType(const std::string& type)
+{
     for (const char* bmp : kBmpTypes)
         if (type == bmp) return true;
     return false;
 }
 
-void OnX11Readable() {
+void OnX11Readable()
+{
     if (!X11ClipboardDispatch()) x11Socket->setEnabled(false);
     if (!X11ClipboardTakeChange()) return;
     ++generation;
     UserPushClipboardChanged();
 }
 
-bool FollowX11() {
+bool FollowX11()
+{
 #ifdef TAVROLIN_HAVE_XCB
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -78,7 +82,8 @@ bool FollowX11() {
 #endif
 }
 
-bool X11ListsImage() {
+bool X11ListsImage()
+{
     for (const std::string& type : imageTypes)
         if (X11ClipboardLists(type.c_str())) return true;
     return false;
@@ -90,7 +95,8 @@ bool QtClipboardFollowsX11() { return followingX11; }
 
 // A change the X11 connection saw while a host call waited reaches the runtime from the event
 // loop, not from inside that call.
-void QtPassOnX11Change() {
+void QtPassOnX11Change()
+{
     if (!X11ClipboardTakeChange()) return;
     ++generation;
     QTimer::singleShot(0, qApp, [] { UserPushClipboardChanged(); });
@@ -99,7 +105,8 @@ void QtPassOnX11Change() {
 // Connecting and the first look at the clipboard happen when the host is installed, so the
 // first opening of the Edit menu does not wait on the program that owns the clipboard. On X11
 // that look only asks the owner for its list; nothing waits for the answer.
-void QtClipboardWatch() {
+void QtClipboardWatch()
+{
     if (watching) return;
     watching = true;
     followingX11 = FollowX11();
@@ -111,18 +118,21 @@ void QtClipboardWatch() {
 
 namespace {
 
-std::vector<uint8_t> DibFromImage(QImage image) {
+std::vector<uint8_t> DibFromImage(QImage image)
+{
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32);
     return PackedDibFromArgb(reinterpret_cast<const uint32_t*>(image.constBits()), image.width(), image.height(),
                              static_cast<int>(image.bytesPerLine() / 4));
 }
 
-std::vector<uint8_t> DibFromBmpBytes(const QByteArray& bytes) {
+std::vector<uint8_t> DibFromBmpBytes(const QByteArray& bytes)
+{
     return PackedDibFromBmpFile(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
 }
 
-std::vector<uint8_t> ConvertQtData(const QMimeData* data) {
+std::vector<uint8_t> ConvertQtData(const QMimeData* data)
+{
     if (!data) return {};
     // BMP bytes keep depth and color table; that is how the program's own copies come back.
     if (data->hasFormat(kBmpType)) {
@@ -134,19 +144,21 @@ std::vector<uint8_t> ConvertQtData(const QMimeData* data) {
 }
 
 // Each listed picture type in turn until one converts; after a wait ran out nothing is listed.
-std::vector<uint8_t> ConvertX11Data() {
+std::vector<uint8_t> ConvertX11Data()
+{
     std::vector<uint8_t> bytes;
     for (const std::string& type : imageTypes) {
         if (!X11ClipboardRead(type.c_str(), &bytes)) continue;
-        QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<qsizetype>(bytes.size()));
+        QByteArray encoded =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         std::vector<uint8_t> dib = IsBmpType(type) ? DibFromBmpBytes(encoded) : DibFromImage(QImage::fromData(encoded));
         if (!dib.empty()) return dib;
     }
     return {};
 }
 
-std::vector<uint8_t> ConvertCurrent() {
+std::vector<uint8_t> ConvertCurrent()
+{
     if (!followingX11 || Ours()) return ConvertQtData(QGuiApplication::clipboard()->mimeData());
     std::vector<uint8_t> dib = ConvertX11Data();
     QtPassOnX11Change();
@@ -155,7 +167,8 @@ std::vector<uint8_t> ConvertCurrent() {
 
 }  // namespace
 
-BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size) {
+BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
+{
     QtClipboardWatch();
     std::vector<uint8_t> file = BmpFileFromPackedDib(packedDib, size);
     if (file.empty()) return FALSE;
@@ -170,14 +183,16 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size) {
     return TRUE;
 }
 
-void QtClipboardClear() {
+void QtClipboardClear()
+{
     QtClipboardWatch();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->ownsClipboard()) clipboard->clear();
     ++generation;
 }
 
-BOOL QtClipboardHasImage() {
+BOOL QtClipboardHasImage()
+{
     QtClipboardWatch();
     if (!followingX11) return hasImage;
     if (Ours()) return Offers(QGuiApplication::clipboard()->mimeData());
@@ -186,7 +201,8 @@ BOOL QtClipboardHasImage() {
     return listed;
 }
 
-size_t QtClipboardGetDib(BYTE* buffer, size_t capacity) {
+size_t QtClipboardGetDib(BYTE* buffer, size_t capacity)
+{
     QtClipboardWatch();
     if (cachedGeneration != generation) {
         // A change seen while converting makes the result that of the generation before.

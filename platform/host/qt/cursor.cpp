@@ -6,7 +6,8 @@
 
 // X11 cursors cannot invert the screen beneath them, so inverting pixels are drawn black with
 // a white outline, which stays visible on any background.
-QImage QtImageOf(const HostCursor& c) {
+QImage QtImageOf(const HostCursor& c)
+{
     QImage image(c.width, c.height, QImage::Format_ARGB32);
     auto inverts = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < c.width && y < c.height && c.invert && c.invert[y * c.width + x];
@@ -34,17 +35,17 @@ QIcon QtIconOf(const HostCursor& icon) { return QIcon(QPixmap::fromImage(QtImage
 namespace {
 
 // The cursor every client area shows now; made on first use, once Qt is running.
-QCursor& Shown() {
+QCursor& Shown()
+{
     static QCursor cursor(Qt::ArrowCursor);
     return cursor;
 }
-unsigned shownSerial = 0;          // 0: none given yet, or hidden
+unsigned shownSerial = 0;  // 0: none given yet, or hidden
 
-QCursor FromImage(const HostCursor& c) {
-    return QCursor(QPixmap::fromImage(QtImageOf(c)), c.hotspot.x, c.hotspot.y);
-}
+QCursor FromImage(const HostCursor& c) { return QCursor(QPixmap::fromImage(QtImageOf(c)), c.hotspot.x, c.hotspot.y); }
 
-QCursor FromShape(HostCursorShape shape) {
+QCursor FromShape(HostCursorShape shape)
+{
     switch (shape) {
     case HOST_CURSOR_WAIT: return QCursor(Qt::WaitCursor);
     case HOST_CURSOR_IBEAM: return QCursor(Qt::IBeamCursor);
@@ -59,7 +60,8 @@ void Apply(HostTopLevel* top) { QtApplyCursor(top->client); }
 
 void QtApplyCursor(HostClientView* view) { view->setCursor(Shown()); }
 
-void QtSetCursor(const HostCursor* cursor) {
+void QtSetCursor(const HostCursor* cursor)
+{
     if (!cursor) {
         if (shownSerial == 0 && Shown().shape() == Qt::BlankCursor) return;
         Shown() = QCursor(Qt::BlankCursor);

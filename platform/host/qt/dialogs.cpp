@@ -23,16 +23,18 @@
 
 namespace {
 
-std::map<int, QPointer<QDialog>> open;   // dialogs still showing, by request id
+std::map<int, QPointer<QDialog>> open;  // dialogs still showing, by request id
 
 // Centres dialog on the window it belongs to, its frame taken as wide as the owner's, and keeps
 // it on the owner's screen.
-void CentreOnOwner(QWidget* dialog) {
+void CentreOnOwner(QWidget* dialog)
+{
     QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     if (!owner) return;
     const QRect ownerFrame = owner->frameGeometry();
     const QRect ownerClient = owner->geometry();
-    const QSize frame = dialog->size() + QSize(ownerFrame.width() - ownerClient.width(), ownerFrame.height() - ownerClient.height());
+    const QSize frame =
+        dialog->size() + QSize(ownerFrame.width() - ownerClient.width(), ownerFrame.height() - ownerClient.height());
     QRect placed(QPoint(0, 0), frame);
     placed.moveCenter(ownerFrame.center());
     if (QScreen* screen = owner->screen()) {
@@ -48,13 +50,13 @@ void CentreOnOwner(QWidget* dialog) {
 // centred again once it has it. When a box of Qt's own closes (the file dialog asking before it
 // deletes), the keyboard goes nowhere without a window manager and to the waiting owner under
 // some; either way the dialog takes it back.
-template <typename Dialog>
-class SystemDialog : public Dialog {
+template <typename Dialog> class SystemDialog : public Dialog {
 public:
     using Dialog::Dialog;
 
 protected:
-    void showEvent(QShowEvent* event) override {
+    void showEvent(QShowEvent* event) override
+    {
         Dialog::showEvent(event);
         if (event->spontaneous()) return;
         CentreOnOwner(this);
@@ -63,20 +65,24 @@ protected:
         // The owner waits on this dialog: activated, it hands the keyboard on to it.
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
             QWidget* owner = this->parentWidget() ? this->parentWidget()->window() : nullptr;
-            if (owner && this->isVisible() && QApplication::activeWindow() == owner && !QApplication::activeModalWidget())
+            if (owner && this->isVisible() && QApplication::activeWindow() == owner &&
+                !QApplication::activeModalWidget())
                 this->activateWindow();
         });
     }
-    void childEvent(QChildEvent* event) override {
+    void childEvent(QChildEvent* event) override
+    {
         Dialog::childEvent(event);
         auto* child = qobject_cast<QWidget*>(event->child());
         if (event->polished() && child && child->isWindow()) child->installEventFilter(this);
     }
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         // Qt forgets the active window as the box goes; a box of this dialog's closes only when
         // answered, so no other program had the keyboard.
         QWidget* active = QApplication::activeWindow();
-        if (event->type() == QEvent::Hide && (!active || active == watched) && this->isVisible()) this->activateWindow();
+        if (event->type() == QEvent::Hide && (!active || active == watched) && this->isVisible())
+            this->activateWindow();
         return Dialog::eventFilter(watched, event);
     }
 
@@ -88,7 +94,8 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 // Finishes dialog id: forgets it and hands the answer to the runtime.
-void Finish(int id, const HostDialogAnswer& answer) {
+void Finish(int id, const HostDialogAnswer& answer)
+{
     auto it = open.find(id);
     if (it == open.end()) return;
     if (it->second) it->second->deleteLater();
@@ -98,22 +105,26 @@ void Finish(int id, const HostDialogAnswer& answer) {
 
 // Linux names are case-sensitive, so each letter of a pattern becomes a set of both cases;
 // "*.*" is every name, as the program's users expect, dot or not.
-QString QtPattern(const QString& pattern) {
+QString QtPattern(const QString& pattern)
+{
     QString p = pattern.trimmed();
     if (p == QLatin1String("*.*")) return QStringLiteral("*");
     QString out;
     for (QChar c : p) {
-        if (c.isLetter() && c.toLower() != c.toUpper()) out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
         else out += c;
     }
     return out;
 }
 
-QStringList QtFilters(const HostDialogRequest& r) {
+QStringList QtFilters(const HostDialogRequest& r)
+{
     QStringList filters;
     for (int i = 0; i < r.filterCount; ++i) {
         QStringList patterns;
-        for (const QString& p : QString::fromUtf8(r.filters[i].pattern ? r.filters[i].pattern : "").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& p : QString::fromUtf8(r.filters[i].pattern ? r.filters[i].pattern : "")
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts))
             patterns << QtPattern(p);
         // The pattern list in the last parentheses is what Qt matches; it hides that part.
         filters << QString::fromUtf8(r.filters[i].description ? r.filters[i].description : "") + QStringLiteral(" (") +
@@ -123,7 +134,8 @@ QStringList QtFilters(const HostDialogRequest& r) {
 }
 
 // The 1-based index of the filter in use; Qt names it as shown, without the hidden patterns.
-int FilterIndexOf(const QStringList& filters, const QString& shown) {
+int FilterIndexOf(const QStringList& filters, const QString& shown)
+{
     for (int i = 0; i < filters.size(); ++i) {
         if (filters[i] == shown) return i + 1;
     }
@@ -134,7 +146,8 @@ int FilterIndexOf(const QStringList& filters, const QString& shown) {
 }
 
 // The parts of a path in bytes, "." and ".." taken away as a clean absolute path has them.
-std::vector<std::string> PathParts(const std::string& path) {
+std::vector<std::string> PathParts(const std::string& path)
+{
     std::vector<std::string> parts;
     size_t at = 0;
     while (at <= path.size()) {
@@ -151,7 +164,8 @@ std::vector<std::string> PathParts(const std::string& path) {
     return parts;
 }
 
-std::string AbsoluteBytes(const char* path) {
+std::string AbsoluteBytes(const char* path)
+{
     if (!path || !*path) return std::string();
     if (*path == '/') return path;
     std::string cwd(PATH_MAX, '\0');
@@ -162,7 +176,8 @@ std::string AbsoluteBytes(const char* path) {
 // The bytes of the path the person chose. Qt holds names as text: a name that is not UTF-8 comes
 // back from it with replacement characters (and its folder listings leave such names out), so
 // each part that does is given back the bytes it has in the proposed path.
-std::string ChosenPathBytes(const QString& chosen, const std::string& proposed) {
+std::string ChosenPathBytes(const QString& chosen, const std::string& proposed)
+{
     const std::vector<std::string> proposedParts = PathParts(proposed);
     const QStringList parts = chosen.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     std::string bytes;
@@ -174,7 +189,8 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed) 
     return bytes.empty() ? "/" : bytes;
 }
 
-QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
+QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
+{
     bool save = r.kind == HOST_DIALOG_SAVE;
     auto* d = new SystemDialog<QFileDialog>(parent);
     d->setOption(QFileDialog::DontUseNativeDialog);
@@ -186,7 +202,7 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d->setWindowTitle(r.title && *r.title ? QString::fromUtf8(r.title)
-                                           : QString::fromUtf8(save ? "名前を付けて保存" : "開く"));
+                                          : QString::fromUtf8(save ? "名前を付けて保存" : "開く"));
     QStringList filters = QtFilters(r);
     if (!filters.isEmpty()) {
         d->setNameFilters(filters);
@@ -218,9 +234,11 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent) {
     return d;
 }
 
-QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
+QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent)
+{
     if (r.customColors) {
-        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(r.customColors[i]));
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, ToQColor(r.customColors[i]));
     }
     auto* d = new SystemDialog<QColorDialog>(ToQColor(r.color), parent);
     d->setOption(QColorDialog::DontUseNativeDialog);
@@ -238,7 +256,8 @@ QDialog* ColorDialog(const HostDialogRequest& r, QWidget* parent) {
     return d;
 }
 
-QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
+QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent)
+{
     auto* box = new SystemDialog<QMessageBox>(parent);
     box->setWindowTitle(QString::fromUtf8(r.title ? r.title : ""));
     box->setText(QString::fromUtf8(r.text ? r.text : ""));
@@ -255,7 +274,7 @@ QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
         codes[b] = code;
         return b;
     };
-    int closed = IDOK;   // what Esc or the close box answers
+    int closed = IDOK;  // what Esc or the close box answers
     switch (r.messageType & 0x0F) {
     case MB_OKCANCEL:
         box->setDefaultButton(add("OK", QMessageBox::AcceptRole, IDOK));
@@ -282,7 +301,8 @@ QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent) {
 
 }  // namespace
 
-BOOL QtStartDialog(const HostDialogRequest* request) {
+BOOL QtStartDialog(const HostDialogRequest* request)
+{
     if (!request || open.count(request->id)) return FALSE;
     QWidget* parent = QtDialogParent(request->owner);
     QDialog* dialog = nullptr;
@@ -303,7 +323,8 @@ BOOL QtStartDialog(const HostDialogRequest* request) {
     return TRUE;
 }
 
-void QtCancelDialog(int id) {
+void QtCancelDialog(int id)
+{
     auto it = open.find(id);
     if (it == open.end()) return;
     QPointer<QDialog> dialog = it->second;

@@ -6,14 +6,16 @@
 
 namespace {
 
-bool IsSet(const char* name) {
+bool IsSet(const char* name)
+{
     const char* value = std::getenv(name);
     return value && *value;
 }
 
 }  // namespace
 
-bool QtPrepareEnvironment() {
+bool QtPrepareEnvironment()
+{
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
     // Wayland refuses to let a program place its own windows, and the tool windows dock by
     // position; XWayland lets them.

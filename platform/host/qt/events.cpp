@@ -8,17 +8,19 @@
 
 namespace {
 
-bool woken = false;         // wake() was called since the last wait returned
+bool woken = false;  // wake() was called since the last wait returned
 
 // What Qt would otherwise do between rounds of its own loop.
-void Settle() {
+void Settle()
+{
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QtSyncWindows();
 }
 
 }  // namespace
 
-BOOL QtWaitEvents() {
+BOOL QtWaitEvents()
+{
     Settle();
     if (QCoreApplication::closingDown()) return FALSE;
     // A Qt callback may have posted a message or invalidated a window without a push (a timer,
@@ -29,12 +31,14 @@ BOOL QtWaitEvents() {
     return TRUE;
 }
 
-void QtPollEvents() {
+void QtPollEvents()
+{
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     Settle();
 }
 
-void QtWake() {
+void QtWake()
+{
     woken = true;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }

@@ -35,7 +35,8 @@ class LocalFileColumns : public QIdentityProxyModel {
 public:
     LocalFileColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), locale(locale) {}
 
-    QVariant data(const QModelIndex& index, int role) const override {
+    QVariant data(const QModelIndex& index, int role) const override
+    {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
         QModelIndex source = mapToSource(index);
@@ -52,7 +53,8 @@ private:
 int TextWidth(const QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); }
 
 // The width a column of the details view needs for its title and for sample.
-int ColumnWidth(QTreeView* view, int column, const QString& sample) {
+int ColumnWidth(QTreeView* view, int column, const QString& sample)
+{
     // A cell pads its text as much as a header section does.
     int padding = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->header());
     return qMax(view->header()->sectionSizeHint(column), TextWidth(view, sample) + padding);
@@ -60,7 +62,8 @@ int ColumnWidth(QTreeView* view, int column, const QString& sample) {
 
 // Makes the columns other than the name fit what the shown folder holds; the name takes the
 // width that remains.
-void FitContents(QFileDialog* d) {
+void FitContents(QFileDialog* d)
+{
     auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;
     for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) view->resizeColumnToContents(column);
@@ -68,7 +71,8 @@ void FitContents(QFileDialog* d) {
 
 }  // namespace
 
-void QtFitFileDialogView(QFileDialog* d) {
+void QtFitFileDialogView(QFileDialog* d)
+{
     d->setProxyModel(new LocalFileColumns(d->locale(), d));
     auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* sidebar = d->findChild<QListView*>(QStringLiteral("sidebar"));

@@ -2,7 +2,8 @@
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
 
-const HostTable* QtHostTable() {
+const HostTable* QtHostTable()
+{
     static const HostTable table = {
         .createWindow = QtCreateWindow,
         .destroyWindow = QtDestroyWindow,

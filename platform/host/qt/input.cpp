@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-UINT QtModifiers(Qt::KeyboardModifiers modifiers) {
+UINT QtModifiers(Qt::KeyboardModifiers modifiers)
+{
     UINT out = 0;
     if (modifiers & Qt::ShiftModifier) out |= HOST_MOD_SHIFT;
     if (modifiers & Qt::ControlModifier) out |= HOST_MOD_CONTROL;
@@ -14,7 +15,8 @@ UINT QtModifiers(Qt::KeyboardModifiers modifiers) {
     return out;
 }
 
-static int ButtonOf(Qt::MouseButton button) {
+static int ButtonOf(Qt::MouseButton button)
+{
     switch (button) {
     case Qt::LeftButton: return HOST_BUTTON_LEFT;
     case Qt::RightButton: return HOST_BUTTON_RIGHT;
@@ -23,7 +25,8 @@ static int ButtonOf(Qt::MouseButton button) {
     }
 }
 
-void QtPushMouse(QMouseEvent* event, QtMouseAction action) {
+void QtPushMouse(QMouseEvent* event, QtMouseAction action)
+{
     QPoint at = event->globalPosition().toPoint();
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
@@ -37,7 +40,8 @@ void QtPushMouse(QMouseEvent* event, QtMouseAction action) {
 }
 
 // The virtual-key code of a Qt key; 0 for keys the program has no use for.
-static UINT VirtualKeyOf(int key) {
+static UINT VirtualKeyOf(int key)
+{
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
     switch (key) {
@@ -65,7 +69,8 @@ static UINT VirtualKeyOf(int key) {
 }
 
 // The character a key types, as WM_CHAR carries it: control keys type their control codes.
-static UINT CharacterOf(QKeyEvent* event) {
+static UINT CharacterOf(QKeyEvent* event)
+{
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return '\r';
@@ -81,7 +86,8 @@ static UINT CharacterOf(QKeyEvent* event) {
     return c == 0x7F ? 0 : static_cast<UINT>(c);
 }
 
-void QtPushKey(QKeyEvent* event, bool down) {
+void QtPushKey(QKeyEvent* event, bool down)
+{
     if (!down && event->isAutoRepeat()) return;
     UINT vk = VirtualKeyOf(event->key());
     UINT character = down ? CharacterOf(event) : 0;

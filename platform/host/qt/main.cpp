@@ -8,12 +8,15 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int optionsStatus = TakeProgramOptions(&argc, argv);
     if (optionsStatus >= 0) return optionsStatus;
     if (!QtPrepareEnvironment()) {
-        std::fprintf(stderr, "tavrolin: エディターを表示する画面がありません (DISPLAY を設定するか、Xvfb の下で起動してください)\n"
-                             "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
+        std::fprintf(
+            stderr,
+            "tavrolin: エディターを表示する画面がありません (DISPLAY を設定するか、Xvfb の下で起動してください)\n"
+            "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
         return 1;
     }
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.

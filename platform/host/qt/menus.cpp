@@ -10,7 +10,8 @@ namespace {
 
 void FillMenu(HostTopLevel* top, QMenu* target, HMENU menu);
 
-void AddItem(HostTopLevel* top, QMenu* target, HMENU menu, int position) {
+void AddItem(HostTopLevel* top, QMenu* target, HMENU menu, int position)
+{
     HostMenuItem item{};
     if (!UserMenuItem(menu, position, &item)) return;
     if (item.separator) {
@@ -38,14 +39,16 @@ void AddItem(HostTopLevel* top, QMenu* target, HMENU menu, int position) {
     });
 }
 
-void FillMenu(HostTopLevel* top, QMenu* target, HMENU menu) {
+void FillMenu(HostTopLevel* top, QMenu* target, HMENU menu)
+{
     target->clear();
     int count = UserMenuItemCount(menu);
     for (int i = 0; i < count; ++i) AddItem(top, target, menu, i);
 }
 
 // Asks the program for the pop-up's states, then shows exactly those.
-void OpenPopup(QPointer<HostTopLevel> top, QMenu* popup, int position) {
+void OpenPopup(QPointer<HostTopLevel> top, QMenu* popup, int position)
+{
     if (!top || !top->hwnd || !top->menu) return;
     UserPushMenuOpening(top->hwnd, position);
     if (!top || !top->hwnd || !top->menu) return;
@@ -55,7 +58,8 @@ void OpenPopup(QPointer<HostTopLevel> top, QMenu* popup, int position) {
 
 }  // namespace
 
-void HostTopLevel::rebuildMenuBar() {
+void HostTopLevel::rebuildMenuBar()
+{
     if (!menu) {
         delete menuBar;
         menuBar = nullptr;
@@ -95,7 +99,8 @@ void HostTopLevel::rebuildMenuBar() {
     }
 }
 
-void QtSetMenuBar(HWND window, HMENU menu) {
+void QtSetMenuBar(HWND window, HMENU menu)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     QSize client = top->client->size();
@@ -105,7 +110,8 @@ void QtSetMenuBar(HWND window, HMENU menu) {
     top->setClientSize(client.width(), client.height());
 }
 
-void QtMenuBarChanged(HWND window) {
+void QtMenuBarChanged(HWND window)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !top->menu) return;
     int before = top->menuBarHeight();

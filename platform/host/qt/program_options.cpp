@@ -21,7 +21,8 @@ const char* const USAGE =
 
 }  // namespace
 
-int TakeProgramOptions(int* argc, char** argv) {
+int TakeProgramOptions(int* argc, char** argv)
+{
     if (*argc < 2) return -1;
     const char* first = argv[1];
     if (std::strcmp(first, "--help") == 0) {

@@ -14,7 +14,7 @@ namespace {
 
 struct TextType {
     const char* name;
-    bool latin1;   // ICCCM's STRING is Latin-1; the others are UTF-8
+    bool latin1;  // ICCCM's STRING is Latin-1; the others are UTF-8
 };
 
 const TextType kTextTypes[] = {
@@ -26,14 +26,16 @@ const TextType kTextTypes[] = {
 
 bool OwnsClipboard() { return QGuiApplication::clipboard()->ownsClipboard(); }
 
-bool X11ListsText() {
+bool X11ListsText()
+{
     for (const TextType& type : kTextTypes)
         if (X11ClipboardLists(type.name)) return true;
     return false;
 }
 
 // Another program's bytes come back as valid UTF-8, whatever they held.
-QByteArray ReadX11Text() {
+QByteArray ReadX11Text()
+{
     std::vector<uint8_t> bytes;
     for (const TextType& type : kTextTypes) {
         if (!X11ClipboardRead(type.name, &bytes)) continue;
@@ -46,7 +48,8 @@ QByteArray ReadX11Text() {
 
 }  // namespace
 
-BOOL QtClipboardSetText(const char* utf8) {
+BOOL QtClipboardSetText(const char* utf8)
+{
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto* data = new QMimeData;
     // Only the program's own content is carried over; another program's stays its own.
@@ -63,7 +66,8 @@ BOOL QtClipboardSetText(const char* utf8) {
     return TRUE;
 }
 
-BOOL QtClipboardHasText() {
+BOOL QtClipboardHasText()
+{
     QtClipboardWatch();
     if (!QtClipboardFollowsX11() || OwnsClipboard()) {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -74,7 +78,8 @@ BOOL QtClipboardHasText() {
     return listed;
 }
 
-size_t QtClipboardGetText(char* buffer, size_t size) {
+size_t QtClipboardGetText(char* buffer, size_t size)
+{
     QtClipboardWatch();
     QByteArray text;
     if (!QtClipboardFollowsX11() || OwnsClipboard()) {

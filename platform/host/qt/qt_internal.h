@@ -27,26 +27,27 @@ class HostTopLevel : public QWidget {
 public:
     HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget);
 
-    HWND hwnd;                  // null once the runtime destroyed the window
+    HWND hwnd;  // null once the runtime destroyed the window
     HostWindowKind kind;
     DWORD style;
     HMENU menu = nullptr;
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
-    QImage pixels;              // the runtime's surface of this window, wrapped, or null
-    RECT pushedFrame{};         // what the runtime was last told, to push only changes
+    QImage pixels;       // the runtime's surface of this window, wrapped, or null
+    RECT pushedFrame{};  // what the runtime was last told, to push only changes
     RECT pushedClient{};
     bool geometryKnown = false;
     bool pushedMinimized = false;
-    std::vector<std::string> dragPaths;   // the files of the drag now over this window
+    std::vector<std::string> dragPaths;  // the files of the drag now over this window
     bool framedOnce = false;
     bool shownBefore = false;
-    unsigned wmFrame = 0;       // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
-    bool checkPlacement = false;   // shown or placed while hidden: its frame is checked once framed
-    int placeTries = 0;         // requests made so far to put its frame where the program asked
-    QPoint placeSeen;           // where the frame was when the last request was made
+    unsigned wmFrame =
+        0;  // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
+    bool checkPlacement = false;  // shown or placed while hidden: its frame is checked once framed
+    int placeTries = 0;           // requests made so far to put its frame where the program asked
+    QPoint placeSeen;             // where the frame was when the last request was made
     qint64 placeAskedAt = 0;
-    qint64 shownAt = -1;        // when it was last shown (ms of a monotonic clock), -1 while hidden
+    qint64 shownAt = -1;  // when it was last shown (ms of a monotonic clock), -1 while hidden
 
     int menuBarHeight() const;
     void layoutChildren();

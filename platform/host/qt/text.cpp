@@ -16,7 +16,8 @@ namespace {
 // The face installed with the project's packages; others only when it is missing.
 constexpr int kDialogFontPixels = 12;
 
-const QFont& DialogFont() {
+const QFont& DialogFont()
+{
     static QFont font = [] {
         QFont f;
         f.setFamilies({QStringLiteral("VL Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
@@ -28,12 +29,14 @@ const QFont& DialogFont() {
     return font;
 }
 
-QString TextOf(const char* text, int length) {
+QString TextOf(const char* text, int length)
+{
     if (!text) return QString();
     return QString::fromUtf8(text, length < 0 ? static_cast<int>(std::strlen(text)) : length);
 }
 
-int QtFlags(UINT flags) {
+int QtFlags(UINT flags)
+{
     int out = Qt::TextSingleLine;
     if (flags & HOST_TEXT_MNEMONIC) out |= Qt::TextShowMnemonic;
     if (flags & HOST_TEXT_CENTER) out |= Qt::AlignHCenter;
@@ -45,7 +48,8 @@ int QtFlags(UINT flags) {
 
 }  // namespace
 
-void QtReportMissingJapaneseFont() {
+void QtReportMissingJapaneseFont()
+{
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) return;
     std::fputs("tavrolin: 日本語のフォントがないため、メニューやダイアログの文字を表示できません。"
                "フォントを入れてください (例: sudo apt-get install fonts-vlgothic)\n"
@@ -60,7 +64,8 @@ void QtReportMissingJapaneseFont() {
     box.exec();
 }
 
-void QtTextMetrics(HostTextMetrics* out) {
+void QtTextMetrics(HostTextMetrics* out)
+{
     QFontMetrics metrics(DialogFont());
     // Windows rounds the mean width of the 52 Latin letters: (width / 26 + 1) / 2.
     int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -69,7 +74,8 @@ void QtTextMetrics(HostTextMetrics* out) {
     out->ascent = metrics.ascent();
 }
 
-void QtMeasureText(const char* text, int length, UINT flags, SIZE* out) {
+void QtMeasureText(const char* text, int length, UINT flags, SIZE* out)
+{
     QFontMetrics metrics(DialogFont());
     QString s = TextOf(text, length);
     int qtFlags = Qt::TextSingleLine | ((flags & HOST_TEXT_MNEMONIC) ? Qt::TextShowMnemonic : 0);
@@ -78,7 +84,8 @@ void QtMeasureText(const char* text, int length, UINT flags, SIZE* out) {
 }
 
 void QtDrawText(const HostSurface* surface, const RECT* clip, const RECT* box, const char* text, int length,
-                COLORREF color, UINT flags) {
+                COLORREF color, UINT flags)
+{
     if (!surface || !surface->pixels || !clip || !box || surface->width <= 0 || surface->height <= 0) return;
     QString s = TextOf(text, length);
     if (s.isEmpty()) return;

@@ -7,11 +7,12 @@
 #include <QLocale>
 #include <QTranslator>
 
-void QtUseJapanese() {
+void QtUseJapanese()
+{
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     // The default locale names the file types Qt shows; widgets take theirs from it.
     QLocale::setDefault(japanese);
-    static QTranslator translator;   // lives as long as the application it is installed in
+    static QTranslator translator;  // lives as long as the application it is installed in
     if (translator.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);

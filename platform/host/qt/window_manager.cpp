@@ -26,18 +26,21 @@ namespace {
 constexpr qint64 kExtentsWaitMs = 1000;
 
 #ifdef TAVROLIN_HAVE_XCB
-xcb_connection_t* Connection() {
+xcb_connection_t* Connection()
+{
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_window_t Root(xcb_connection_t* c) {
+xcb_window_t Root(xcb_connection_t* c)
+{
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
     static std::map<std::string, xcb_atom_t> atoms;
     auto it = atoms.find(name);
     if (it != atoms.end()) return it->second;
@@ -51,7 +54,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 // The first count 32-bit values of a property, or false when it is not set.
 bool ReadCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t* out,
-                   int count) {
+                   int count)
+{
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, count), nullptr);
     bool got = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4 * count;
@@ -63,7 +67,8 @@ bool ReadCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property
 xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->winId()); }
 
 // The outermost window around ours below the root: the frame the window manager moves.
-xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window) {
+xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
+{
     xcb_window_t root = Root(c);
     for (;;) {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
@@ -74,7 +79,8 @@ xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window) {
     }
 }
 
-void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
+void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask)
+{
     // Our event mask on a window is one value: keep what Qt selected there.
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
@@ -83,7 +89,8 @@ void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
 }
 
-HostTopLevel* FindByFrame(xcb_window_t frame) {
+HostTopLevel* FindByFrame(xcb_window_t frame)
+{
     static HostTopLevel* found;
     static xcb_window_t wanted;
     found = nullptr;
@@ -97,7 +104,8 @@ HostTopLevel* FindByFrame(xcb_window_t frame) {
 // A window manager that moves a frame while it is dragged need not tell the window inside
 // (openbox tells at the release): each move of a frame is passed on as the synthetic
 // ConfigureNotify at root coordinates that Qt takes a move from.
-void TellMoved(xcb_connection_t* c, HostTopLevel* top) {
+void TellMoved(xcb_connection_t* c, HostTopLevel* top)
+{
     xcb_window_t window = XidOf(top);
     xcb_translate_coordinates_reply_t* at =
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr);
@@ -118,7 +126,8 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top) {
 
 // Owned windows lie above their owner; a window manager that restacks the owner alone (openbox
 // when a menu of the owner closes) has them raised back at once.
-void KeepOwnedAbove(xcb_connection_t* c) {
+void KeepOwnedAbove(xcb_connection_t* c)
+{
     std::vector<uint32_t> stack(1024);
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
@@ -139,7 +148,8 @@ void KeepOwnedAbove(xcb_connection_t* c) {
 
 class FrameWatch : public QAbstractNativeEventFilter {
 public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
         if (type != "xcb_generic_event_t") return false;
         xcb_connection_t* c = Connection();
         auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -152,7 +162,8 @@ public:
         }
         case XCB_PROPERTY_NOTIFY: {
             auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (property->window == Root(c) && property->atom == Atom(c, "_NET_CLIENT_LIST_STACKING")) KeepOwnedAbove(c);
+            if (property->window == Root(c) && property->atom == Atom(c, "_NET_CLIENT_LIST_STACKING"))
+                KeepOwnedAbove(c);
             break;
         }
         default: break;
@@ -164,13 +175,15 @@ public:
 
 }  // namespace
 
-bool QtFrameCorner(HostTopLevel* top, QPoint* out) {
+bool QtFrameCorner(HostTopLevel* top, QPoint* out)
+{
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return false;
     uint32_t e[4];
     // kwin tells no frame at all before it has made the real one.
-    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) || !(e[0] | e[1] | e[2] | e[3]))
+    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
+        !(e[0] | e[1] | e[2] | e[3]))
         return false;
     xcb_translate_coordinates_reply_t* at =
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
@@ -185,7 +198,8 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out) {
 #endif
 }
 
-bool QtMoveFrame(HostTopLevel* top, QPoint corner) {
+bool QtMoveFrame(HostTopLevel* top, QPoint corner)
+{
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return false;
@@ -211,7 +225,8 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner) {
 #endif
 }
 
-bool QtInFrame(HostTopLevel* top) {
+bool QtInFrame(HostTopLevel* top)
+{
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return true;
@@ -222,7 +237,8 @@ bool QtInFrame(HostTopLevel* top) {
 #endif
 }
 
-void QtWatchFrame(HostTopLevel* top) {
+void QtWatchFrame(HostTopLevel* top)
+{
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return;
@@ -242,7 +258,8 @@ void QtWatchFrame(HostTopLevel* top) {
 #endif
 }
 
-bool QtWindowManagerPresent() {
+bool QtWindowManagerPresent()
+{
     static int present = -1;
     if (present >= 0) return present == 1;
     present = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
@@ -255,7 +272,8 @@ bool QtWindowManagerPresent() {
     return present == 1;
 }
 
-bool QtFramedExtents(HostTopLevel* top, QMargins* out) {
+bool QtFramedExtents(HostTopLevel* top, QMargins* out)
+{
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return false;
@@ -267,7 +285,8 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out) {
     QElapsedTimer waited;
     waited.start();
     bool answered = false;
-    while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) && waited.elapsed() < kExtentsWaitMs)
+    while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) &&
+           waited.elapsed() < kExtentsWaitMs)
         QThread::msleep(5);
     if (!answered) return false;
     *out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));

@@ -20,9 +20,9 @@
 
 namespace {
 
-std::map<HWND, HostTopLevel*> windows;   // every window the runtime created and not yet destroyed
-HWND pushedActive = nullptr;             // the active window the runtime was last told about
-QElapsedTimer shownClock;                // started with the first window
+std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
+HWND pushedActive = nullptr;            // the active window the runtime was last told about
+QElapsedTimer shownClock;               // started with the first window
 // How long a shown window may stay unframed under a window manager before its bare extents count.
 constexpr qint64 kFramingWaitMs = 1000;
 // Requests to the window manager to put a frame where the program placed it, at most.
@@ -30,11 +30,13 @@ constexpr int kPlaceTries = 3;
 
 RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool SameRect(const RECT& a, const RECT& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Qt::WindowFlags FlagsFor(const HostWindowDesc& desc) {
+Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
+{
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
     switch (desc.kind) {
@@ -51,7 +53,8 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc) {
 }
 
 // A window the program owns that is not one of the runtime's (a system dialog) maps to none.
-HWND WindowOfWidget(QWidget* widget) {
+HWND WindowOfWidget(QWidget* widget)
+{
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* top = qobject_cast<HostTopLevel*>(w)) return top->hwnd;
         if (w->isWindow()) return nullptr;
@@ -69,7 +72,8 @@ struct MeasuredFrames {
     QMargins main, tool;
 };
 
-const MeasuredFrames& Measured() {
+const MeasuredFrames& Measured()
+{
     static const MeasuredFrames measured = [] {
         MeasuredFrames m;
         if (!QtWindowManagerPresent()) return m;
@@ -99,13 +103,15 @@ const MeasuredFrames& Measured() {
 // Whether the window manager has put this window in its frame: its client lies inside the frame.
 // Only the corners count: while a window is mapped again Qt may hold frame margins of no
 // window manager's making, whose only change is in the frame's size.
-bool Framed(QWidget* top) {
+bool Framed(QWidget* top)
+{
     QRect f = top->frameGeometry(), g = top->geometry();
     return f.left() < g.left() || f.top() < g.top();
 }
 
 // Brings a window to the front where the platform has a front at all.
-void Raise(QWidget* top) {
+void Raise(QWidget* top)
+{
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
 }
 
@@ -113,7 +119,8 @@ void Raise(QWidget* top) {
 
 // Owned windows lie above their owner, as on the system the program was written for; a window
 // manager that raises the owner on a click does not always lift them with it.
-void HostTopLevel::raiseOwned() {
+void HostTopLevel::raiseOwned()
+{
     for (QObject* child : children()) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
@@ -123,13 +130,15 @@ void HostTopLevel::raiseOwned() {
     }
 }
 
-bool HostTopLevel::event(QEvent* event) {
+bool HostTopLevel::event(QEvent* event)
+{
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style) {
+    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style)
+{
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
     if (desc.icon) setWindowIcon(QtIconOf(*desc.icon));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -146,13 +155,15 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
 
 int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
 
-void HostTopLevel::layoutChildren() {
+void HostTopLevel::layoutChildren()
+{
     int bar = menuBarHeight();
     if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
     client->setGeometry(0, bar, width(), std::max(0, height() - bar));
 }
 
-void HostTopLevel::setClientSize(int width, int height) {
+void HostTopLevel::setClientSize(int width, int height)
+{
     QSize size(std::max(width, 1), std::max(height, 0) + menuBarHeight());
     if (style & WS_THICKFRAME) {
         setMinimumSize(1, menuBarHeight());
@@ -163,7 +174,8 @@ void HostTopLevel::setClientSize(int width, int height) {
     layoutChildren();
 }
 
-void HostTopLevel::closeEvent(QCloseEvent* event) {
+void HostTopLevel::closeEvent(QCloseEvent* event)
+{
     // The close box only asks; the program decides in its WM_CLOSE handling.
     event->ignore();
     if (hwnd) {
@@ -171,12 +183,14 @@ void HostTopLevel::closeEvent(QCloseEvent* event) {
     }
 }
 
-void HostTopLevel::resizeEvent(QResizeEvent* event) {
+void HostTopLevel::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     layoutChildren();
 }
 
-static std::vector<std::string> DroppedPaths(const QMimeData* data) {
+static std::vector<std::string> DroppedPaths(const QMimeData* data)
+{
     std::vector<std::string> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
@@ -189,18 +203,21 @@ static std::vector<std::string> DroppedPaths(const QMimeData* data) {
     return paths;
 }
 
-void HostTopLevel::dragEnterEvent(QDragEnterEvent* event) {
+void HostTopLevel::dragEnterEvent(QDragEnterEvent* event)
+{
     dragPaths = DroppedPaths(event->mimeData());
     if (!dragPaths.empty()) event->acceptProposedAction();
 }
 
-void HostTopLevel::dragMoveEvent(QDragMoveEvent* event) {
+void HostTopLevel::dragMoveEvent(QDragMoveEvent* event)
+{
     if (!dragPaths.empty()) event->acceptProposedAction();
 }
 
 void HostTopLevel::dragLeaveEvent(QDragLeaveEvent*) { dragPaths.clear(); }
 
-void HostTopLevel::dropEvent(QDropEvent* event) {
+void HostTopLevel::dropEvent(QDropEvent* event)
+{
     std::vector<std::string> paths = DroppedPaths(event->mimeData());
     // Some sources refuse a second transfer at the drop's time stamp; the list that came with
     // the enter of the same drag names the same files.
@@ -213,7 +230,8 @@ void HostTopLevel::dropEvent(QDropEvent* event) {
     if (UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()))) event->acceptProposedAction();
 }
 
-bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
+bool HostTopLevel::eventFilter(QObject* watched, QEvent* event)
+{
     // Over the menu bar the program sees non-client moves, as over any part of its frame.
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
@@ -223,7 +241,8 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner) {
+HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
+{
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -232,7 +251,8 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     QtApplyCursor(this);
 }
 
-void HostClientView::paintEvent(QPaintEvent* event) {
+void HostClientView::paintEvent(QPaintEvent* event)
+{
     QPainter painter(this);
     QRect image = top->pixels.rect();
     for (const QRect& r : event->region()) {
@@ -244,7 +264,8 @@ void HostClientView::paintEvent(QPaintEvent* event) {
 }
 
 void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
-void HostClientView::mousePressEvent(QMouseEvent* event) {
+void HostClientView::mousePressEvent(QMouseEvent* event)
+{
     top->raiseOwned();
     QtPushMouse(event, QT_MOUSE_PRESS);
 }
@@ -254,7 +275,8 @@ void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(eve
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 
-bool HostClientView::event(QEvent* event) {
+bool HostClientView::event(QEvent* event)
+{
     // Tab and Shift+Tab belong to the program's dialog manager, not to Qt's focus chain.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -266,12 +288,14 @@ bool HostClientView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-HostTopLevel* QtFindWindow(HWND window) {
+HostTopLevel* QtFindWindow(HWND window)
+{
     auto it = windows.find(window);
     return it == windows.end() ? nullptr : it->second;
 }
 
-void QtForEachWindow(void (*visit)(HostTopLevel* top)) {
+void QtForEachWindow(void (*visit)(HostTopLevel* top))
+{
     for (auto& [hwnd, top] : windows) visit(top);
 }
 
@@ -279,12 +303,14 @@ QWidget* QtDialogParent(HWND owner) { return QtFindWindow(owner); }
 
 QWidget* QtHostTopLevel(HWND window) { return QtFindWindow(window); }
 
-QWidget* QtHostClientWidget(HWND window) {
+QWidget* QtHostClientWidget(HWND window)
+{
     HostTopLevel* top = QtFindWindow(window);
     return top ? top->client : nullptr;
 }
 
-BOOL QtCreateWindow(const HostWindowDesc* desc) {
+BOOL QtCreateWindow(const HostWindowDesc* desc)
+{
     if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
     if (!shownClock.isValid()) shownClock.start();
@@ -293,7 +319,8 @@ BOOL QtCreateWindow(const HostWindowDesc* desc) {
     return TRUE;
 }
 
-void QtDestroyWindow(HWND window) {
+void QtDestroyWindow(HWND window)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     windows.erase(window);
@@ -311,7 +338,8 @@ void QtDestroyWindow(HWND window) {
     top->deleteLater();
 }
 
-void QtShowWindow(HWND window, HostShow how, BOOL activate) {
+void QtShowWindow(HWND window, HostShow how, BOOL activate)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
@@ -335,7 +363,8 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate) {
     }
 }
 
-void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
+void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !frame || !client) return;
     // The frame's corner is placed (Qt positions a top-level by its outer frame); the size
@@ -369,11 +398,13 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client) {
     top->checkPlacement = true;
 }
 
-void QtSetTitle(HWND window, const char* title) {
+void QtSetTitle(HWND window, const char* title)
+{
     if (HostTopLevel* top = QtFindWindow(window)) top->setWindowTitle(QString::fromUtf8(title ? title : ""));
 }
 
-void QtEnableWindow(HWND window, BOOL enable) {
+void QtEnableWindow(HWND window, BOOL enable)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     // Only this window's own widgets: its owned windows and dialogs stay usable.
@@ -381,7 +412,8 @@ void QtEnableWindow(HWND window, BOOL enable) {
     if (top->menuBar) top->menuBar->setEnabled(enable);
 }
 
-void QtActivateWindow(HWND window) {
+void QtActivateWindow(HWND window)
+{
     HostTopLevel* top = QtFindWindow(window);
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
@@ -391,7 +423,8 @@ void QtActivateWindow(HWND window) {
     top->activateWindow();
 }
 
-void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count) {
+void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
+{
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !surface || !surface->pixels || surface->width <= 0 || surface->height <= 0) return;
     // The runtime's surface is shown as it is, without a copy: its memory stays put while its
@@ -408,7 +441,8 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
     }
 }
 
-void QtFrameMetrics(HostFrameMetrics* out) {
+void QtFrameMetrics(HostFrameMetrics* out)
+{
     // Estimates for windows not shown yet; the real extents of each shown window are pushed.
     // Without a window manager a frame has no decorations at all.
     static int menuBar = [] {
@@ -449,7 +483,8 @@ void QtFrameMetrics(HostFrameMetrics* out) {
     }
 }
 
-void QtScreenRect(RECT* out) {
+void QtScreenRect(RECT* out)
+{
     QScreen* screen = QGuiApplication::primaryScreen();
     *out = screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
 }
@@ -458,7 +493,8 @@ void QtScreenRect(RECT* out) {
 // the program put it before the program hears of a move. Qt's idea of the frame may still be an
 // earlier frame's, so the X server's counts. Qt is asked first; a window manager that put the
 // frame elsewhere all the same is asked directly. True while the window is being moved there.
-static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
+static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
+{
     QPoint asked(top->pushedFrame.left, top->pushedFrame.top), real;
     if (!QtFrameCorner(top, &real)) {
         if (QtWindowManagerPresent() && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return true;
@@ -475,7 +511,7 @@ static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
         return false;
     }
     if (top->placeTries > 0 && real == top->placeSeen && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
-        return true;   // the window manager has not acted on the last request yet
+        return true;  // the window manager has not acted on the last request yet
     // Qt first, which knows the frame by now; then the window manager asked directly.
     if (top->placeTries == 0) top->move(asked);
     else QtMoveFrame(top, asked);
@@ -485,7 +521,8 @@ static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame) {
     return true;
 }
 
-static void SyncWindow(HostTopLevel* top) {
+static void SyncWindow(HostTopLevel* top)
+{
     if (!top->hwnd) return;
     bool minimized = top->isMinimized();
     if (minimized != top->pushedMinimized) {
@@ -522,7 +559,8 @@ static void SyncWindow(HostTopLevel* top) {
     UserPushFrameChanged(top->hwnd, &frame, &client);
 }
 
-void QtSyncWindows() {
+void QtSyncWindows()
+{
     std::vector<HostTopLevel*> list;
     for (auto& [hwnd, top] : windows) list.push_back(top);
     for (HostTopLevel* top : list) {

@@ -32,18 +32,17 @@ constexpr auto kTransferWait = std::chrono::seconds(10);
 // Nothing is taken that is larger than the largest picture the editor opens, with its headers.
 constexpr size_t kMaxTransferBytes = (size_t(1) << 30) + (size_t(1) << 16);
 constexpr uint32_t kMaxListedTypes = 1024;
-constexpr uint8_t kEventTypeMask = 0x7f;   // the top bit marks events sent by another client
+constexpr uint8_t kEventTypeMask = 0x7f;  // the top bit marks events sent by another client
 
 struct FreeReply {
     void operator()(void* p) const { std::free(p); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t* connection = nullptr;
-xcb_window_t window = XCB_NONE;      // ours, input-only: the requestor of every conversion
+xcb_window_t window = XCB_NONE;  // ours, input-only: the requestor of every conversion
 uint8_t xfixesFirstEvent = 0;
-uint32_t qtIdBase = 0;               // ids of windows Qt's connection makes
+uint32_t qtIdBase = 0;  // ids of windows Qt's connection makes
 uint32_t qtIdMask = 0;
 xcb_atom_t clipboardAtom = XCB_NONE;
 xcb_atom_t targetsAtom = XCB_NONE;
@@ -55,12 +54,12 @@ std::map<std::string, xcb_atom_t> atoms;
 // What is known of the current owner; everything is forgotten when it changes.
 struct Owner {
     unsigned long generation = 0;
-    xcb_timestamp_t time = XCB_CURRENT_TIME;   // of the change; every request to this owner carries it
+    xcb_timestamp_t time = XCB_CURRENT_TIME;  // of the change; every request to this owner carries it
     bool ours = false;
     bool listPending = false;
     Clock::time_point listDeadline;
     std::vector<xcb_atom_t> types;
-    bool silent = false;                       // it let a wait run out: it is asked nothing more
+    bool silent = false;  // it let a wait run out: it is asked nothing more
 };
 Owner owner;
 bool changeSeen = false;
@@ -68,10 +67,11 @@ bool changeSeen = false;
 // The one data request in flight.
 xcb_atom_t awaitedType = XCB_NONE;
 bool answered = false;
-xcb_atom_t answerProperty = XCB_NONE;        // XCB_NONE: refused
-int newChunks = 0;                           // writes to dataProperty since the answer came
+xcb_atom_t answerProperty = XCB_NONE;  // XCB_NONE: refused
+int newChunks = 0;                     // writes to dataProperty since the answer came
 
-xcb_atom_t Intern(const char* name) {
+xcb_atom_t Intern(const char* name)
+{
     auto known = atoms.find(name);
     if (known != atoms.end()) return known->second;
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -81,7 +81,8 @@ xcb_atom_t Intern(const char* name) {
     return atom;
 }
 
-void AskForList() {
+void AskForList()
+{
     owner.listPending = true;
     owner.listDeadline = Clock::now() + kListWait;
     xcb_delete_property(connection, window, listProperty);
@@ -89,7 +90,8 @@ void AskForList() {
     xcb_flush(connection);
 }
 
-void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time) {
+void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time)
+{
     unsigned long generation = owner.generation + 1;
     owner = Owner{};
     owner.generation = generation;
@@ -101,14 +103,16 @@ void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time) {
 }
 
 // A list that did not come in time counts as empty, and a late one is not taken.
-void ExpireList() {
+void ExpireList()
+{
     if (owner.listPending && Clock::now() >= owner.listDeadline) {
         owner.listPending = false;
         owner.silent = true;
     }
 }
 
-void TakeList(xcb_atom_t property) {
+void TakeList(xcb_atom_t property)
+{
     owner.listPending = false;
     if (property == XCB_NONE) return;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -119,7 +123,8 @@ void TakeList(xcb_atom_t property) {
     owner.types.assign(listed, listed + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-void Handle(const xcb_generic_event_t* event) {
+void Handle(const xcb_generic_event_t* event)
+{
     uint8_t type = event->response_type & kEventTypeMask;
     if (type == xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
@@ -145,7 +150,8 @@ void Handle(const xcb_generic_event_t* event) {
     }
 }
 
-void Drain() {
+void Drain()
+{
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
         Handle(event);
         std::free(event);
@@ -153,7 +159,8 @@ void Drain() {
 }
 
 // Sleeps until the socket has something or the deadline passes, then handles what came.
-void WaitOnce(Clock::time_point deadline) {
+void WaitOnce(Clock::time_point deadline)
+{
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left > 0 && !xcb_connection_has_error(connection)) {
         pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
@@ -164,22 +171,25 @@ void WaitOnce(Clock::time_point deadline) {
 
 // Handles events until done() or the deadline; false when the deadline came first or the owner
 // changed meanwhile.
-template <typename Done>
-bool WaitUntil(Done done, Clock::time_point deadline, unsigned long generation) {
-    while (!done() && owner.generation == generation && Clock::now() < deadline && !xcb_connection_has_error(connection))
+template <typename Done> bool WaitUntil(Done done, Clock::time_point deadline, unsigned long generation)
+{
+    while (!done() && owner.generation == generation && Clock::now() < deadline &&
+           !xcb_connection_has_error(connection))
         WaitOnce(deadline);
     return done() && owner.generation == generation;
 }
 
 // Reads and deletes the data property; deleting it is what asks an INCR owner for its next chunk.
-Reply<xcb_get_property_reply_t> TakeData(size_t room) {
+Reply<xcb_get_property_reply_t> TakeData(size_t room)
+{
     uint32_t words = static_cast<uint32_t>((room + 3) / 4);
     return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
         connection, xcb_get_property(connection, 1, window, dataProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
         nullptr));
 }
 
-bool Append(const xcb_get_property_reply_t* reply, std::vector<uint8_t>* bytes) {
+bool Append(const xcb_get_property_reply_t* reply, std::vector<uint8_t>* bytes)
+{
     size_t length = static_cast<size_t>(xcb_get_property_value_length(reply));
     if (reply->bytes_after != 0 || length > kMaxTransferBytes - bytes->size()) return false;
     const auto* value = static_cast<const uint8_t*>(xcb_get_property_value(reply));
@@ -188,7 +198,8 @@ bool Append(const xcb_get_property_reply_t* reply, std::vector<uint8_t>* bytes) 
 }
 
 // Each chunk is waited for a step at most and the whole for kTransferWait; an empty chunk ends it.
-bool ReadChunks(Clock::time_point started, unsigned long generation, std::vector<uint8_t>* bytes) {
+bool ReadChunks(Clock::time_point started, unsigned long generation, std::vector<uint8_t>* bytes)
+{
     Clock::time_point endOfTransfer = started + kTransferWait;
     for (;;) {
         Clock::time_point deadline = std::min(Clock::now() + kStepWait, endOfTransfer);
@@ -204,7 +215,8 @@ bool ReadChunks(Clock::time_point started, unsigned long generation, std::vector
     }
 }
 
-bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes) {
+bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes)
+{
     unsigned long generation = owner.generation;
     Clock::time_point started = Clock::now();
     awaitedType = type;
@@ -232,7 +244,8 @@ bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-bool X11ClipboardStart(xcb_connection_t* qtConnection) {
+bool X11ClipboardStart(xcb_connection_t* qtConnection)
+{
     if (connection) return true;
     if (!qtConnection) return false;
     int screenNumber = 0;
@@ -279,19 +292,22 @@ bool X11ClipboardStart(xcb_connection_t* qtConnection) {
 
 int X11ClipboardSocket() { return connection ? xcb_get_file_descriptor(connection) : -1; }
 
-bool X11ClipboardDispatch() {
+bool X11ClipboardDispatch()
+{
     if (!connection) return false;
     Drain();
     return !xcb_connection_has_error(connection);
 }
 
-bool X11ClipboardTakeChange() {
+bool X11ClipboardTakeChange()
+{
     bool seen = changeSeen;
     changeSeen = false;
     return seen;
 }
 
-bool X11ClipboardLists(const char* type) {
+bool X11ClipboardLists(const char* type)
+{
     if (!connection) return false;
     Drain();
     for (ExpireList(); owner.listPending && !xcb_connection_has_error(connection); ExpireList())
@@ -303,7 +319,8 @@ bool X11ClipboardLists(const char* type) {
     return listed;
 }
 
-bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes) {
+bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes)
+{
     bytes->clear();
     if (!X11ClipboardLists(type)) return false;
     bool read = Read(Intern(type), bytes);
@@ -319,7 +336,8 @@ int X11ClipboardSocket() { return -1; }
 bool X11ClipboardDispatch() { return false; }
 bool X11ClipboardTakeChange() { return false; }
 bool X11ClipboardLists(const char*) { return false; }
-bool X11ClipboardRead(const char*, std::vector<uint8_t>* bytes) {
+bool X11ClipboardRead(const char*, std::vector<uint8_t>* bytes)
+{
     bytes->clear();
     return false;
 }
