@@ -207,7 +207,9 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
     ASSERT_NE(w, nullptr);
     made.push_back(w);
     Pump(50);
-    QIcon icon = QtHostClientWidget(w)->window()->windowIcon();
+    QWindow* native = QtHostClientWidget(w)->window()->windowHandle();
+    ASSERT_NE(native, nullptr);
+    QIcon icon = native->icon();
     ASSERT_FALSE(icon.isNull());
     QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(32, 32));
@@ -215,6 +217,10 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 32 * 32 / 4) << "the icon's own pixels, not an empty picture";
+    HWND tool = MakeWindow(320, 100, 60, 80, WS_EX_TOOLWINDOW, w, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    Pump(50);
+    EXPECT_TRUE(QtHostClientWidget(tool)->window()->windowHandle()->icon().isNull())
+        << "an owned tool window keeps its caption for its title";
     DestroyWindow(w);
     UnregisterClassA("QtIconClass", testInstance);
 }

@@ -31,6 +31,9 @@ public:
     HostWindowKind kind;
     DWORD style;
     HMENU menu = nullptr;
+    // The class icon, given to the native window only: a widget's icon would also show on the
+    // owned tool windows, whose captions have no room for it.
+    QIcon icon;
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
     QImage pixels;       // the runtime's surface of this window, wrapped, or null

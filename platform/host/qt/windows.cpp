@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -133,6 +134,7 @@ void HostTopLevel::raiseOwned()
 bool HostTopLevel::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) raiseOwned();
+    if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
     return QWidget::event(event);
 }
 
@@ -140,7 +142,7 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style)
 {
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
-    if (desc.icon) setWindowIcon(QtIconOf(*desc.icon));
+    if (desc.icon) icon = QtIconOf(*desc.icon);
     setAttribute(Qt::WA_DeleteOnClose, false);
     client = new HostClientView(this);
     setFocusProxy(client);
