@@ -1,7 +1,5 @@
 // The three dialog templates: Image size (138), the transparency box (139) and the color box (140).
 // Positions and sizes are in dialog units; controls are listed in tab and z order.
-#include <iterator>
-
 #include "platform/win32.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
@@ -65,50 +63,32 @@ static const RES_DLGITEM colorBoxItems[] = {
     {IDC_BASIC_COLOR_15, "static", "", SWATCH_STYLE, 0, 14, 136, 9, 10},
 };
 
-const RES_DIALOG imageSizeDialog = {FALSE,
-                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                    0,
-                                    0,
-                                    0,
-                                    122,
-                                    79,
-                                    "画像のサイズ",
-                                    DIALOG_FONT_POINTS,
-                                    DIALOG_FONT_WEIGHT_NORMAL,
-                                    FALSE,
-                                    DIALOG_FONT_DEFAULT_CHARSET,
-                                    DIALOG_FONT_FACE,
-                                    imageSizeItems,
-                                    static_cast<int>(std::size(imageSizeItems))};
+// A template at (0, 0) in the one font every template names; the caller places the window.
+template <size_t N>
+static constexpr RES_DIALOG DialogAtOrigin(BOOL extended, DWORD style, DWORD exStyle, SHORT cx, SHORT cy,
+                                           LPCSTR caption, const RES_DLGITEM (&items)[N])
+{
+    RES_DIALOG dialog{};
+    dialog.extended = extended;
+    dialog.style = style;
+    dialog.exStyle = exStyle;
+    dialog.cx = cx;
+    dialog.cy = cy;
+    dialog.caption = caption;
+    dialog.pointSize = DIALOG_FONT_POINTS;
+    dialog.weight = DIALOG_FONT_WEIGHT_NORMAL;
+    dialog.charset = DIALOG_FONT_DEFAULT_CHARSET;
+    dialog.faceName = DIALOG_FONT_FACE;
+    dialog.items = items;
+    dialog.count = static_cast<int>(N);
+    return dialog;
+}
 
-const RES_DIALOG alphaBoxDialog = {TRUE,
-                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                   WS_EX_TOOLWINDOW,
-                                   0,
-                                   0,
-                                   25,
-                                   113,
-                                   "透明",
-                                   DIALOG_FONT_POINTS,
-                                   DIALOG_FONT_WEIGHT_NORMAL,
-                                   FALSE,
-                                   DIALOG_FONT_DEFAULT_CHARSET,
-                                   DIALOG_FONT_FACE,
-                                   alphaBoxItems,
-                                   static_cast<int>(std::size(alphaBoxItems))};
+static const DWORD MODAL_DIALOG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+static const DWORD TOOL_BOX_STYLE = MODAL_DIALOG_STYLE | WS_CLIPSIBLINGS;
 
-const RES_DIALOG colorBoxDialog = {TRUE,
-                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                   WS_EX_TOOLWINDOW,
-                                   0,
-                                   0,
-                                   25,
-                                   148,
-                                   "ｶﾗｰ",
-                                   DIALOG_FONT_POINTS,
-                                   DIALOG_FONT_WEIGHT_NORMAL,
-                                   FALSE,
-                                   DIALOG_FONT_DEFAULT_CHARSET,
-                                   DIALOG_FONT_FACE,
-                                   colorBoxItems,
-                                   static_cast<int>(std::size(colorBoxItems))};
+const RES_DIALOG imageSizeDialog =
+    DialogAtOrigin(FALSE, MODAL_DIALOG_STYLE, 0, 122, 79, "画像のサイズ", imageSizeItems);
+const RES_DIALOG alphaBoxDialog =
+    DialogAtOrigin(TRUE, TOOL_BOX_STYLE, WS_EX_TOOLWINDOW, 25, 113, "透明", alphaBoxItems);
+const RES_DIALOG colorBoxDialog = DialogAtOrigin(TRUE, TOOL_BOX_STYLE, WS_EX_TOOLWINDOW, 25, 148, "ｶﾗｰ", colorBoxItems);

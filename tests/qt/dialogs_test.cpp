@@ -91,6 +91,22 @@ void WhileModal(std::function<bool()> step)
     timer->start(MODAL_TICK_MS);
 }
 
+// The filter list the editor's own file dialogs give.
+const char BMP_FILTER[] = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
+
+// A file dialog request owned by `owner`, its name read from and written to `file`.
+OPENFILENAMEA FileRequest(HWND owner, char (&file)[MAX_PATH], DWORD flags, const char* filter = nullptr)
+{
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = flags;
+    return ofn;
+}
+
 std::set<QString> Listed(QFileDialog* d, const QString& folder)
 {
     std::set<QString> names;
@@ -243,14 +259,8 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
         return true;
     });
     char file[MAX_PATH] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = main;
-    ofn.lpstrFilter = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, BMP_FILTER);
     ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_FALSE(modalInQt) << "Qt runs no modal loop of its own";
     EXPECT_FALSE(ownerEnabled) << "the runtime disabled the owner";
@@ -291,12 +301,7 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
         });
         char file[MAX_PATH] = "";
         std::snprintf(file, sizeof file, "%s", c.proposed.c_str());
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = main;
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.Flags = OFN_HIDEREADONLY;
+        OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY);
         ASSERT_TRUE(GetSaveFileNameA(&ofn)) << c.what;
         EXPECT_EQ(std::string(file), c.proposed) << c.what;
     }
@@ -422,12 +427,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
     });
     char file[MAX_PATH];
     std::snprintf(file, sizeof file, "%s", QFile::encodeName(existing).constData());
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = main;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.Flags = OFN_OVERWRITEPROMPT;
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_OVERWRITEPROMPT);
     EXPECT_FALSE(GetSaveFileNameA(&ofn));
     for (int pid : inputs) StopProgram(pid);
     EXPECT_EQ(typed.toStdString(), "xyz") << "typed after answering no, the name replaces the selected one";
@@ -489,12 +489,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
     });
     char file[MAX_PATH];
     std::snprintf(file, sizeof file, "%s/", QFile::encodeName(folder.path()).constData());
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = main;
-    ofn.lpstrFilter = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
+    OPENFILENAMEA ofn = FileRequest(main, file, 0, BMP_FILTER);
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     for (const auto& f : files) {
         EXPECT_EQ(shown[f.name].first.toStdString(), f.size) << f.name;
@@ -550,11 +545,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
     });
     char file[MAX_PATH];
     std::snprintf(file, sizeof file, "%s/", QFile::encodeName(folder.path()).constData());
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = main;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
+    OPENFILENAMEA ofn = FileRequest(main, file, 0);
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     for (int pid : inputs) StopProgram(pid);
     EXPECT_TRUE(QFile::exists(kept)) << "answered no, the file stays";

@@ -2,6 +2,7 @@
 // its list of formats: the window comes at once, drawing goes on when the owner changes, Edit
 // opens, and Paste gives up quickly with its message and keeps the picture.
 #include "qt_fixture.h"
+#include "editor_menus.h"
 
 #include "app/app.h"
 #include "clipboard/floating.h"
@@ -31,18 +32,6 @@ namespace {
 const qint64 kBoundMs = 3000;
 const qint64 kGiveUpMs = 20000;  // a phase that has not happened by then has failed
 const int kPasteItem = 3;
-
-QMenu* EditMenu()
-{
-    auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
-    return bar && bar->actions().size() > 1 ? bar->actions()[1]->menu() : nullptr;
-}
-
-void OpenEditMenu()
-{
-    auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
-}
 
 QMessageBox* ShownMessageBox()
 {

@@ -1,6 +1,7 @@
 // The editor's menus in real windows: opening Edit while a pasted picture floats and the
 // transparency box is the active window ends paste mode first, then shows the states set.
 #include "qt_fixture.h"
+#include "editor_menus.h"
 
 #include "app/app.h"
 #include "clipboard/floating.h"
@@ -20,18 +21,6 @@
 #include <fstream>
 
 namespace {
-
-QMenu* EditMenu()
-{
-    auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
-    return bar && bar->actions().size() > 1 ? bar->actions()[1]->menu() : nullptr;
-}
-
-void OpenEditMenu()
-{
-    auto* bar = QtHostTopLevel(mainWindow)->findChild<QMenuBar*>();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
-}
 
 // Copies a small 24-bit picture as another part of the program would.
 void CopyPicture()
