@@ -89,25 +89,20 @@ void BM_FloodFillUniform24(benchmark::State& state)
     state.counters["stack_bytes"] = static_cast<double>(GdiFloodFillPeakBytes());
 }
 
-void BM_FloodFillMaze24(benchmark::State& state)
+// A maze made by `make`, filled and judged per filled pixel against the uniform fill.
+void RunMaze(benchmark::State& state, size_t (*make)(bench::Section&))
 {
     bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
-    size_t open = MakeMaze(maze);
+    size_t open = make(maze);
     Clear(uniform, A);
     double perPixel = static_cast<double>(open) / (static_cast<double>(SIZE) * SIZE);
     bench::RunRatio(state, Filler{maze.dc}, Filler{uniform.dc}, MAZE_LIMIT, perPixel);
     state.counters["filled_pixels"] = static_cast<double>(open);
 }
 
-void BM_FloodFillVerticalMaze24(benchmark::State& state)
-{
-    bench::Section maze(SIZE, SIZE, 24), uniform(SIZE, SIZE, 24);
-    size_t open = MakeVerticalMaze(maze);
-    Clear(uniform, A);
-    double perPixel = static_cast<double>(open) / (static_cast<double>(SIZE) * SIZE);
-    bench::RunRatio(state, Filler{maze.dc}, Filler{uniform.dc}, MAZE_LIMIT, perPixel);
-    state.counters["filled_pixels"] = static_cast<double>(open);
-}
+void BM_FloodFillMaze24(benchmark::State& state) { RunMaze(state, MakeMaze); }
+
+void BM_FloodFillVerticalMaze24(benchmark::State& state) { RunMaze(state, MakeVerticalMaze); }
 
 void BM_FloodFillMazeStack(benchmark::State& state)
 {

@@ -91,6 +91,14 @@ void WhileModal(std::function<bool()> step)
     timer->start(MODAL_TICK_MS);
 }
 
+// An empty a.bmp in `folder`, for the file dialog to list and select.
+QString EmptyPictureIn(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath("a.bmp");
+    QFile(path).open(QIODevice::WriteOnly);
+    return path;
+}
+
 // The filter list the editor's own file dialogs give.
 const char BMP_FILTER[] = "ビットマップ (*.bmp)\0*.bmp\0すべてのファイル (*.*)\0*.*\0";
 
@@ -388,8 +396,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
 {
     REQUIRE_X11();
     QTemporaryDir folder;
-    const QString existing = folder.filePath("a.bmp");
-    QFile(existing).open(QIODevice::WriteOnly);
+    const QString existing = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
     Pump(100);
     int step = 0, waited = 0;
@@ -503,8 +510,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 {
     REQUIRE_X11();
     QTemporaryDir folder;
-    const QString kept = folder.filePath("a.bmp");
-    QFile(kept).open(QIODevice::WriteOnly);
+    const QString kept = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
     Pump(100);
     int step = 0, waited = 0;
