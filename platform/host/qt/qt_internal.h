@@ -30,6 +30,14 @@ public:
     HWND hwnd;  // null once the runtime destroyed the window
     HostWindowKind kind;
     DWORD style;
+    // The runtime draws this window's frame (a captioned tool window): the window manager draws
+    // none, the client view sits inside the insets, and the non-client pixels are shown around it.
+    bool ownFrame;
+    QMargins insets;
+    QImage nonClient;
+    bool movingByHost = false;   // a caption drag the host follows itself, with no window manager
+    bool movedBySystem = false;  // a caption drag the window manager took over
+    QPoint moveGrab;             // where the pointer holds the window, from its corner
     HMENU menu = nullptr;
     // The class icon, given to the native window only: a widget's icon would also show on the
     // owned tool windows, whose captions have no room for it.
@@ -60,6 +68,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -112,12 +124,21 @@ void QtWatchFrame(HostTopLevel* top);
 bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
+// Tells the window manager, before it maps the window, to offer only moving and closing on it,
+// and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
+void QtAskFrame(QWidget* window, bool drawnByProgram);
+
+// Each side of the frame the runtime draws around the tool windows: a thin line.
+constexpr int kToolFrame = 1;
 
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
 void QtPushMouse(QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
+
+// text.cpp: the caption of a tool window holds one line of the small caption font.
+int QtToolCaptionHeight();
 
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);
@@ -141,6 +162,8 @@ void QtActivateWindow(HWND window);
 void QtSetMenuBar(HWND window, HMENU menu);
 void QtMenuBarChanged(HWND window);
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count);
+void QtPresentNonClient(HWND window, const HostSurface* frame);
+void QtBeginMove(HWND window, POINT screen);
 void QtSetCursor(const HostCursor* cursor);
 void QtFrameMetrics(HostFrameMetrics* out);
 void QtScreenRect(RECT* out);

@@ -23,7 +23,10 @@ namespace {
 
 std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
 HWND pushedActive = nullptr;            // the active window the runtime was last told about
-QElapsedTimer shownClock;               // started with the first window
+// The window the runtime activated last, asked of the window manager at the next round of events:
+// the program activates one window after another at start, and only the last one counts.
+HWND wantedActive = nullptr;
+QElapsedTimer shownClock;  // started with the first window
 // How long a shown window may stay unframed under a window manager before its bare extents count.
 constexpr qint64 kFramingWaitMs = 1000;
 // Requests to the window manager to put a frame where the program placed it, at most.
@@ -63,14 +66,14 @@ HWND WindowOfWidget(QWidget* widget)
     return nullptr;
 }
 
-// The frames this window manager draws around a main window and around an owned tool window,
-// read once from windows made for the purpose and mapped minimised, so nothing shows: the
-// frame metrics must be right before any window is placed, or the tool windows dock by wrong
-// sizes. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS) is not
-// enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The frame this window manager draws around a main window, read once from a window made for
+// the purpose and mapped minimised, so nothing shows: the frame metrics must be right before any
+// window is placed. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS)
+// is not enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The tool windows need no probe: the runtime draws their frames.
 struct MeasuredFrames {
     bool known = false;
-    QMargins main, tool;
+    QMargins main;
 };
 
 const MeasuredFrames& Measured()
@@ -83,18 +86,10 @@ const MeasuredFrames& Measured()
         mainDesc.kind = HOST_WINDOW_MAIN;
         mainDesc.style = WS_OVERLAPPEDWINDOW;
         mainDesc.client = mainDesc.frame = RECT{0, 0, kProbeWidth, kProbeHeight};
-        HostWindowDesc toolDesc = mainDesc;
-        toolDesc.kind = HOST_WINDOW_TOOL;
-        toolDesc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        toolDesc.exStyle = WS_EX_TOOLWINDOW;
         HostTopLevel mainProbe(mainDesc, nullptr);
-        HostTopLevel toolProbe(toolDesc, &mainProbe);
-        for (HostTopLevel* probe : {&mainProbe, &toolProbe}) {
-            probe->setAttribute(Qt::WA_ShowWithoutActivating);
-            probe->showMinimized();
-        }
-        m.known = QtFramedExtents(&mainProbe, &m.main) && QtFramedExtents(&toolProbe, &m.tool);
-        toolProbe.hide();
+        mainProbe.setAttribute(Qt::WA_ShowWithoutActivating);
+        mainProbe.showMinimized();
+        m.known = QtFramedExtents(&mainProbe, &m.main);
         mainProbe.hide();
         return m;
     }();
@@ -135,12 +130,19 @@ bool HostTopLevel::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
+    // Before the window manager sees the window: what it may offer on it and what it draws.
+    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN) QtAskFrame(this, ownFrame);
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style)
+    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style),
+      ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
+      insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
+             desc.frame.bottom - desc.client.bottom)
 {
+    // Over a frame the runtime draws, the program sees the pointer's non-client moves.
+    if (ownFrame) setMouseTracking(true);
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
     if (desc.icon) icon = QtIconOf(*desc.icon);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -159,6 +161,10 @@ int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().h
 
 void HostTopLevel::layoutChildren()
 {
+    if (ownFrame) {
+        client->setGeometry(rect().marginsRemoved(insets));
+        return;
+    }
     int bar = menuBarHeight();
     if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
     client->setGeometry(0, bar, width(), std::max(0, height() - bar));
@@ -167,6 +173,7 @@ void HostTopLevel::layoutChildren()
 void HostTopLevel::setClientSize(int width, int height)
 {
     QSize size(std::max(width, 1), std::max(height, 0) + menuBarHeight());
+    if (ownFrame) size += QSize(insets.left() + insets.right(), insets.top() + insets.bottom());
     if (style & WS_THICKFRAME) {
         setMinimumSize(1, menuBarHeight());
         resize(size);
@@ -327,6 +334,7 @@ void QtDestroyWindow(HWND window)
     if (!top) return;
     windows.erase(window);
     if (pushedActive == window) pushedActive = nullptr;
+    if (wantedActive == window) wantedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -344,7 +352,9 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    // A tool window never takes the activation by appearing; it is asked for when the runtime
+    // gives it (a window manager would otherwise activate whichever appeared last).
+    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
     if (how != HOST_SHOW_HIDE && !top->isVisible()) {
         // Wherever the window manager first frames it, its frame goes where the program put it.
         top->checkPlacement = top->geometryKnown;
@@ -361,7 +371,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
         Raise(top);
-        top->activateWindow();
+        wantedActive = window;
     }
 }
 
@@ -381,6 +391,13 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
     // window manager put it back on the screen (xfwm4). It is placed when it shows again.
     auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
     if (owner && owner->isMinimized()) {
+        top->checkPlacement = true;
+        top->placeTries = 0;
+        return;
+    }
+    if (top->ownFrame) {
+        // No frame of the window manager's: the window's own corner is the frame's.
+        if (top->pos() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
         top->checkPlacement = true;
         top->placeTries = 0;
         return;
@@ -420,9 +437,16 @@ void QtActivateWindow(HWND window)
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
     if (!top || !top->isVisible() || top->isMinimized()) return;
-    // The window manager raises what it activates, owned windows above their owner; a raise of
-    // our own would put the owner over its tool windows.
-    top->activateWindow();
+    wantedActive = window;
+}
+
+// The window manager raises what it activates, owned windows above their owner; a raise of our
+// own would put the owner over its tool windows.
+static void AskActivation()
+{
+    HostTopLevel* top = QtFindWindow(wantedActive);
+    wantedActive = nullptr;
+    if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
 }
 
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
@@ -454,34 +478,28 @@ void QtFrameMetrics(HostFrameMetrics* out)
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
+    // The runtime draws the tool windows' frames, with or without a window manager.
+    out->toolCaption = QtToolCaptionHeight();
+    out->toolFrame = kToolFrame;
+    out->menuBar = menuBar;
     const MeasuredFrames& measured = Measured();
     if (measured.known) {
-        out->sizingFrame = out->border = measured.main.left();
+        out->sizingFrame = out->border = out->fixedFrame = measured.main.left();
         out->caption = measured.main.top() - measured.main.left();
-        out->fixedFrame = measured.tool.left();
-        out->toolCaption = measured.tool.top() - measured.tool.left();
-        out->menuBar = menuBar;
         return;
     }
     out->sizingFrame = decorated ? 1 : 0;
     out->fixedFrame = decorated ? 1 : 0;
     out->border = decorated ? 1 : 0;
     out->caption = decorated ? 20 : 0;
-    out->toolCaption = decorated ? 20 : 0;
-    out->menuBar = menuBar;
     // A framed window tells what this window manager really draws.
     for (auto& [hwnd, top] : windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
         if (!Framed(top)) continue;
         int side = g.x() - f.x();
-        int caption = g.y() - f.y() - side;
-        if (top->kind == HOST_WINDOW_TOOL) {
-            out->toolCaption = caption;
-        } else {
-            out->caption = caption;
-            out->sizingFrame = out->fixedFrame = out->border = side;
-        }
+        out->caption = g.y() - f.y() - side;
+        out->sizingFrame = out->fixedFrame = out->border = side;
     }
 }
 
@@ -523,6 +541,38 @@ static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
     return true;
 }
 
+// A shown window in the frame the runtime draws: the frame is the window itself, so nothing
+// waits for a window manager's extents. A window manager that put it elsewhere when it mapped it
+// is asked once more for where the program placed it.
+static void SyncOwnFrame(HostTopLevel* top)
+{
+    QPoint asked(top->pushedFrame.left, top->pushedFrame.top);
+    if (top->checkPlacement && top->geometryKnown) {
+        if (top->pos() != asked && top->placeTries < kPlaceTries) {
+            top->move(asked);
+            top->placeTries++;
+            return;
+        }
+        top->checkPlacement = false;
+        top->placeTries = 0;
+    }
+    RECT frame = ToRect(QRect(top->pos(), top->size()));
+    RECT client = ToRect(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
+    bool firstSinceShown = !top->framedOnce;
+    top->framedOnce = true;
+    if (firstSinceShown) {
+        QtWatchFrame(top);
+        Raise(top);
+        top->raiseOwned();
+    }
+    if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
+    if (top->pixels.size() != top->client->size()) top->pixels = QImage();
+    top->pushedFrame = frame;
+    top->pushedClient = client;
+    top->geometryKnown = true;
+    UserPushFrameChanged(top->hwnd, &frame, &client);
+}
+
 static void SyncWindow(HostTopLevel* top)
 {
     if (!top->hwnd) return;
@@ -537,6 +587,10 @@ static void SyncWindow(HostTopLevel* top)
         return;
     }
     if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
+    if (top->ownFrame) {
+        SyncOwnFrame(top);
+        return;
+    }
     // A window manager frames a window some time after it shows; until then Qt's frame is the
     // bare client, which must not reach the runtime (it would dock the tool windows by it).
     bool framed = Framed(top) && (!top->checkPlacement || QtInFrame(top));
@@ -563,6 +617,7 @@ static void SyncWindow(HostTopLevel* top)
 
 void QtSyncWindows()
 {
+    AskActivation();
     std::vector<HostTopLevel*> list;
     for (auto& [hwnd, top] : windows) list.push_back(top);
     for (HostTopLevel* top : list) {
