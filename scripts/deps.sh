@@ -13,7 +13,7 @@ case "$kind" in
   test) packages+=("${x11_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
   wayland) packages+=("${x11_tests[@]}" weston sway mutter kwin-wayland qt6-wayland grim wl-clipboard xwayland x11-xserver-utils) ;;
-  run) packages+=(xvfb ninja-build) ;;
+  run) packages+=(xvfb ninja-build qt6-wayland) ;;
 esac
 case "$kind" in
   test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
