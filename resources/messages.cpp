@@ -113,6 +113,19 @@ const MessageText messageTable[MSG_COUNT] = {
     {SAVE_CAPTION, "「%s」はフォルダーのため、この名前では保存できません。", MB_ICONERROR},
     // MSG_SAVE_WRITE_NEW
     {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。", MB_ICONERROR},
+    // MSG_LOAD_DEVICE
+    {OPEN_CAPTION, "「%s」はデバイスのため開けません。\n画像のファイルを選んでください。", MB_ICONERROR},
+    // MSG_LOAD_PIPE
+    {OPEN_CAPTION, "「%s」は名前付きパイプかソケットのため開けません。\n画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_LOAD_SYSTEM_FILE
+    {OPEN_CAPTION,
+     "「%s」はシステムが情報を見せるための特別なファイル (/proc や /sys など) のため開けません。\n"
+     "画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_SAVE_FOLDER_REFUSES
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のフォルダーには、ファイルを作ることができません。",
+     MB_ICONERROR},
 };
 
 MessageId MessageForLoad(BmpStatus status)
@@ -142,6 +155,9 @@ MessageId MessageForLoad(BmpStatus status)
     case BMP_ERR_FOLDER_MISSING: return MSG_LOAD_FOLDER_MISSING;
     case BMP_ERR_ACCESS_DENIED: return MSG_LOAD_ACCESS_DENIED;
     case BMP_ERR_IS_FOLDER: return MSG_LOAD_IS_FOLDER;
+    case BMP_ERR_DEVICE: return MSG_LOAD_DEVICE;
+    case BMP_ERR_PIPE: return MSG_LOAD_PIPE;
+    case BMP_ERR_SYSTEM_FILE: return MSG_LOAD_SYSTEM_FILE;
     default: return MSG_LOAD_FAILED;
     }
 }
@@ -163,6 +179,7 @@ MessageId MessageForSave(BmpStatus status)
     case BMP_ERR_DISK_FULL: return MSG_SAVE_DISK_FULL;
     case BMP_ERR_IS_FOLDER: return MSG_SAVE_IS_FOLDER;
     case BMP_ERR_WRITE_NEW: return MSG_SAVE_WRITE_NEW;
+    case BMP_ERR_FOLDER_REFUSES: return MSG_SAVE_FOLDER_REFUSES;
     default: return MSG_SAVE_FAILED;
     }
 }

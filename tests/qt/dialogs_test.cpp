@@ -280,6 +280,40 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
     EXPECT_EQ(ofn.nFilterIndex, 2u);
 }
 
+// A bare name typed in Open gets the default extension where only the name with it is there, and
+// is opened as typed where that file is there.
+TEST_F(DialogsTest, OpenAddsTheDefaultExtensionToABareNameOnlyWhereThatFileIsThere)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"pic.bmp", "both", "both.bmp"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const struct {
+        const char* typed;
+        const char* opened;
+    } cases[] = {{"pic", "pic.bmp"}, {"both", "both"}};
+    for (const auto& c : cases) {
+        WhileModal([&] {
+            auto* d = ShownDialog<QFileDialog>();
+            if (!d) return false;
+            d->setDirectory(folder.path());
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return false;
+            name->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(d)->accept();
+            return true;
+        });
+        char file[MAX_PATH] = "";
+        OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+        ofn.lpstrDefExt = "bmp";
+        ASSERT_TRUE(GetOpenFileNameA(&ofn)) << c.typed;
+        EXPECT_EQ(QString::fromUtf8(file), folder.filePath(c.opened)) << c.typed;
+    }
+}
+
 // Qt holds names as text; a proposed name that is not UTF-8 still comes back with its own bytes.
 TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
 {

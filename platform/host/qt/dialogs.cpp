@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -88,6 +89,34 @@ protected:
 
 private:
     bool watchingFocus = false;
+};
+
+// The file chooser. Qt's own check that an opened file is there knows no default extension, so a
+// bare name typed in Open is given it first when only the name with it is there.
+class FileChooser : public SystemDialog<QFileDialog> {
+public:
+    FileChooser(QWidget* parent, const char* extension)
+        : SystemDialog<QFileDialog>(parent), extension(QString::fromUtf8(extension ? extension : ""))
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        if (acceptMode() == AcceptOpen && !extension.isEmpty() && !typed.isEmpty() &&
+            !QFileInfo(typed).fileName().contains(QLatin1Char('.'))) {
+            const QString withExtension = typed + QLatin1Char('.') + extension;
+            const QDir folder = directory();
+            if (!QFileInfo::exists(folder.filePath(typed)) && QFileInfo::exists(folder.filePath(withExtension)))
+                edit->setText(withExtension);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension;
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -192,7 +221,7 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed)
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
 {
     bool save = r.kind == HOST_DIALOG_SAVE;
-    auto* d = new SystemDialog<QFileDialog>(parent);
+    auto* d = new FileChooser(parent, r.defaultExtension);
     d->setOption(QFileDialog::DontUseNativeDialog);
     // The runtime asks before replacing a file and adds the default extension itself.
     d->setOption(QFileDialog::DontConfirmOverwrite);
