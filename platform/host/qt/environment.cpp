@@ -14,16 +14,16 @@ bool IsSet(const char* name)
 
 }  // namespace
 
-bool QtPrepareEnvironment()
+QtPlatformChoice QtPrepareEnvironment()
 {
-    if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
-    // Wayland refuses to let a program place its own windows, and the tool windows dock by
-    // position; XWayland lets them.
-    if (!IsSet("QT_QPA_PLATFORM") && IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QtPlatformChoice choice = IsSet("QT_QPA_PLATFORM") ? QT_PLATFORM_AS_SET : QtChoosePlatform();
+    if (choice == QT_PLATFORM_X11) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else if (choice == QT_PLATFORM_WAYLAND) setenv("QT_QPA_PLATFORM", "wayland", 1);
+    else if (choice != QT_PLATFORM_AS_SET) return choice;
     // The canvas is shown pixel for pixel, whatever scale the desktop asks for.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-    return true;
+    return choice;
 }

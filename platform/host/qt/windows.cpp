@@ -253,13 +253,29 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     QtApplyCursor(this);
 }
 
+// The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
+// compositor takes it for alpha and would show the windows transparent.
+static bool BackingStoreHasAlpha()
+{
+    static const bool alpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return alpha;
+}
+
 void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRect image = top->pixels.rect();
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        if (!shown.isEmpty()) {
+            painter.drawImage(shown.topLeft(), top->pixels, shown);
+            if (BackingStoreHasAlpha()) {
+                // Opaque black under what was drawn sets alpha to 255 and leaves the colors.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(shown, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        }
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
