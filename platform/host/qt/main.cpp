@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv)
 {
-    int optionsStatus = TakeProgramOptions(&argc, argv);
+    const char* scale = nullptr;
+    int optionsStatus = TakeProgramOptions(&argc, argv, &scale);
     if (optionsStatus >= 0) return optionsStatus;
-    if (!QtPrepareEnvironment()) {
+    if (!QtPrepareEnvironment(scale)) {
         std::fprintf(
             stderr,
             "tavrolin: エディターを表示する画面がありません (DISPLAY を設定するか、Xvfb の下で起動してください)\n"

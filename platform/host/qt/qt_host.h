@@ -7,9 +7,10 @@
 class QWidget;
 
 // Sets what Qt reads from the environment before a QApplication exists: the X11 platform under a
-// Wayland session that offers X11 too, and no high-DPI scaling. False, with nothing changed,
-// when there is no display to show windows on.
-bool QtPrepareEnvironment();
+// Wayland session that offers X11 too, and Qt's scaling by exactly the one whole display scale,
+// chosen from scaleOption (the N of --scale=N, or null), TAVROLIN_SCALE and the desktop's
+// settings (see display_scale.h). False, with nothing changed, when there is no display.
+bool QtPrepareEnvironment(const char* scaleOption);
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();

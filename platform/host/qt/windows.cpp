@@ -238,7 +238,7 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event)
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, QT_MOUSE_MOVE);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(menuBar, mouse, QT_MOUSE_MOVE);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -257,23 +257,25 @@ void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRect image = top->pixels.rect();
+    int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        if (!shown.isEmpty() && scale == 1) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        else if (!shown.isEmpty()) QtDrawScaled(painter, top->pixels, shown, scale);
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
 }
 
-void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_MOVE); }
 void HostClientView::mousePressEvent(QMouseEvent* event)
 {
     top->raiseOwned();
-    QtPushMouse(event, QT_MOUSE_PRESS);
+    QtPushMouse(this, event, QT_MOUSE_PRESS);
 }
-void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_RELEASE); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_RELEASE); }
 // Without CS_DBLCLKS a second click is an ordinary press.
-void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_PRESS); }
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_PRESS); }
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 
