@@ -1,9 +1,8 @@
 // Every message box the editor shows: its Japanese text, caption and icon, in one reviewed table.
-// Texts and lookups only; showing a message is the shell's job (ShowMessage in app/app.h).
+// Texts and lookups only; showing one is ShowMessage's (state/state.h).
 #pragma once
 
 #include "platform/win32.h"
-#include "document/bmp_file.h"
 
 #include <cstddef>
 
@@ -63,10 +62,6 @@ struct MessageText {
 };
 
 extern const MessageText messageTable[MSG_COUNT];
-
-// The message that explains why a load or a save failed; BMP_OK has none (MSG_COUNT).
-MessageId MessageForLoad(BmpStatus status);
-MessageId MessageForSave(BmpStatus status);
 
 // Writes the message's text with the subject in place of "%s" into out (always terminated).
 // A subject too long for out is cut at a character boundary and ends in "…".

@@ -52,4 +52,16 @@ done <<EOF_CASES
 picture.bmp --help|1||no display to show the editor on
 -|1||エディターを表示する画面がありません
 EOF_CASES
+
+# A display that refuses must end with a message, not with Qt's abort (status 134).
+err=$(mktemp)
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4999 "$binary" >/dev/null 2>"$err"
+got=$?
+if [ "$got" = 1 ] && grep -qF "cannot connect to the X server :4999" "$err" && grep -qF "X サーバー :4999 に接続できません" "$err"; then
+  echo "ok   tavrolin with a refusing X server"
+else
+  echo "FAIL tavrolin with a refusing X server: exit status $got: $(head -c 300 "$err")"
+  failed=1
+fi
+rm -f "$err"
 exit $failed

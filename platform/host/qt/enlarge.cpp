@@ -6,8 +6,7 @@
 
 namespace {
 
-template <int N>
-void WidenRow(const uint32_t* source, int width, uint32_t set, uint32_t* out)
+template <int N> void WidenRow(const uint32_t* source, int width, uint32_t set, uint32_t* out)
 {
     for (int x = 0; x < width; ++x) {
         uint32_t value = source[x] | set;
@@ -39,9 +38,9 @@ void EnlargePixels(const uint32_t* source, int sourceStride, int width, int rows
     for (int y = 0; y < rows; ++y) {
         auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(source) +
                                                        static_cast<std::ptrdiff_t>(y) * sourceStride);
-        auto* first =
-            reinterpret_cast<char*>(destination) + static_cast<std::ptrdiff_t>(y) * n * destinationStride;
+        auto* first = reinterpret_cast<char*>(destination) + static_cast<std::ptrdiff_t>(y) * n * destinationStride;
         WidenRow(from, width, n, set, reinterpret_cast<uint32_t*>(first));
-        for (int k = 1; k < n; ++k) std::memcpy(first + static_cast<std::ptrdiff_t>(k) * destinationStride, first, rowBytes);
+        for (int k = 1; k < n; ++k)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(k) * destinationStride, first, rowBytes);
     }
 }

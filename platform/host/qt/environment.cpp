@@ -55,12 +55,12 @@ double DesktopXftDpi()
 
 }  // namespace
 
-bool QtPrepareEnvironment(const char* scaleOption)
+QtPlatformChoice QtPrepareEnvironment(const char* scaleOption)
 {
-    if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
-    // Wayland refuses to let a program place its own windows, and the tool windows dock by
-    // position; XWayland lets them.
-    if (!IsSet("QT_QPA_PLATFORM") && IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QtPlatformChoice choice = IsSet("QT_QPA_PLATFORM") ? QT_PLATFORM_AS_SET : QtChoosePlatform();
+    if (choice == QT_PLATFORM_X11) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else if (choice == QT_PLATFORM_WAYLAND) setenv("QT_QPA_PLATFORM", "wayland", 1);
+    else if (choice != QT_PLATFORM_AS_SET) return choice;
     ScaleSources sources{
         scaleOption,        Value("TAVROLIN_SCALE"), Value("QT_SCALE_FACTOR"), Value("QT_SCREEN_SCALE_FACTORS"),
         Value("GDK_SCALE"), DesktopXftDpi()};
@@ -72,5 +72,5 @@ bool QtPrepareEnvironment(const char* scaleOption)
     setenv("QT_FONT_DPI", "96", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-    return true;
+    return choice;
 }

@@ -31,12 +31,10 @@ QImage* BackingStoreTarget(QPainter& painter, const QRect& logical, int n, QRect
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
     QTransform t = painter.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != n || t.m22() != n || !WholeNumber(t.dx()) ||
-        !WholeNumber(t.dy()))
+    if (t.type() > QTransform::TxScale || t.m11() != n || t.m22() != n || !WholeNumber(t.dx()) || !WholeNumber(t.dy()))
         return nullptr;
     *device = QRect(static_cast<int>(std::lround(t.dx())) + logical.x() * n,
-                    static_cast<int>(std::lround(t.dy())) + logical.y() * n, logical.width() * n,
-                    logical.height() * n);
+                    static_cast<int>(std::lround(t.dy())) + logical.y() * n, logical.width() * n, logical.height() * n);
     if (!image->rect().contains(*device) || painter.hasClipping()) return nullptr;
     return image;
 }
@@ -46,9 +44,7 @@ QImage* BackingStoreTarget(QPainter& painter, const QRect& logical, int n, QRect
 void QtDrawScaled(QPainter& painter, const QImage& pixels, const QRect& logical, int n)
 {
     const int stride = pixels.bytesPerLine();
-    auto source = [&](int y) {
-        return reinterpret_cast<const uint32_t*>(pixels.constScanLine(y)) + logical.x();
-    };
+    auto source = [&](int y) { return reinterpret_cast<const uint32_t*>(pixels.constScanLine(y)) + logical.x(); };
     QRect device;
     if (QImage* store = BackingStoreTarget(painter, logical, n, &device)) {
         auto* out = reinterpret_cast<uint32_t*>(store->scanLine(device.y())) + device.x();

@@ -253,6 +253,14 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     QtApplyCursor(this);
 }
 
+// The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
+// compositor takes it for alpha and would show the windows transparent.
+static bool BackingStoreHasAlpha()
+{
+    static const bool alpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return alpha;
+}
+
 void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -260,8 +268,18 @@ void HostClientView::paintEvent(QPaintEvent* event)
     int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty() && scale == 1) painter.drawImage(shown.topLeft(), top->pixels, shown);
-        else if (!shown.isEmpty()) QtDrawScaled(painter, top->pixels, shown, scale);
+        if (!shown.isEmpty() && scale > 1) {
+            // The enlarged pixels carry an opaque alpha of their own.
+            QtDrawScaled(painter, top->pixels, shown, scale);
+        } else if (!shown.isEmpty()) {
+            painter.drawImage(shown.topLeft(), top->pixels, shown);
+            if (BackingStoreHasAlpha()) {
+                // Opaque black under what was drawn sets alpha to 255 and leaves the colors.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(shown, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        }
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
