@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
-# Usage: scripts/deps.sh [build|test|desktops|run|package]   (test adds the X11 tools the integration
-# tests drive and the window managers CI runs them under; desktops adds the heavier kwin_x11 and
-# mutter; package the tools that make and check the Debian package and the desktop files)
+# Usage: scripts/deps.sh [build|test|desktops|wayland|run|package]   (test adds the X11 tools the
+# integration tests drive and the window managers CI runs them under; desktops adds the heavier
+# kwin_x11 and mutter; wayland the headless Wayland compositors; package the tools that make and
+# check the Debian package and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
@@ -11,7 +12,8 @@ packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
 case "$kind" in
   test) packages+=("${x11_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
-  run) packages+=(xvfb ninja-build) ;;
+  wayland) packages+=("${x11_tests[@]}" weston sway mutter kwin-wayland qt6-wayland grim wl-clipboard xwayland x11-xserver-utils) ;;
+  run) packages+=(xvfb ninja-build qt6-wayland) ;;
 esac
 case "$kind" in
   test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
