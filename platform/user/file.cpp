@@ -12,7 +12,9 @@
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +91,7 @@ DWORD ErrorFromErrno(int error, DWORD fallback)
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENXIO: return ERROR_PIPE_NOT_CONNECTED;
     default: return fallback;
     }
 }
@@ -120,6 +123,14 @@ DWORD MissingNameError(const char* path)
 {
     struct stat st;
     return ::stat(FolderOf(path).c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// A name that cannot be made: its folder is missing, or is there and takes no new files (/proc).
+DWORD CreateError(const char* path)
+{
+    struct stat st;
+    const bool folder = ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder ? ERROR_NOT_SUPPORTED : ERROR_PATH_NOT_FOUND;
 }
 
 // The permissions a file created now would get: 0666 less the process's umask.
@@ -218,14 +229,16 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
     if (temporary) {
         fd = OpenTemporary(path, mode, &unnamed);
     } else {
+        // Opening a pipe waits for its other end; a person's file is never worth that wait.
         do {
-            fd = ::open(path, mode | O_CLOEXEC, 0666);
+            fd = ::open(path, mode | O_CLOEXEC | O_NONBLOCK, 0666);
         } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     if (fd < 0) {
         // A missing folder on the way is a path error, as on Windows.
         DWORD code = ErrorFromErrno(errno, ERROR_ACCESS_DENIED);
-        if (code == ERROR_FILE_NOT_FOUND) code = (mode & O_CREAT) ? ERROR_PATH_NOT_FOUND : MissingNameError(path);
+        if (code == ERROR_FILE_NOT_FOUND) code = (mode & O_CREAT) ? CreateError(path) : MissingNameError(path);
         SetLastError(code);
         return INVALID_HANDLE_VALUE;
     }
@@ -359,6 +372,36 @@ DWORD GetFileSize(HANDLE file, DWORD* high)
     if (high) *high = static_cast<DWORD>(size >> 32);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+DWORD GetFileType(HANDLE file)
+{
+    int fd = LookupFd(file);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        SetLastError(fd < 0 ? ERROR_INVALID_HANDLE : ErrorFromErrno(errno, ERROR_READ_FAULT));
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+    // The kernel's own file systems list plain files whose contents it makes up on each read.
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case EFIVARFS_MAGIC:
+        case BPF_FS_MAGIC: return FILE_TYPE_UNKNOWN;
+        default: break;
+        }
+    }
+    return FILE_TYPE_DISK;
 }
 
 BOOL FlushFileBuffers(HANDLE file)

@@ -27,10 +27,16 @@
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 #define REPLACEFILE_WRITE_THROUGH 0x00000001
 #define FILE_NAME_NORMALIZED 0x0
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
 
 struct SECURITY_ATTRIBUTES;
 
 // Access 0 opens a file only to ask about it (no reading, no writing), as GetFinalPathNameByHandleA needs.
+// Opening never waits: a pipe with no writer opens at once (ask GetFileType before reading it), and
+// a socket, or a pipe with no reader for writing, fails with ERROR_PIPE_NOT_CONNECTED.
 // FILE_ATTRIBUTE_TEMPORARY with CREATE_NEW makes a private file (mode 0600) that takes its name only
 // when MoveFileExA or ReplaceFileA moves it into place, which must happen while the handle is open:
 // where the file system allows it the file has no name until then, so closing the handle or a killed
@@ -41,6 +47,11 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overla
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, DWORD* high);
+// FILE_TYPE_DISK for a file whose bytes are stored; FILE_TYPE_CHAR for a device of either kind;
+// FILE_TYPE_PIPE for a named pipe; FILE_TYPE_UNKNOWN with ERROR_SUCCESS for a file the kernel makes up
+// as it is read (/proc, /sys and their kind), whose reads may wait forever; FILE_TYPE_UNKNOWN with an
+// error for a bad handle.
+DWORD GetFileType(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE handle);
 BOOL DeleteFileA(LPCSTR path);

@@ -297,6 +297,7 @@ TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
         {"no such folder", Path("none/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
         {"a file where a folder should be", Path("plain/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
         {"a folder", Path("folder.bmp"), BMP_ERR_IS_FOLDER, BMP_ERR_IS_FOLDER},
+        {"a folder of the kernel's that takes no files", "/proc/x.bmp", BMP_ERR_NOT_FOUND, BMP_ERR_FOLDER_REFUSES},
         {"a name longer than the file system allows", longName, BMP_ERR_PATH_TOO_LONG, BMP_ERR_PATH_TOO_LONG},
     };
     for (const auto& c : cases) {

@@ -32,8 +32,17 @@ while IFS='|' read -r arguments status stdout stderr; do
   fi
   rm -f "$out" "$err"
 done <<EOF_CASES
---help|0|使い方: tavrolin [ファイル.bmp]|
---help|0|Usage: tavrolin [FILE.bmp]|
+--help|0|使い方: tavrolin [--scale=N] [ファイル.bmp]|
+--help|0|Usage: tavrolin [--scale=N] [FILE.bmp]|
+--help|0|--scale=N  show every pixel of the program as N x N screen pixels|
+--scale=2 --help|0|--version  print the version and exit|
+--scale=3 --scale=1 picture.bmp|1||no display to show the editor on
+--scale=2 -- --help|1||no display to show the editor on
+--scale=0|2||the scale in "--scale=0" must be a whole number from 1 to 8
+--scale=9 picture.bmp|2||「--scale=9」の倍率は 1 から 8 までの整数で指定してください
+--scale=1.5|2||must be a whole number
+--scale=|2||must be a whole number
+--scale|2||unknown option "--scale"
 --help extra.bmp|0|--version  print the version and exit|
 --version|0|tavrolin $version|
 --version --help|0|tavrolin $version|

@@ -11,9 +11,10 @@
 
 int main(int argc, char** argv)
 {
-    int optionsStatus = TakeProgramOptions(&argc, argv);
+    const char* scale = nullptr;
+    int optionsStatus = TakeProgramOptions(&argc, argv, &scale);
     if (optionsStatus >= 0) return optionsStatus;
-    switch (QtPrepareEnvironment()) {
+    switch (QtPrepareEnvironment(scale)) {
     case QT_PLATFORM_AS_SET:
     case QT_PLATFORM_X11:
     case QT_PLATFORM_WAYLAND: break;
@@ -43,5 +44,6 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();
     QtUseJapanese();
+    QtStartHost();
     return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
 }

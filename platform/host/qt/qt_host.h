@@ -16,9 +16,11 @@ enum QtPlatformChoice {
 };
 // Tries the displays the environment names, without Qt.
 QtPlatformChoice QtChoosePlatform();
-// Sets what Qt reads from the environment before a QApplication exists: the platform chosen and no
-// high-DPI scaling. Nothing is changed when no platform can show windows.
-QtPlatformChoice QtPrepareEnvironment();
+// Sets what Qt reads from the environment before a QApplication exists: the platform chosen, and
+// Qt's scaling by exactly the one whole display scale, chosen from scaleOption (the N of
+// --scale=N, or null), TAVROLIN_SCALE and the desktop's settings (see display_scale.h). Nothing
+// is changed when no platform can show windows.
+QtPlatformChoice QtPrepareEnvironment(const char* scaleOption);
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();
@@ -27,7 +29,10 @@ void QtReportMissingJapaneseFont();
 // texts stay English.
 void QtUseJapanese();
 
-// The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
+// Starts what the host keeps running for the whole program: following the system clipboard.
+// Called once, when the QApplication exists and before the table is installed.
+void QtStartHost();
+// The table to install with UserSetHost (or to pass to RunWinMain).
 const HostTable* QtHostTable();
 
 // For tests and tools: the top-level widget showing a window, and the widget showing its

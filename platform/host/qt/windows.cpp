@@ -238,7 +238,7 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event)
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, QT_MOUSE_MOVE);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(menuBar, mouse, QT_MOUSE_MOVE);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -265,9 +265,13 @@ void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRect image = top->pixels.rect();
+    int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty()) {
+        if (!shown.isEmpty() && scale > 1) {
+            // The enlarged pixels carry an opaque alpha of their own.
+            QtDrawScaled(painter, top->pixels, shown, scale);
+        } else if (!shown.isEmpty()) {
             painter.drawImage(shown.topLeft(), top->pixels, shown);
             if (BackingStoreHasAlpha()) {
                 // Opaque black under what was drawn sets alpha to 255 and leaves the colors.
@@ -281,15 +285,15 @@ void HostClientView::paintEvent(QPaintEvent* event)
     }
 }
 
-void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_MOVE); }
 void HostClientView::mousePressEvent(QMouseEvent* event)
 {
     top->raiseOwned();
-    QtPushMouse(event, QT_MOUSE_PRESS);
+    QtPushMouse(this, event, QT_MOUSE_PRESS);
 }
-void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_RELEASE); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_RELEASE); }
 // Without CS_DBLCLKS a second click is an ordinary press.
-void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_PRESS); }
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_PRESS); }
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 
