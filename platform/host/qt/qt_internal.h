@@ -134,10 +134,8 @@ void QtApplyCursor(HostClientView* view);
 QImage QtImageOf(const HostCursor& image);
 QIcon QtIconOf(const HostCursor& icon);
 
-// clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
-// the hand-over to the runtime, from the event loop, of a change seen while a host call waited.
-bool QtClipboardFollowsX11();
-void QtPassOnX11Change();
+// clipboard.cpp: chooses where another program's clipboard is read and starts following it.
+void QtStartClipboard();
 
 // Host table entries, each defined in the file of its service.
 BOOL QtCreateWindow(const HostWindowDesc* desc);
@@ -165,7 +163,6 @@ BOOL QtStartDialog(const HostDialogRequest* request);
 // size at which its columns and sidebar show their text whole.
 void QtFitFileDialogView(QFileDialog* dialog);
 void QtCancelDialog(int id);
-void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();
