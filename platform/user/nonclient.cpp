@@ -29,7 +29,8 @@ FrameLayout LayoutOf(const Window* w)
     FrameLayout l{};
     int width = w->frame.right - w->frame.left;
     int border = w->insets.left;
-    l.caption = RECT{border, border, std::max(border, width - border), std::max(border, static_cast<int>(w->insets.top))};
+    l.caption =
+        RECT{border, border, std::max(border, width - border), std::max(border, static_cast<int>(w->insets.top))};
     int height = l.caption.bottom - l.caption.top;
     if (w->style & WS_SYSMENU) {
         int side = std::max(0, height - 2 * kCloseBoxMargin);
@@ -38,7 +39,8 @@ FrameLayout LayoutOf(const Window* w)
         l.closeHit = RECT{l.closeBox.left, l.caption.top, l.caption.right, l.caption.bottom};
     }
     int titleRight = (w->style & WS_SYSMENU) ? l.closeBox.left - kTitleMargin : l.caption.right - kTitleMargin;
-    l.title = RECT{l.caption.left + kTitleMargin, l.caption.top, std::max(l.caption.left, titleRight), l.caption.bottom};
+    l.title =
+        RECT{l.caption.left + kTitleMargin, l.caption.top, std::max(l.caption.left, titleRight), l.caption.bottom};
     return l;
 }
 
@@ -116,8 +118,8 @@ void RedrawNonClient(Window* w, bool always)
     w->nonClientHeight = height;
     if (w->nonClient.empty()) return;
     HostSurface surface{w->nonClient.data(), width, height, static_cast<int>(GdiRowStride(width, 32))};
-    HDC dc = GdiCreateSurfaceDC(surface.pixels, width, height, surface.strideBytes, POINT{0, 0},
-                                RECT{0, 0, width, height});
+    HDC dc =
+        GdiCreateSurfaceDC(surface.pixels, width, height, surface.strideBytes, POINT{0, 0}, RECT{0, 0, width, height});
     if (!dc) return;
     PaintNonClient(w, dc, surface);
     DeleteDC(dc);

@@ -119,8 +119,8 @@ TEST_F(DrawnFrame, CloseBoxClosesWhenReleasedOnIt)
     };
     struct Case {
         const char* name;
-        POINT press;     // frame points of the tool window; far is off every window
-        POINT via;       // a move between press and release
+        POINT press;  // frame points of the tool window; far is off every window
+        POINT via;    // a move between press and release
         POINT release;
         bool closes;
     } cases[] = {

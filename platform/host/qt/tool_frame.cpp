@@ -17,9 +17,19 @@ void HostTopLevel::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & nonClient.rect();
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), nonClient, shown);
+        if (shown.isEmpty()) continue;
+        if (scale > 1) {
+            QtDrawScaled(painter, nonClient, shown, scale);
+            continue;
+        }
+        painter.drawImage(shown.topLeft(), nonClient, shown);
+        // The unused byte of the runtime's pixels is no alpha: opaque black beneath keeps the colors.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(shown, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }
 
@@ -28,7 +38,7 @@ void HostTopLevel::mousePressEvent(QMouseEvent* event)
     if (!ownFrame || !hwnd) return QWidget::mousePressEvent(event);
     movingByHost = movedBySystem = false;
     raiseOwned();
-    QtPushMouse(event, QT_MOUSE_PRESS);
+    QtPushMouse(this, event, QT_MOUSE_PRESS);
 }
 
 void HostTopLevel::mouseMoveEvent(QMouseEvent* event)
@@ -38,7 +48,7 @@ void HostTopLevel::mouseMoveEvent(QMouseEvent* event)
         move(event->globalPosition().toPoint() - moveGrab);
         return;
     }
-    QtPushMouse(event, QT_MOUSE_MOVE);
+    QtPushMouse(this, event, QT_MOUSE_MOVE);
 }
 
 void HostTopLevel::mouseReleaseEvent(QMouseEvent* event)
@@ -50,7 +60,7 @@ void HostTopLevel::mouseReleaseEvent(QMouseEvent* event)
         movedBySystem = false;
         return;
     }
-    QtPushMouse(event, QT_MOUSE_RELEASE);
+    QtPushMouse(this, event, QT_MOUSE_RELEASE);
 }
 
 void QtPresentNonClient(HWND window, const HostSurface* frame)
