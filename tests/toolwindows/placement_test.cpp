@@ -142,9 +142,9 @@ TEST(Placement, DrawnCaptionsShowTheTitleAndTheCloseBoxHides)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(IsWindowVisible(c.window)) << c.title;
+        COLORREF text = GetSysColor(GetActiveWindow() == c.window ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
         for (int i = 0; i < c.glyphs; ++i)
-            EXPECT_EQ(HeadlessScreenFramePixel(c.window, 5 + i * HEADLESS_CHAR_WIDTH + 1, 6),
-                      GetSysColor(COLOR_INACTIVECAPTIONTEXT))
+            EXPECT_EQ(HeadlessScreenFramePixel(c.window, 5 + i * HEADLESS_CHAR_WIDTH + 1, 6), text)
                 << c.title << ": glyph " << i;
     }
     for (const Case& c : cases) {

@@ -132,6 +132,9 @@ void QtAskFrame(QWidget* window, bool drawnByProgram);
 
 // Each side of the frame the runtime draws around the tool windows: a thin line.
 constexpr int kToolFrame = 1;
+// Puts a window whose frame the runtime draws with its corner at corner. The window itself is
+// the frame: Qt's frame margins, where a platform makes some up, count for nothing.
+void PlaceOwnFrame(HostTopLevel* top, QPoint corner);
 
 // scaled_paint.cpp: draws the logical rectangle of pixels at n times its size by nearest
 // neighbour, at the painter's logical coordinates of that rectangle.

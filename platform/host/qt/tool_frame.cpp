@@ -45,7 +45,7 @@ void HostTopLevel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!ownFrame || !hwnd) return QWidget::mouseMoveEvent(event);
     if (movingByHost && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - moveGrab);
+        PlaceOwnFrame(this, event->globalPosition().toPoint() - moveGrab);
         return;
     }
     QtPushMouse(this, event, QT_MOUSE_MOVE);
@@ -86,5 +86,10 @@ void QtBeginMove(HWND window, POINT screen)
         return;
     }
     top->movingByHost = true;
-    top->moveGrab = QPoint(screen.x, screen.y) - top->pos();
+    top->moveGrab = QPoint(screen.x, screen.y) - top->geometry().topLeft();
+}
+
+void PlaceOwnFrame(HostTopLevel* top, QPoint corner)
+{
+    if (top->geometry().topLeft() != corner) top->setGeometry(QRect(corner, top->size()));
 }

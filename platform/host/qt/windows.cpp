@@ -50,7 +50,13 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
         if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
-    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
+    case HOST_WINDOW_TOOL:
+        flags |= Qt::Tool;
+        // The runtime draws its frame. On X11 the Motif hints ask for none (QtAskFrame): Qt's own
+        // frameless flag would also give it KDE's override type on top of the utility type.
+        if ((desc.style & WS_CAPTION) == WS_CAPTION && QGuiApplication::platformName() != QLatin1String("xcb"))
+            flags |= Qt::FramelessWindowHint;
+        break;
     case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
     }
     return flags;
@@ -155,6 +161,7 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     }
     move(desc.frame.left, desc.frame.top);
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
+    if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
 
 int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
@@ -416,8 +423,7 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
         return;
     }
     if (top->ownFrame) {
-        // No frame of the window manager's: the window's own corner is the frame's.
-        if (top->pos() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
+        PlaceOwnFrame(top, QPoint(frame->left, frame->top));
         top->checkPlacement = true;
         top->placeTries = 0;
         return;
@@ -568,15 +574,15 @@ static void SyncOwnFrame(HostTopLevel* top)
 {
     QPoint asked(top->pushedFrame.left, top->pushedFrame.top);
     if (top->checkPlacement && top->geometryKnown) {
-        if (top->pos() != asked && top->placeTries < kPlaceTries) {
-            top->move(asked);
+        if (top->geometry().topLeft() != asked && top->placeTries < kPlaceTries) {
+            PlaceOwnFrame(top, asked);
             top->placeTries++;
             return;
         }
         top->checkPlacement = false;
         top->placeTries = 0;
     }
-    RECT frame = ToRect(QRect(top->pos(), top->size()));
+    RECT frame = ToRect(top->geometry());
     RECT client = ToRect(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
     bool firstSinceShown = !top->framedOnce;
     top->framedOnce = true;
@@ -647,8 +653,7 @@ void QtSyncWindows()
     HWND now = active ? WindowOfWidget(active) : nullptr;
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
-    if (now != pushedActive) {
-        pushedActive = now;
-        UserPushActivate(now);
-    }
+    if (now == pushedActive) return;
+    pushedActive = now;
+    UserPushActivate(now);
 }
