@@ -113,6 +113,11 @@ const MessageText messageTable[MSG_COUNT] = {
     {SAVE_CAPTION, "「%s」はフォルダーのため、この名前では保存できません。", MB_ICONERROR},
     // MSG_SAVE_WRITE_NEW
     {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。", MB_ICONERROR},
+    // MSG_DROP_OTHERS_NOT_OPENED
+    {OPEN_CAPTION,
+     "ファイル「%s」を開きました。\n一度に開けるファイルは 1 "
+     "つだけのため、一緒にドロップされたほかのファイルは開いていません。",
+     MB_ICONINFORMATION},
 };
 
 MessageId MessageForLoad(BmpStatus status)

@@ -53,6 +53,8 @@ enum MessageId {
     MSG_SAVE_DISK_FULL,
     MSG_SAVE_IS_FOLDER,
     MSG_SAVE_WRITE_NEW,
+    // Several files dropped at once: the first was opened, the others were not.
+    MSG_DROP_OTHERS_NOT_OPENED,
     MSG_COUNT
 };
 
