@@ -216,6 +216,53 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange)
     for (const ClipboardOwner& owner : owners) StopProgram(owner.pid);
 }
 
+// Owners that keep taking the clipboard again, as programs fighting over it do: each change
+// brings a new list to wait for, yet one call waits no longer than for one list and one answer,
+// and the loop keeps running between the calls.
+TEST_F(ClipboardTest, OwnersThatKeepTakingTheClipboardCostOneShortWaitPerCall)
+{
+    REQUIRE_X11();
+    if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
+    const qint64 kListBoundMs = 2500;   // one list wait of about a second
+    const qint64 kPasteBoundMs = 4000;  // and one answer of a second and a half
+    struct Case {
+        const char* mode;
+        std::vector<std::string> types;
+        bool listsImage;
+    } cases[] = {
+        {"churn-silent", {}, false},
+        {"churn", {"image/png", "image/bmp"}, true},
+    };
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ClipboardOwner owner = StartClipboardOwner(c.mode, folder.filePath(c.mode).toStdString(), c.types);
+        ASSERT_GT(owner.pid, 0);
+        Pump(100);
+        QElapsedTimer clock, all;
+        all.start();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            clock.restart();
+            if (c.listsImage) {
+                // A list may be on its way at the moment of asking; it is there by the next change.
+                PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 2000);
+            } else {
+                EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+            }
+            EXPECT_LT(clock.elapsed(), kListBoundMs);
+            clock.restart();
+            EXPECT_TRUE(PasteDib(w).empty());
+            EXPECT_LT(clock.elapsed(), kPasteBoundMs);
+            Pump(200);
+        }
+        EXPECT_LT(all.elapsed(), 3 * (kListBoundMs + kPasteBoundMs));
+        StopProgram(owner.pid);
+    }
+}
+
 // Another program's picture too big for one reply comes in INCR chunks, and its text as UTF-8.
 TEST_F(ClipboardTest, BigPictureAndTextFromXclip)
 {

@@ -160,6 +160,7 @@ std::vector<uint8_t> ConvertX11Data()
 std::vector<uint8_t> ConvertCurrent()
 {
     if (!followingX11 || Ours()) return ConvertQtData(QGuiApplication::clipboard()->mimeData());
+    X11ClipboardBeginCall();
     std::vector<uint8_t> dib = ConvertX11Data();
     QtPassOnX11Change();
     return dib;
@@ -196,6 +197,7 @@ BOOL QtClipboardHasImage()
     QtClipboardWatch();
     if (!followingX11) return hasImage;
     if (Ours()) return Offers(QGuiApplication::clipboard()->mimeData());
+    X11ClipboardBeginCall();
     bool listed = X11ListsImage();
     QtPassOnX11Change();
     return listed;

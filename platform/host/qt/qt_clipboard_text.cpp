@@ -73,6 +73,7 @@ BOOL QtClipboardHasText()
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data && data->hasText();
     }
+    X11ClipboardBeginCall();
     bool listed = X11ListsText();
     QtPassOnX11Change();
     return listed;
@@ -85,6 +86,7 @@ size_t QtClipboardGetText(char* buffer, size_t size)
     if (!QtClipboardFollowsX11() || OwnsClipboard()) {
         text = QGuiApplication::clipboard()->text().toUtf8();
     } else {
+        X11ClipboardBeginCall();
         text = ReadX11Text();
         QtPassOnX11Change();
     }
