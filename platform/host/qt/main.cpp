@@ -28,5 +28,8 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();
     QtUseJapanese();
-    return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    int status =
+        RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    QtHandOverClipboard();
+    return status;
 }
