@@ -1,6 +1,6 @@
 // Compositing the floating picture into the canvas pixels, with its frame and skew handle.
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
