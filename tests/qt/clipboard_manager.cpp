@@ -69,9 +69,8 @@ struct Property {
 Property TakeProperty(xcb_atom_t property)
 {
     Property p;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28),
-                               nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28), nullptr);
     if (!reply) return p;
     p.type = reply->type;
     p.format = reply->format ? reply->format : 8;
@@ -206,8 +205,8 @@ int main(int argc, char** argv)
                 if (request->target == targets) {
                     std::vector<xcb_atom_t> listed{targets};
                     for (const auto& entry : kept) listed.push_back(entry.first);
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(listed.size()), listed.data());
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM,
+                                        32, static_cast<uint32_t>(listed.size()), listed.data());
                     answer = request->property;
                 } else if (auto found = kept.find(request->target); found != kept.end()) {
                     const Property& data = found->second;
