@@ -2,8 +2,10 @@
 //   clipboard_owner silent LOG                never reads a request, so none is answered
 //   clipboard_owner list-only LOG [TYPE...]   answers the list of formats (image/bmp unless
 //                                             types are given) but never sends data
-//   clipboard_owner serve LOG TYPE=FILE...    lists exactly these types, in this order, and
-//                                             sends each one the bytes of its file
+//   clipboard_owner serve LOG TYPE[=/FILE]... lists exactly these types, in this order, as
+//                                             another program did, and sends the bytes of each
+//                                             one's file, given by its absolute path (refusing
+//                                             types given without one)
 //   clipboard_owner churn LOG [TYPE...]       list-only, taking the clipboard again every
 //                                             300 ms, as two managers fighting over it do
 //   clipboard_owner churn-silent LOG          silent, taking the clipboard again every 300 ms
@@ -27,6 +29,7 @@ xcb_connection_t* c;
 
 struct Offered {
     xcb_atom_t type;
+    bool hasFile;
     std::vector<char> bytes;
 };
 
@@ -66,7 +69,11 @@ void Answer(const xcb_selection_request_event_t* request, xcb_atom_t targets, co
             bool sendData)
 {
     if (request->target == targets) {
-        std::vector<xcb_atom_t> listed{targets};
+        // A list given in full names TARGETS itself where its program did.
+        bool full = false;
+        for (const Offered& o : offered) full = full || o.type == targets;
+        std::vector<xcb_atom_t> listed;
+        if (!full) listed.push_back(targets);
         for (const Offered& o : offered) listed.push_back(o.type);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(listed.size()), listed.data());
@@ -75,7 +82,7 @@ void Answer(const xcb_selection_request_event_t* request, xcb_atom_t targets, co
     }
     if (!sendData) return;
     for (const Offered& o : offered) {
-        if (o.type != request->target) continue;
+        if (o.type != request->target || !o.hasFile) continue;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, o.type, 8,
                             static_cast<uint32_t>(o.bytes.size()), o.bytes.data());
         Notify(request, request->property);
@@ -96,17 +103,18 @@ int main(int argc, char** argv)
     std::vector<Offered> offered;
     for (int i = 3; i < argc; ++i) {
         std::string arg = argv[i];
-        size_t equals = arg.find('=');
-        Offered o{Intern(arg.substr(0, equals).c_str()), {}};
-        if (mode == "serve") {
-            if (equals == std::string::npos) return 2;
+        // Type names hold '=' of their own (LibreOffice's do); a file follows "=/".
+        size_t equals = arg.find("=/");
+        Offered o{Intern(arg.substr(0, equals).c_str()), equals != std::string::npos, {}};
+        if (mode == "serve" && o.hasFile) {
             std::ifstream file(arg.substr(equals + 1), std::ios::binary);
             if (!file) return 2;
             o.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         }
         offered.push_back(std::move(o));
     }
-    if ((mode == "list-only" || mode == "churn") && offered.empty()) offered.push_back({Intern("image/bmp"), {}});
+    if ((mode == "list-only" || mode == "churn") && offered.empty())
+        offered.push_back({Intern("image/bmp"), false, {}});
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
