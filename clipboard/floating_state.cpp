@@ -9,3 +9,4 @@ POINT skewOffset = {0, 0};
 RECT handleRect = {0, 0, 0, 0};
 int alpha = ALPHA_OPAQUE;
 bool transparentKey = false;
+RECT compositeArea = {0, 0, 0, 0};

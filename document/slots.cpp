@@ -2,6 +2,7 @@
 #include "document/slots.h"
 #include "clipboard/floating.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 DibImage canvas;
@@ -15,6 +16,24 @@ BYTE* canvasSnapshot;
 bool SlotPresent(const DibImage& slot) { return slot.info != nullptr && slot.bits != nullptr; }
 
 bool UndoPresent() { return undoImage.info != nullptr && (undoImage.bits != nullptr || undoTiles.saved != nullptr); }
+
+bool CanvasSpanOf(RECT area, CanvasSpan* span)
+{
+    if (!SlotPresent(canvas)) return false;
+    int32_t left = std::clamp<int32_t>(area.left, 0, canvas.width);
+    int32_t right = std::clamp<int32_t>(area.right, 0, canvas.width);
+    int32_t top = std::clamp<int32_t>(area.top, 0, canvas.height);
+    int32_t bottom = std::clamp<int32_t>(area.bottom, 0, canvas.height);
+    if (left >= right || top >= bottom) return false;
+    // Rows are stored bottom-up unless the header's height is negative.
+    bool bottomUp = canvas.info->biHeight > 0;
+    span->firstRow = bottomUp ? canvas.height - bottom : top;
+    span->endRow = bottomUp ? canvas.height - top : bottom;
+    int64_t bpp = canvas.info->biBitCount;
+    span->firstByte = static_cast<int32_t>(left * bpp / 8);
+    span->endByte = static_cast<int32_t>((right * bpp + 7) / 8);
+    return true;
+}
 
 void ReleaseDibImage(DibImage* slot)
 {
@@ -42,6 +61,7 @@ void ReleaseFloating()
 {
     ReleaseDibImage(&floating);
     SetRectEmpty(&handleRect);
+    SetRectEmpty(&compositeArea);
     skewOffset = POINT{0, 0};
     skewActive = false;
 }

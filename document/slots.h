@@ -54,6 +54,18 @@ extern BYTE* canvasSnapshot;   // byte copy of canvas.bits under a marquee or fl
 
 extern uint32_t canvasGeneration;  // counts the times the canvas pixels were replaced as a whole
 
+// The stored rows firstRow..endRow-1 and the bytes firstByte..endByte-1 of each that hold the
+// pixels of a canvas area.
+struct CanvasSpan {
+    int32_t firstRow;
+    int32_t endRow;
+    int32_t firstByte;
+    int32_t endByte;
+};
+
+// The span of area (canvas coordinates, clipped to the canvas); false when it holds no pixel.
+bool CanvasSpanOf(RECT area, CanvasSpan* span);
+
 // A slot is present when both its info block and its pixels are set.
 bool SlotPresent(const DibImage& slot);
 // There is an undo state: its info block and either its whole pixels or its tiles.
