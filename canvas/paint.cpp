@@ -1,9 +1,9 @@
 // The paint pipeline: the current tool's step drawn into the canvas, the floating picture
 // composited over it and merged once its paste mode has ended, and the canvas shown at the
 // client origin.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "document/undo.h"
 #include "toolwindows/toolwindows.h"

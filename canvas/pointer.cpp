@@ -1,8 +1,8 @@
 // Pointer input: the press, movement and release that drive the gesture state, the cursor
 // rule, the undo state saved before a drawing gesture, and the tools that act at the release.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "document/undo.h"
 #include "toolwindows/toolwindows.h"

@@ -1,6 +1,6 @@
 // The selection's focus rectangle and the snapshot of the clean canvas under a marquee or a
 // floating picture.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
 #include "document/slots.h"
 #include "document/undo.h"

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/app.h"
-#include "clipboard/floating.h"
+#include "state/state.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "resources/resource_ids.h"
 

@@ -1,17 +1,23 @@
 // The image slots and the operations that free them.
 #include "document/slots.h"
-#include "clipboard/floating.h"
+#include "state/state.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 DibImage canvas;
 DibImage floating;
+bool skewActive = false;
+POINT skewOffset = {0, 0};
+RECT handleRect = {0, 0, 0, 0};
+RECT compositeArea = {0, 0, 0, 0};
 DibImage undoImage;
 UndoTiles undoTiles;
 uint32_t canvasGeneration;
 CopyBuffer copyBuffer;
 BYTE* canvasSnapshot;
+
+void ResetSelection() { SetRect(&selection, 0, 0, canvas.width, canvas.height); }
 
 bool SlotPresent(const DibImage& slot) { return slot.info != nullptr && slot.bits != nullptr; }
 

@@ -3,7 +3,7 @@
 // the picture.
 #include "document/undo.h"
 #include "document/slots.h"
-#include "app/app.h"
+#include "state/state.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The message table: every failure code reaches a message of its own kind, and texts carry the subject.
-#include "resources/messages.h"
+#include "app/open_save.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,18 @@
 
 #include "app/app.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/bmp_file.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -321,4 +325,55 @@ TEST(DropFiles, ADropWhileAPictureFloatsDiscardsItAndPasteModeWaitsForThePress)
     s.Click(6, 6);
     EXPECT_FALSE(pasteMode);
     EXPECT_FALSE(IsWindowVisible(alphaBoxWindow));
+}
+
+// Names that are not stored files are refused before anything is read, however they come in: a
+// pipe with no writer would otherwise hold the program until one came.
+TEST(SpecialFiles, APipeADeviceASocketOrAKernelFileIsRefusedAtOnceByWhatItIs)
+{
+    struct Kind {
+        const char* name;
+        const char* reason;
+    } kinds[] = {
+        {"pipe", "名前付きパイプかソケット"},
+        {"socket", "名前付きパイプかソケット"},
+        {"/dev/null", "デバイス"},
+        {"/proc/self/mem", "システムが情報を見せるための特別なファイル"},
+    };
+    enum Way { OPEN, DROP, COMMAND_LINE };
+    for (const Kind& kind : kinds) {
+        for (Way way : {OPEN, DROP, COMMAND_LINE}) {
+            SCOPED_TRACE(std::string(kind.name) + " way " + std::to_string(way));
+            Scenario s;
+            std::string path = kind.name[0] == '/' ? kind.name : s.TempPath(std::string(kind.name) + ".bmp");
+            int listening = -1;
+            if (std::string(kind.name) == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            if (std::string(kind.name) == "socket") {
+                listening = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+                ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                ASSERT_EQ(listen(listening, 1), 0);
+            }
+            if (way == COMMAND_LINE) {
+                s.AnswerMessage(IDOK).Start({path});
+                ASSERT_TRUE(s.Running());
+                EXPECT_FALSE(s.HasCanvas());
+                EXPECT_TRUE(HeadlessWindowShown(s.Main()));
+                ExpectLoadMessage(s, path, kind.reason);
+            } else {
+                std::string current = StartWithEditedPicture(s);
+                if (way == OPEN) {
+                    s.AnswerFile(path).AnswerMessage(IDOK).Menu(IDM_FILE_OPEN);
+                } else {
+                    s.AnswerMessage(IDOK);
+                    ASSERT_TRUE(s.Drop({path}));
+                }
+                ExpectLoadMessage(s, path, kind.reason);
+                ExpectPictureKept(s, current);
+            }
+            if (listening >= 0) close(listening);
+        }
+    }
 }

@@ -5,7 +5,7 @@
 #include "editor_menus.h"
 
 #include "app/app.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "platform/host/host.h"
 #include "platform/user/entry.h"

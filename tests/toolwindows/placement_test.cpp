@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "resources/resource_ids.h"
 #include "tests/scenario/scenario.h"
 #include "toolwindows/toolwindows.h"

@@ -35,27 +35,35 @@ std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
     return file;
 }
 
-std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size)
+bool FindPackedDib(const uint8_t* file, size_t size, BmpFileDib* out)
 {
-    if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return {};
+    if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return false;
     const uint8_t* dib = file + kFileHeader;
     DibHeader header;
-    if (!ReadDibHeader(dib, size - kFileHeader, &header)) return {};
+    if (!ReadDibHeader(dib, size - kFileHeader, &header)) return false;
     uint32_t offset = Read32(file + 10);
-    if (offset < kFileHeader + header.infoBytes || offset > size) return {};
-    std::vector<uint8_t> out(dib, dib + header.infoBytes);
-    out.insert(out.end(), file + offset, file + size);
-    return out;
+    if (offset < kFileHeader + header.infoBytes || offset > size) return false;
+    *out = BmpFileDib{dib, header.infoBytes, file + offset, size - offset};
+    return true;
 }
 
-std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels)
+void WritePackedDib(const BmpFileDib& dib, uint8_t* out)
 {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width)
-        return {};
+    std::memcpy(out, dib.info, dib.infoBytes);
+    if (dib.rowBytes) std::memcpy(out + dib.infoBytes, dib.rows, dib.rowBytes);
+}
+
+size_t ArgbDibSize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
+    size_t bits = static_cast<size_t>(GdiRowStride(width, 24)) * static_cast<size_t>(height);
+    return bits > kMaxPixelBytes ? 0 : sizeof(BITMAPINFOHEADER) + bits;
+}
+
+void WriteArgbDib(const uint32_t* pixels, int width, int height, int stridePixels, uint8_t* out)
+{
     size_t stride = static_cast<size_t>(GdiRowStride(width, 24));
     size_t bits = stride * static_cast<size_t>(height);
-    if (bits > kMaxPixelBytes) return {};
-    std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + bits, 0);
     BITMAPINFOHEADER h{};
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = width;
@@ -64,8 +72,8 @@ std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int he
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(bits);
-    std::memcpy(out.data(), &h, sizeof h);
-    uint8_t* rows = out.data() + sizeof h;
+    std::memcpy(out, &h, sizeof h);
+    uint8_t* rows = out + sizeof h;
     for (int y = 0; y < height; ++y) {
         const uint32_t* from = pixels + static_cast<size_t>(height - 1 - y) * stridePixels;
         uint8_t* to = rows + static_cast<size_t>(y) * stride;
@@ -76,6 +84,6 @@ std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int he
             to[3 * x + 1] = onWhite((p >> 8) & 0xFF);
             to[3 * x + 2] = onWhite((p >> 16) & 0xFF);
         }
+        std::memset(to + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
     }
-    return out;
 }

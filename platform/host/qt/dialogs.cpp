@@ -7,8 +7,11 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -88,6 +91,55 @@ protected:
 
 private:
     bool watchingFocus = false;
+};
+
+// Icons and types from names and the kind of entry only. Qt's own provider reads a file's first
+// bytes to tell its type, and a listing of /proc or a folder with a pipe in it then waits for ever.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir()) return QFileIconProvider::icon(Folder);
+        const QString theme = types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).iconName();
+        return QIcon::fromTheme(theme, QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir()) return types.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+    using QFileIconProvider::icon;
+
+private:
+    QMimeDatabase types;
+};
+
+// The file chooser. Qt's own check that an opened file is there knows no default extension, so a
+// bare name typed in Open is given it first when only the name with it is there.
+class FileChooser : public SystemDialog<QFileDialog> {
+public:
+    FileChooser(QWidget* parent, const char* extension)
+        : SystemDialog<QFileDialog>(parent), extension(QString::fromUtf8(extension ? extension : ""))
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        if (acceptMode() == AcceptOpen && !extension.isEmpty() && !typed.isEmpty() &&
+            !QFileInfo(typed).fileName().contains(QLatin1Char('.'))) {
+            const QString withExtension = typed + QLatin1Char('.') + extension;
+            const QDir folder = directory();
+            if (!QFileInfo::exists(folder.filePath(typed)) && QFileInfo::exists(folder.filePath(withExtension)))
+                edit->setText(withExtension);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension;
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -192,8 +244,13 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed)
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
 {
     bool save = r.kind == HOST_DIALOG_SAVE;
-    auto* d = new SystemDialog<QFileDialog>(parent);
+    auto* d = new FileChooser(parent, r.defaultExtension);
     d->setOption(QFileDialog::DontUseNativeDialog);
+    // Nothing in a folder is read to list it: no folder's own icon, no file's first bytes. The
+    // provider serves every dialog, and the model's thread may use it until the program ends.
+    d->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    static NameOnlyIcons* const icons = new NameOnlyIcons;
+    d->setIconProvider(icons);
     // The runtime asks before replacing a file and adds the default extension itself.
     d->setOption(QFileDialog::DontConfirmOverwrite);
     d->setOption(QFileDialog::HideNameFilterDetails);

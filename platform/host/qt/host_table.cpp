@@ -1,4 +1,4 @@
-// The Qt host's table.
+// The Qt host's table, and what the host starts once for the whole program.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
 
@@ -34,6 +34,7 @@ const HostTable* QtHostTable()
         .clipboardSetText = QtClipboardSetText,
         .clipboardGetText = QtClipboardGetText,
     };
-    QtClipboardWatch();
     return &table;
 }
+
+void QtStartHost() { QtStartClipboard(); }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <cmath>
+
 UINT QtModifiers(Qt::KeyboardModifiers modifiers)
 {
     UINT out = 0;
@@ -25,9 +27,14 @@ static int ButtonOf(Qt::MouseButton button)
     }
 }
 
-void QtPushMouse(QMouseEvent* event, QtMouseAction action)
+void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action)
 {
-    QPoint at = event->globalPosition().toPoint();
+    // At a display scale each of the N x N device pixels of a logical pixel gives that pixel: the
+    // fraction is cut off where the widget's own pixels start, whose corner the runtime knows by
+    // Qt's geometry (a frame of an odd width can put it between two logical pixels).
+    QPointF local = event->position();
+    QPoint whole(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y())));
+    QPoint at = QtScaleOf(widget) == 1 ? event->globalPosition().toPoint() : widget->mapToGlobal(whole);
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
     if (action == QT_MOUSE_MOVE) {

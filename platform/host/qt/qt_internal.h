@@ -16,6 +16,7 @@
 #include <vector>
 
 class QFileDialog;
+class QPainter;
 class QMenuBar;
 class QMenu;
 
@@ -69,7 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The client area: shows the presented pixels at 1:1 and turns pointer and key events into
+// The client area: shows the presented pixels, each as N x N device pixels at a display scale of
+// N, and turns pointer and key events into
 // pushes at screen coordinates, whichever widget Qt's implicit grab delivers them to.
 class HostClientView : public QWidget {
     Q_OBJECT
@@ -113,10 +115,17 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
 
+// scaled_paint.cpp: draws the logical rectangle of pixels at n times its size by nearest
+// neighbour, at the painter's logical coordinates of that rectangle.
+void QtDrawScaled(QPainter& painter, const QImage& pixels, const QRect& logical, int n);
+// The whole display scale a widget is shown at now (Qt's device pixel ratio of its screen).
+int QtScaleOf(const QWidget* widget);
+
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
-void QtPushMouse(QMouseEvent* event, QtMouseAction action);
+// Pushes a pointer event that Qt delivered to widget.
+void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
 
 // cursor.cpp
@@ -125,10 +134,8 @@ void QtApplyCursor(HostClientView* view);
 QImage QtImageOf(const HostCursor& image);
 QIcon QtIconOf(const HostCursor& icon);
 
-// clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
-// the hand-over to the runtime, from the event loop, of a change seen while a host call waited.
-bool QtClipboardFollowsX11();
-void QtPassOnX11Change();
+// clipboard.cpp: chooses where another program's clipboard is read and starts following it.
+void QtStartClipboard();
 
 // Host table entries, each defined in the file of its service.
 BOOL QtCreateWindow(const HostWindowDesc* desc);
@@ -156,7 +163,6 @@ BOOL QtStartDialog(const HostDialogRequest* request);
 // size at which its columns and sidebar show their text whole.
 void QtFitFileDialogView(QFileDialog* dialog);
 void QtCancelDialog(int id);
-void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #ifdef TAVROLIN_HAVE_XCB
@@ -66,6 +67,9 @@ bool ReadCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property
 
 xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->winId()); }
 
+// The X server counts device pixels; Qt and the runtime count logical ones, n times fewer.
+int ToLogical(int device, int n) { return static_cast<int>(std::lround(static_cast<double>(device) / n)); }
+
 // The outermost window around ours below the root: the frame the window manager moves.
 xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -112,14 +116,15 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     if (!at) return;
     QPoint origin(at->dst_x, at->dst_y);
     std::free(at);
-    if (origin == top->geometry().topLeft()) return;
+    int n = QtScaleOf(top);
+    if (QPoint(ToLogical(origin.x(), n), ToLogical(origin.y(), n)) == top->geometry().topLeft()) return;
     xcb_configure_notify_event_t moved{};
     moved.response_type = XCB_CONFIGURE_NOTIFY;
     moved.event = moved.window = window;
     moved.x = static_cast<int16_t>(origin.x());
     moved.y = static_cast<int16_t>(origin.y());
-    moved.width = static_cast<uint16_t>(top->width());
-    moved.height = static_cast<uint16_t>(top->height());
+    moved.width = static_cast<uint16_t>(top->width() * n);
+    moved.height = static_cast<uint16_t>(top->height() * n);
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&moved));
     xcb_flush(c);
 }
@@ -188,7 +193,8 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out)
     xcb_translate_coordinates_reply_t* at =
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
     if (!at) return false;
-    *out = QPoint(at->dst_x - static_cast<int>(e[0]), at->dst_y - static_cast<int>(e[2]));
+    int n = QtScaleOf(top);
+    *out = QPoint(ToLogical(at->dst_x - static_cast<int>(e[0]), n), ToLogical(at->dst_y - static_cast<int>(e[2]), n));
     std::free(at);
     return true;
 #else
@@ -212,8 +218,9 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner)
     move.window = XidOf(top);
     move.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
     move.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromApplication;
-    move.data.data32[1] = static_cast<uint32_t>(corner.x());
-    move.data.data32[2] = static_cast<uint32_t>(corner.y());
+    int n = QtScaleOf(top);
+    move.data.data32[1] = static_cast<uint32_t>(corner.x() * n);
+    move.data.data32[2] = static_cast<uint32_t>(corner.y() * n);
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&move));
     xcb_flush(c);
@@ -289,7 +296,9 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out)
            waited.elapsed() < kExtentsWaitMs)
         QThread::msleep(5);
     if (!answered) return false;
-    *out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    int n = QtScaleOf(top);
+    *out = QMargins(ToLogical(static_cast<int>(v[0]), n), ToLogical(static_cast<int>(v[2]), n),
+                    ToLogical(static_cast<int>(v[1]), n), ToLogical(static_cast<int>(v[3]), n));
     return true;
 #else
     (void)top;

@@ -220,10 +220,10 @@ void HostTopLevel::dragLeaveEvent(QDragLeaveEvent*) { dragPaths.clear(); }
 
 void HostTopLevel::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    // Some sources refuse a second transfer at the drop's time stamp; the list that came with
-    // the enter of the same drag names the same files.
-    if (paths.empty()) paths = dragPaths;
+    // The list that came with the enter of the same drag names the same files. Asking the source
+    // again at the drop's time stamp is a second transfer that some sources, Qt's own drags among
+    // them, answer only when Qt's clipboard wait of five seconds has run out.
+    std::vector<std::string> paths = dragPaths.empty() ? DroppedPaths(event->mimeData()) : dragPaths;
     dragPaths.clear();
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
@@ -238,7 +238,7 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event)
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, QT_MOUSE_MOVE);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(menuBar, mouse, QT_MOUSE_MOVE);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -253,27 +253,47 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     QtApplyCursor(this);
 }
 
+// The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
+// compositor takes it for alpha and would show the windows transparent.
+static bool BackingStoreHasAlpha()
+{
+    static const bool alpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return alpha;
+}
+
 void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRect image = top->pixels.rect();
+    int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        if (!shown.isEmpty() && scale > 1) {
+            // The enlarged pixels carry an opaque alpha of their own.
+            QtDrawScaled(painter, top->pixels, shown, scale);
+        } else if (!shown.isEmpty()) {
+            painter.drawImage(shown.topLeft(), top->pixels, shown);
+            if (BackingStoreHasAlpha()) {
+                // Opaque black under what was drawn sets alpha to 255 and leaves the colors.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(shown, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        }
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
 }
 
-void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_MOVE); }
 void HostClientView::mousePressEvent(QMouseEvent* event)
 {
     top->raiseOwned();
-    QtPushMouse(event, QT_MOUSE_PRESS);
+    QtPushMouse(this, event, QT_MOUSE_PRESS);
 }
-void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_RELEASE); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_RELEASE); }
 // Without CS_DBLCLKS a second click is an ordinary press.
-void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_PRESS); }
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_PRESS); }
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 

@@ -1,7 +1,7 @@
 // The floating picture's paste mode, its press hit test and its moving and skewing by pointer.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 

@@ -1,7 +1,7 @@
 // Compositing the floating picture into the canvas pixels, with its frame and skew handle.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 

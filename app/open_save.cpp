@@ -1,5 +1,5 @@
 // Open, Save As, a dropped file and the command-line file, each ending in the loader or the writer.
-#include "document/open_save.h"
+#include "app/open_save.h"
 #include "app/app.h"
 
 #include <cstdio>

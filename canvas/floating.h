@@ -10,12 +10,8 @@ constexpr int ALPHA_OPAQUE = 255;     // the opacity at which the picture covers
 extern bool pasteMode;       // the floating picture is being placed
 extern bool moveDrag;        // the current press hit the floating picture
 extern bool handleDrag;      // the current press hit the skew handle
-extern bool skewActive;      // compositing uses the parallelogram
-extern POINT skewOffset;     // displacement of the picture's top edge (dx, dy)
-extern RECT handleRect;      // the skew handle
 extern int alpha;            // constant opacity 0..255
 extern bool transparentKey;  // secondaryColor is the transparent color
-extern RECT compositeArea;   // the canvas area the last composite covers; empty when none
 
 void SetPasteMode(bool on);
 void UpdateHandleRect();

@@ -4,6 +4,7 @@
 
 #include "platform/win32.h"
 #include "document/bmp_file.h"
+#include "resources/messages.h"
 
 // Both dialogs' file-type filter: description and pattern pairs, each string zero-terminated,
 // with one more zero byte after the last.
@@ -20,3 +21,6 @@ void LoadDroppedFile(HDROP drop);
 BmpStatus LoadCommandLineFile();
 // The message for a file that could not be loaded, over the main window.
 void ReportLoadFailure(const char* path, BmpStatus status);
+// The message that explains why a load or a save failed; BMP_OK has none (MSG_COUNT).
+MessageId MessageForLoad(BmpStatus status);
+MessageId MessageForSave(BmpStatus status);
