@@ -71,16 +71,14 @@ protected:
 // A gesture that grows, shrinks, crosses its anchor, leaves the canvas and comes back, with a
 // second button pressed on the way, then the pointer wandering after the release.
 const std::vector<Input> kGesture = {
-    {MOVE, 30, 30},        {PRESS, 30, 30},         {MOVE, 33, 31},
-    {MOVE, 70, 55},        {MOVE, 40, 36},          {MOVE, 10, 12},
-    {MOVE, -20, 200},      {PRESS_RIGHT, 20, 25},   {MOVE, 90, 5},
-    {RELEASE_RIGHT, 90, 5}, {MOVE, 55, 45},         {RELEASE, 55, 45},
-    {MOVE, 60, 50},        {MOVE, 5, 70},
+    {MOVE, 30, 30}, {PRESS, 30, 30},   {MOVE, 33, 31},        {MOVE, 70, 55}, {MOVE, 40, 36},
+    {MOVE, 10, 12}, {MOVE, -20, 200},  {PRESS_RIGHT, 20, 25}, {MOVE, 90, 5},  {RELEASE_RIGHT, 90, 5},
+    {MOVE, 55, 45}, {RELEASE, 55, 45}, {MOVE, 60, 50},        {MOVE, 5, 70},
 };
 
 TEST_F(Repaint, EveryToolsGesturesShowWhatAWholeRepaintShows)
 {
-    const ToolId tools[] = {TOOL_PENCIL, TOOL_BRUSH,  TOOL_SELECT, TOOL_LINE,   TOOL_RECT,    TOOL_FILLED_RECT,
+    const ToolId tools[] = {TOOL_PENCIL,  TOOL_BRUSH,          TOOL_SELECT, TOOL_LINE,   TOOL_RECT,    TOOL_FILLED_RECT,
                             TOOL_ELLIPSE, TOOL_FILLED_ELLIPSE, TOOL_FILL,   TOOL_PICKER, TOOL_GRADIENT};
     StartWith(120, 90);
     secondaryColor = kRed;
