@@ -81,5 +81,6 @@ void Bgr24Region::FillMask(uint8_t* row, int x0, int n, const uint64_t* bits) co
     }
 #endif
     for (; i < n; ++i)
-        if ((bits[i / MASK_BITS] >> (i % MASK_BITS)) & 1) std::memcpy(row + 3 * static_cast<ptrdiff_t>(x0 + i), fill, 3);
+        if ((bits[i / MASK_BITS] >> (i % MASK_BITS)) & 1)
+            std::memcpy(row + 3 * static_cast<ptrdiff_t>(x0 + i), fill, 3);
 }
