@@ -178,7 +178,8 @@ TEST(SaveFile, ReplacingAFileAsksFirst)
     EXPECT_EQ(Scenario::ReadFile(target).size(), 14u + 40u + 16u * 5u);
 }
 
-// A save that fails says so in Japanese and leaves what was on disk.
+// A save that fails says so in Japanese, leaves what was on disk, and brings the dialog back with
+// the name chosen.
 TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
 {
     Scenario s;
@@ -189,22 +190,30 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
         std::string path;
         bool exists;  // the runtime first asks whether to replace it
         const char* reason;
+        bool again = true;  // the dialog comes back; a path the dialog cannot give back ends it
     } cases[] = {
         {s.TempPath("no-such-folder/x.bmp"), false, "保存先のフォルダーがありません"},
         {folder, true, "フォルダーのため"},
-        {std::string(5000, 'a') + ".bmp", false, "長すぎる"},
+        {"/proc/x.bmp", false, "ファイルを作ることができません"},
+        {s.TempPath(std::string(300, 'a') + ".bmp"), false, "長すぎる"},
+        {std::string(5000, 'a') + ".bmp", false, "長すぎる", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.substr(0, 80));
         int before = s.CountDialogs(HOST_DIALOG_MESSAGE);
+        int dialogs = s.CountDialogs(HOST_DIALOG_SAVE);
         s.AnswerFile(c.path);
         if (c.exists) s.AnswerMessage(IDYES);
-        s.AnswerMessage(IDOK).Menu(IDM_FILE_SAVE_AS);
+        s.AnswerMessage(IDOK);
+        if (c.again) s.AnswerCancel();
+        s.Menu(IDM_FILE_SAVE_AS);
         ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), before + 1 + c.exists);
         const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
         EXPECT_EQ(message->title, "名前を付けて保存");
         EXPECT_EQ(message->owner, s.Main());
         EXPECT_NE(message->text.find(c.reason), std::string::npos) << message->text;
+        EXPECT_EQ(s.CountDialogs(HOST_DIALOG_SAVE), dialogs + 1 + c.again);
+        if (c.again) EXPECT_EQ(s.LastDialog(HOST_DIALOG_SAVE)->initialPath, c.path) << "it comes back with the name";
         EXPECT_STREQ(currentFileName, "new.bmp");
     }
     struct stat info;
