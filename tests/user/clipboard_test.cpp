@@ -254,4 +254,18 @@ TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless)
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
 }
 
+// The clipboard's limit is the program's: a block holds the largest packed DIB it takes, not a byte
+// more, and a refusal says why. The memory is never touched, so the big block costs nothing.
+TEST_F(Clipboard, GlobalBlockHoldsTheLargestPackedDibAndNoMore)
+{
+    HGLOBAL largest = GlobalAlloc(GMEM_MOVEABLE, GDI_MAX_PACKED_DIB_BYTES);
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(GlobalSize(largest), GDI_MAX_PACKED_DIB_BYTES);
+    EXPECT_EQ(GlobalFree(largest), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, GDI_MAX_PACKED_DIB_BYTES + 1), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+}
+
 }  // namespace

@@ -8,11 +8,13 @@
 
 namespace {
 
-// The clipboard takes images up to this many pixels a side, as the editor opens them.
+// An image another program offers is turned into a DIB only up to this many pixels a side, a
+// guard of this conversion alone (a file has none), and only up to the program's limit on pixel
+// bytes, so a huge foreign image fails instead of exhausting memory.
 constexpr int kMaxSide = 32768;
-// and up to this many bytes of pixels, so a huge foreign image fails instead of exhausting memory.
-constexpr size_t kMaxPixelBytes = size_t(1) << 30;
 constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+// The format's own limit: a file's size (bfSize) is a 32-bit field.
+constexpr size_t kMaxFileBytes = 0xFFFFFFFFu;
 
 uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 void Put32(uint8_t* p, uint32_t v)
@@ -25,7 +27,7 @@ void Put32(uint8_t* p, uint32_t v)
 std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
 {
     DibHeader header;
-    if (!ReadDibHeader(dib, size, &header) || size > 0xFFFFFFFFu - kFileHeader) return {};
+    if (!ReadDibHeader(dib, size, &header) || size > kMaxFileBytes - kFileHeader) return {};
     std::vector<uint8_t> file(kFileHeader + size);
     file[0] = 'B';
     file[1] = 'M';
@@ -57,7 +59,7 @@ size_t ArgbDibSize(int width, int height)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
     size_t bits = static_cast<size_t>(GdiRowStride(width, 24)) * static_cast<size_t>(height);
-    return bits > kMaxPixelBytes ? 0 : sizeof(BITMAPINFOHEADER) + bits;
+    return bits > GDI_MAX_SECTION_BYTES ? 0 : sizeof(BITMAPINFOHEADER) + bits;
 }
 
 void WriteArgbDib(const uint32_t* pixels, int width, int height, int stridePixels, uint8_t* out)
