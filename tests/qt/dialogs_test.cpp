@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -733,4 +734,70 @@ TEST_F(DialogsTest, FileDialogListsProcAndPipesAsAnUnprivilegedUser)
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A proposed folder that has gone: the dialog shows the nearest folder left, says so, keeps the
+// name, and takes it there; never the working folder.
+TEST_F(DialogsTest, SaveDialogForAFolderThatHasGoneShowsTheNearestOneLeftAndSaysSo)
+{
+    QTemporaryDir folder;
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    QString shown, note, name;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        shown = d->directory().path();
+        if (auto* label = d->findChild<QLabel*>("missingFolderNote"); label && label->isVisible()) note = label->text();
+        name = edit->text();
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH];
+    std::snprintf(file, sizeof file, "%s", QFile::encodeName(folder.filePath("gone/deeper/pic.bmp")).constData());
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(shown, folder.path());
+    EXPECT_TRUE(note.contains("gone/deeper") && note.contains("もうありません")) << note.toStdString();
+    EXPECT_EQ(name, QStringLiteral("pic.bmp"));
+    EXPECT_EQ(QString::fromUtf8(file), folder.filePath("pic.bmp"));
+}
+
+// A name longer than the folder takes is explained, and the dialog stays with the name to shorten.
+TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
+{
+    QTemporaryDir folder;
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const QString tooLong = QString(300, QLatin1Char('a')) + QStringLiteral(".bmp");
+    QString said, kept;
+    bool stayed = false;
+    int step = 0;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        if (step == 0) {
+            d->setDirectory(folder.path());
+            edit->setText(tooLong);
+            static_cast<QDialog*>(d)->accept();
+            step = 1;
+            return false;
+        }
+        auto* box = ShownDialog<QMessageBox>();
+        if (!box) return false;
+        said = box->text();
+        box->accept();
+        stayed = d->isVisible();
+        kept = edit->text();
+        static_cast<QDialog*>(d)->reject();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(said.contains("ファイル名が長すぎます")) << said.toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, tooLong);
 }
