@@ -35,5 +35,6 @@ const HostTable* QtHostTable()
         .clipboardGetText = QtClipboardGetText,
     };
     QtClipboardWatch();
+    QtWatchPointer();
     return &table;
 }
