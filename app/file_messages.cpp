@@ -28,6 +28,9 @@ MessageId MessageForLoad(BmpStatus status)
     case BMP_ERR_FOLDER_MISSING: return MSG_LOAD_FOLDER_MISSING;
     case BMP_ERR_ACCESS_DENIED: return MSG_LOAD_ACCESS_DENIED;
     case BMP_ERR_IS_FOLDER: return MSG_LOAD_IS_FOLDER;
+    case BMP_ERR_DEVICE: return MSG_LOAD_DEVICE;
+    case BMP_ERR_PIPE: return MSG_LOAD_PIPE;
+    case BMP_ERR_SYSTEM_FILE: return MSG_LOAD_SYSTEM_FILE;
     default: return MSG_LOAD_FAILED;
     }
 }
@@ -49,6 +52,7 @@ MessageId MessageForSave(BmpStatus status)
     case BMP_ERR_DISK_FULL: return MSG_SAVE_DISK_FULL;
     case BMP_ERR_IS_FOLDER: return MSG_SAVE_IS_FOLDER;
     case BMP_ERR_WRITE_NEW: return MSG_SAVE_WRITE_NEW;
+    case BMP_ERR_FOLDER_REFUSES: return MSG_SAVE_FOLDER_REFUSES;
     default: return MSG_SAVE_FAILED;
     }
 }

@@ -59,13 +59,17 @@ void ChooseAndSaveFile()
     char buffer[MAX_PATH];
     std::memcpy(buffer, currentFileName, sizeof buffer);
     buffer[MAX_PATH - 1] = '\0';
-    OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    if (!GetSaveFileNameA(&ofn)) {
-        ReportDialogPathTooLong(MSG_SAVE_DIALOG_PATH_TOO_LONG);
-        return;
+    // After a failure is explained the dialog comes back with the name, for another place or name.
+    for (;;) {
+        OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        if (!GetSaveFileNameA(&ofn)) {
+            ReportDialogPathTooLong(MSG_SAVE_DIALOG_PATH_TOO_LONG);
+            return;
+        }
+        BmpStatus status = SaveBitmapFile(buffer);
+        if (status == BMP_OK) return;
+        ShowMessage(mainWindow, MessageForSave(status), buffer);
     }
-    BmpStatus status = SaveBitmapFile(buffer);
-    if (status != BMP_OK) ShowMessage(mainWindow, MessageForSave(status), buffer);
 }
 
 void LoadDroppedFile(HDROP drop)

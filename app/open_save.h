@@ -13,7 +13,8 @@ extern const char* const FILE_DIALOG_DEFAULT_EXTENSION;
 
 // Open: the file dialog, then the loader; a file that cannot be loaded is explained in a message.
 void ChooseAndOpenFile();
-// Save As: the file dialog proposing currentFileName, then the writer; a failure is explained.
+// Save As: the file dialog proposing currentFileName, then the writer; a failure is explained and
+// the dialog comes back with the name chosen.
 void ChooseAndSaveFile();
 // Loads the first file of a drop and frees the drop; a failure is explained in a message.
 void LoadDroppedFile(HDROP drop);

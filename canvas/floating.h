@@ -22,5 +22,10 @@ bool FloatingHitTest();
 void OnFloatingPointerMove(bool down, int x, int y);
 // Composites the floating picture into the canvas DC; with paste mode on, adds frame and handle.
 void CompositeFloating(HDC canvasDc, HDC floatingDc);
+// The canvas area the composite of the picture as it is now covers, frame and handle included.
+RECT FloatingCompositeArea();
+// Asks for a repaint of what a change of the picture's place or look changes: the last
+// composite and the next one.
+void InvalidateFloating();
 // A rectangle outline with a geometric pen of the given width, color and style, no fill.
 void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style);

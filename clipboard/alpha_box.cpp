@@ -21,7 +21,7 @@ static void SetKeyButtonImage(HWND dialog, bool on)
 static void FinishAlphaBoxChange()
 {
     ResetSkew();
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    if (SlotPresent(floating)) InvalidateFloating();
 }
 
 static void OnAlphaBoxInit(HWND dialog)

@@ -124,6 +124,8 @@ void PasteFromClipboard()
         SetPasteMode(true);
         SelectTool(TOOL_SELECT);
         SaveUndo();
+        InvalidateFloating();
+        return;
     }
     InvalidateRect(mainWindow, nullptr, FALSE);
 }

@@ -113,6 +113,19 @@ const MessageText messageTable[MSG_COUNT] = {
     {SAVE_CAPTION, "「%s」はフォルダーのため、この名前では保存できません。", MB_ICONERROR},
     // MSG_SAVE_WRITE_NEW
     {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。", MB_ICONERROR},
+    // MSG_LOAD_DEVICE
+    {OPEN_CAPTION, "「%s」はデバイスのため開けません。\n画像のファイルを選んでください。", MB_ICONERROR},
+    // MSG_LOAD_PIPE
+    {OPEN_CAPTION, "「%s」は名前付きパイプかソケットのため開けません。\n画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_LOAD_SYSTEM_FILE
+    {OPEN_CAPTION,
+     "「%s」はシステムが情報を見せるための特別なファイル (/proc や /sys など) のため開けません。\n"
+     "画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_SAVE_FOLDER_REFUSES
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のフォルダーには、ファイルを作ることができません。",
+     MB_ICONERROR},
 };
 
 namespace {

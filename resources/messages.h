@@ -52,6 +52,11 @@ enum MessageId {
     MSG_SAVE_DISK_FULL,
     MSG_SAVE_IS_FOLDER,
     MSG_SAVE_WRITE_NEW,
+    // Names that are not files holding a picture, and a folder that takes no files.
+    MSG_LOAD_DEVICE,
+    MSG_LOAD_PIPE,
+    MSG_LOAD_SYSTEM_FILE,
+    MSG_SAVE_FOLDER_REFUSES,
     MSG_COUNT
 };
 

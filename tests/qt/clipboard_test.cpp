@@ -33,6 +33,24 @@ std::vector<uint8_t> FourBitDib()
 
 std::vector<uint8_t> Bytes(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
+// The packed DIB a BMP file holds, as the host writes it into the runtime's block; empty when
+// the file is refused.
+std::vector<uint8_t> PackedDibOf(const uint8_t* file, size_t size)
+{
+    BmpFileDib dib;
+    if (!FindPackedDib(file, size, &dib)) return {};
+    std::vector<uint8_t> out(dib.Size());
+    WritePackedDib(dib, out.data());
+    return out;
+}
+
+std::vector<uint8_t> ArgbDib(const uint32_t* pixels, int width, int height)
+{
+    std::vector<uint8_t> out(ArgbDibSize(width, height));
+    if (!out.empty()) WriteArgbDib(pixels, width, height, width, out.data());
+    return out;
+}
+
 // Copies a packed DIB the way the editor does.
 bool CopyDib(HWND owner, const std::vector<uint8_t>& dib)
 {
@@ -68,14 +86,14 @@ TEST(BmpBytes, PackedDibAndFileConvertBothWays)
     ASSERT_EQ(file.size(), 14 + dib.size());
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[10], 14 + 40 + 12) << "pixels follow the three-entry table";
-    EXPECT_EQ(PackedDibFromBmpFile(file.data(), file.size()), dib);
+    EXPECT_EQ(PackedDibOf(file.data(), file.size()), dib);
 
     // A file may leave a gap before its pixels; the packed DIB has none.
     std::vector<uint8_t> gapped(file.begin(), file.begin() + 14 + 52);
     gapped.insert(gapped.end(), 6, 0xEE);
     gapped.insert(gapped.end(), file.begin() + 14 + 52, file.end());
     gapped[10] = 14 + 52 + 6;
-    EXPECT_EQ(PackedDibFromBmpFile(gapped.data(), gapped.size()), dib);
+    EXPECT_EQ(PackedDibOf(gapped.data(), gapped.size()), dib);
 }
 
 TEST(BmpBytes, BrokenFilesGiveNothing)
@@ -86,22 +104,21 @@ TEST(BmpBytes, BrokenFilesGiveNothing)
     noMagic[0] = 'X';
     pastEnd[10] = 0xFF;       // pixels would start past the end
     intoTable[10] = 14 + 40;  // pixels would overlap the color table
-    for (const auto* f : {&noMagic, &pastEnd, &intoTable})
-        EXPECT_TRUE(PackedDibFromBmpFile(f->data(), f->size()).empty());
-    EXPECT_TRUE(PackedDibFromBmpFile(file.data(), 20).empty()) << "cut inside the header";
+    for (const auto* f : {&noMagic, &pastEnd, &intoTable}) EXPECT_TRUE(PackedDibOf(f->data(), f->size()).empty());
+    EXPECT_TRUE(PackedDibOf(file.data(), 20).empty()) << "cut inside the header";
 }
 
 TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite)
 {
     // Top row: opaque red, half-transparent blue; bottom row: transparent, opaque black.
     const uint32_t argb[4] = {0xFFFF0000u, 0x800000FFu, 0x00123456u, 0xFF000000u};
-    std::vector<uint8_t> dib = PackedDibFromArgb(argb, 2, 2, 2);
+    std::vector<uint8_t> dib = ArgbDib(argb, 2, 2);
     ASSERT_EQ(dib.size(), 40u + 2 * 8);
     const uint8_t* bottom = &dib[40];
     const uint8_t* top = &dib[48];
     EXPECT_EQ((std::vector<uint8_t>(top, top + 6)), (std::vector<uint8_t>{0, 0, 255, 255, 127, 127}));
     EXPECT_EQ((std::vector<uint8_t>(bottom, bottom + 6)), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
-    EXPECT_TRUE(PackedDibFromArgb(argb, 0, 2, 2).empty());
+    EXPECT_TRUE(ArgbDib(argb, 0, 2).empty());
 }
 
 using ClipboardTest = QtHostTest;
@@ -233,7 +250,7 @@ TEST_F(ClipboardTest, BigPictureAndTextFromXclip)
     QFile bmpFile(bmpPath);
     ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
     QByteArray bmp = bmpFile.readAll();
-    std::vector<uint8_t> expected = PackedDibFromBmpFile(reinterpret_cast<const uint8_t*>(bmp.constData()), bmp.size());
+    std::vector<uint8_t> expected = PackedDibOf(reinterpret_cast<const uint8_t*>(bmp.constData()), bmp.size());
     ASSERT_FALSE(expected.empty());
 
     int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-i", bmpPath.toStdString()});

@@ -2,10 +2,16 @@
 // reaches WM_DROPFILES of the window under the pointer.
 #include "qt_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using DropTest = QtHostTest;
+
+// Far less than the five seconds a wait on the drag source would take, and room for a loaded machine.
+constexpr int DROP_DEADLINE_MS = 2000;
 
 TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
 {
@@ -41,7 +47,11 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
     }
     drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
     EXPECT_EQ(RunProgram(drag), 0);
-    PumpUntil([&] { return !dropped.empty(); }, 5000);
+    // The drop is handed on at once: the files came with the drag, nothing waits on the source.
+    QElapsedTimer released;
+    released.start();
+    PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
+    std::printf("the drop reached the window %lld ms after the release\n", static_cast<long long>(released.elapsed()));
     StopProgram(helper);
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0], path.toStdString());

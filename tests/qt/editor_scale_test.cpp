@@ -25,8 +25,7 @@
 namespace {
 
 // A 24-bit bottom-up BMP whose pixel (x, y) is color(x, y).
-template <typename Color>
-std::vector<BYTE> PatternBmp(int width, int height, Color color)
+template <typename Color> std::vector<BYTE> PatternBmp(int width, int height, Color color)
 {
     std::vector<BYTE> file = MakeBmp24(width, height, RGB(0, 0, 0));
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
@@ -44,8 +43,7 @@ std::vector<BYTE> PatternBmp(int width, int height, Color color)
 
 void CopyStripes()
 {
-    std::vector<BYTE> file =
-        PatternBmp(40, 24, [](int x, int) { return x % 2 ? RGB(250, 20, 20) : RGB(20, 20, 250); });
+    std::vector<BYTE> file = PatternBmp(40, 24, [](int x, int) { return x % 2 ? RGB(250, 20, 20) : RGB(20, 20, 250); });
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, file.size() - 14);
     std::memcpy(GlobalLock(block), file.data() + 14, file.size() - 14);
     GlobalUnlock(block);
@@ -153,9 +151,9 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
     ASSERT_TRUE(floated) << "the pasted picture floats with its frame";
     for (int i = 0; i < 4; ++i) {
         const Difference& d = found[i];
-        ASSERT_GE(d.count, 0) << names[i] << ": shown " << d.shown.width() << "x" << d.shown.height()
-                              << ", expected " << d.expected.width() << "x" << d.expected.height();
-        EXPECT_EQ(d.count, 0) << names[i] << " at scale " << n << ": device pixels differ, the first at "
-                              << d.first.x() << "," << d.first.y();
+        ASSERT_GE(d.count, 0) << names[i] << ": shown " << d.shown.width() << "x" << d.shown.height() << ", expected "
+                              << d.expected.width() << "x" << d.expected.height();
+        EXPECT_EQ(d.count, 0) << names[i] << " at scale " << n << ": device pixels differ, the first at " << d.first.x()
+                              << "," << d.first.y();
     }
 }

@@ -439,6 +439,7 @@ int RunQtTests(int argc, char** argv)
         QApplication app(argc, argv);
         app.setQuitOnLastWindowClosed(false);
         QtUseJapanese();
+        QtStartHost();
         result = RUN_ALL_TESTS();
     }
     StopTestDisplay();

@@ -1,4 +1,4 @@
-// The Qt host's table.
+// The Qt host's table, and what the host starts once for the whole program.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
 
@@ -34,7 +34,11 @@ const HostTable* QtHostTable()
         .clipboardSetText = QtClipboardSetText,
         .clipboardGetText = QtClipboardGetText,
     };
-    QtClipboardWatch();
-    QtWatchPointer();
     return &table;
+}
+
+void QtStartHost()
+{
+    QtStartClipboard();
+    QtWatchPointer();
 }

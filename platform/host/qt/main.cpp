@@ -44,5 +44,6 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();
     QtUseJapanese();
+    QtStartHost();
     return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
 }

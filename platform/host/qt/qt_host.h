@@ -29,7 +29,11 @@ void QtReportMissingJapaneseFont();
 // texts stay English.
 void QtUseJapanese();
 
-// The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
+// Starts what the host keeps running for the whole program: following the system clipboard and
+// the X server's pointer positions.
+// Called once, when the QApplication exists and before the table is installed.
+void QtStartHost();
+// The table to install with UserSetHost (or to pass to RunWinMain).
 const HostTable* QtHostTable();
 
 // For tests and tools: the top-level widget showing a window, and the widget showing its

@@ -124,7 +124,7 @@ int QtScaleOf(const QWidget* widget);
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
-// pointer_pixels.cpp: follows the X server's pointer positions (call once Qt runs), and gives
+// pointer_pixels.cpp: follows the X server's pointer positions (from QtStartHost), and gives
 // the widget's logical pixel that holds the device pixel of a position Qt delivered to it.
 void QtWatchPointer();
 QPoint QtPointerPixel(QWidget* widget, const QPointF& position);
@@ -139,10 +139,8 @@ void QtApplyCursor(HostClientView* view);
 QImage QtImageOf(const HostCursor& image);
 QIcon QtIconOf(const HostCursor& icon);
 
-// clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
-// the hand-over to the runtime, from the event loop, of a change seen while a host call waited.
-bool QtClipboardFollowsX11();
-void QtPassOnX11Change();
+// clipboard.cpp: chooses where another program's clipboard is read and starts following it.
+void QtStartClipboard();
 
 // Host table entries, each defined in the file of its service.
 BOOL QtCreateWindow(const HostWindowDesc* desc);
@@ -170,7 +168,6 @@ BOOL QtStartDialog(const HostDialogRequest* request);
 // size at which its columns and sidebar show their text whole.
 void QtFitFileDialogView(QFileDialog* dialog);
 void QtCancelDialog(int id);
-void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();

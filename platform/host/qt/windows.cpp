@@ -220,10 +220,10 @@ void HostTopLevel::dragLeaveEvent(QDragLeaveEvent*) { dragPaths.clear(); }
 
 void HostTopLevel::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    // Some sources refuse a second transfer at the drop's time stamp; the list that came with
-    // the enter of the same drag names the same files.
-    if (paths.empty()) paths = dragPaths;
+    // The list that came with the enter of the same drag names the same files. Asking the source
+    // again at the drop's time stamp is a second transfer that some sources, Qt's own drags among
+    // them, answer only when Qt's clipboard wait of five seconds has run out.
+    std::vector<std::string> paths = dragPaths.empty() ? DroppedPaths(event->mimeData()) : dragPaths;
     dragPaths.clear();
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;

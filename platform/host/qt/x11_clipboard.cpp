@@ -3,6 +3,7 @@
 // chunks. Every wait polls the socket against a deadline, so a program that keeps quiet costs at
 // most that long; Qt's own requests wait far longer and ask again.
 #include "platform/host/qt/x11_clipboard.h"
+#include "platform/win32.h"
 
 #ifdef TAVROLIN_HAVE_XCB_XFIXES
 
@@ -29,8 +30,8 @@ constexpr auto kListWait = std::chrono::milliseconds(1000);
 constexpr auto kStepWait = std::chrono::milliseconds(1500);
 // A transfer that trickles in is cut off here, however quick each of its steps.
 constexpr auto kTransferWait = std::chrono::seconds(10);
-// Nothing is taken that is larger than the largest picture the editor opens, with its headers.
-constexpr size_t kMaxTransferBytes = (size_t(1) << 30) + (size_t(1) << 16);
+// Nothing is taken that is larger than the largest packed picture the program takes.
+constexpr size_t kMaxTransferBytes = GDI_MAX_PACKED_DIB_BYTES;
 constexpr uint32_t kMaxListedTypes = 1024;
 constexpr uint8_t kEventTypeMask = 0x7f;  // the top bit marks events sent by another client
 
