@@ -72,27 +72,31 @@ void ChooseAndSaveFile()
     }
 }
 
-void LoadDroppedFile(HDROP drop)
+bool LoadDroppedFile(HDROP drop)
 {
     // The layer never cuts a path to fit: a longer one is refused by name, not loaded cut short.
     UINT length = DragQueryFileA(drop, 0, nullptr, 0);
     if (length == 0) {
         // A drop that carries no file (or no name) has nothing to open and nothing to report.
         DragFinish(drop);
-        return;
+        return false;
     }
     if (length >= MAX_PATH) {
         std::string path(length + 1, '\0');
         DragQueryFileA(drop, 0, path.data(), length + 1);
         DragFinish(drop);
         ReportLoadFailure(path.c_str(), BMP_ERR_PATH_TOO_LONG);
-        return;
+        return false;
     }
     char buffer[MAX_PATH] = "";
     DragQueryFileA(drop, 0, buffer, MAX_PATH);
+    bool others = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 1;
     BmpStatus status = LoadBitmapFile(buffer);
     DragFinish(drop);
     ReportLoadFailure(buffer, status);
+    return status == BMP_OK && others;
 }
+
+void ReportDroppedOthersNotOpened() { ShowMessage(mainWindow, MSG_DROP_OTHERS_NOT_OPENED, currentFileName); }
 
 BmpStatus LoadCommandLineFile() { return LoadBitmapFile(__argv[1]); }

@@ -229,6 +229,7 @@ TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
     std::string c = s.WriteFile("c.bmp", MakeBmp24(4, 4, BLUE));
     s.Start().NewImage(30, 30);
     selection = {1, 1, 3, 3};
+    s.AnswerMessage(IDOK);
     ASSERT_TRUE(s.Drop({a, b, c}));
     EXPECT_EQ(canvas.width, 9);
     EXPECT_EQ(s.Pixel(0, 0), RED);
@@ -238,6 +239,46 @@ TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
     EXPECT_EQ(s.ScreenPixel(8, 4), RED);
     EXPECT_EQ(s.ScreenPixel(20, 20), GetSysColor(COLOR_MENU)) << "the old picture is erased";
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+    // The person learns which one was opened and that the others were not.
+    ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), 1);
+    const HeadlessDialogRecord* notice = s.LastDialog(HOST_DIALOG_MESSAGE);
+    EXPECT_EQ(notice->owner, s.Main());
+    EXPECT_EQ(notice->title, "開く");
+    EXPECT_EQ(notice->messageType & 0xF0u, (UINT)MB_ICONINFORMATION);
+    EXPECT_NE(notice->text.find("「" + a + "」を開きました"), std::string::npos) << notice->text;
+    EXPECT_NE(notice->text.find("ほかのファイルは開いていません"), std::string::npos) << notice->text;
+}
+
+// Only a drop of several whose first file opened has others to tell of; a first file that fails
+// is explained alone, as a single one is.
+TEST(DropFiles, TheNoticeOfFilesNotOpenedComesOnlyAfterTheFirstOpened)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> dropped;  // "good", "bad": a picture, a broken file
+        const char* said;                  // the one message expected, or null for none
+    } cases[] = {
+        {"one picture", {"good"}, nullptr},
+        {"a picture and a broken file", {"good", "bad"}, "ほかのファイルは開いていません"},
+        {"a broken file first", {"bad", "good"}, "ビットマップ (*.bmp) ファイルではありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        std::vector<std::string> paths;
+        for (const std::string& kind : c.dropped)
+            paths.push_back(kind == "good" ? s.WriteFile("good.bmp", MakeBmp24(5, 5, BLUE))
+                                           : s.WriteFile("bad.bmp", {'B', 'M', 0, 0}));
+        s.Start().NewImage(30, 30);
+        if (c.said) s.AnswerMessage(IDOK);
+        ASSERT_TRUE(s.Drop(paths));
+        EXPECT_EQ(canvas.width, c.dropped[0] == "good" ? 5 : 30);
+        ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), c.said ? 1 : 0);
+        if (!c.said) continue;
+        const std::string& text = s.LastDialog(HOST_DIALOG_MESSAGE)->text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_NE(text.find("「" + paths[0] + "」"), std::string::npos) << "names the first file: " << text;
+    }
 }
 
 TEST(DropFiles, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhy)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/host.h"
+#include "platform/host/qt/placement.h"
 #include "platform/win32.h"
 
 #include <QIcon>
@@ -37,21 +38,9 @@ public:
     QIcon icon;
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
-    QImage pixels;       // the runtime's surface of this window, wrapped, or null
-    RECT pushedFrame{};  // what the runtime was last told, to push only changes
-    RECT pushedClient{};
-    bool geometryKnown = false;
-    bool pushedMinimized = false;
+    QImage pixels;                       // the runtime's surface of this window, wrapped, or null
     std::vector<std::string> dragPaths;  // the files of the drag now over this window
-    bool framedOnce = false;
-    bool shownBefore = false;
-    unsigned wmFrame =
-        0;  // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
-    bool checkPlacement = false;  // shown or placed while hidden: its frame is checked once framed
-    int placeTries = 0;           // requests made so far to put its frame where the program asked
-    QPoint placeSeen;             // where the frame was when the last request was made
-    qint64 placeAskedAt = 0;
-    qint64 shownAt = -1;  // when it was last shown (ms of a monotonic clock), -1 while hidden
+    HostPlacement placement;
 
     int menuBarHeight() const;
     void layoutChildren();
@@ -92,6 +81,9 @@ protected:
 
 // windows.cpp
 HostTopLevel* QtFindWindow(HWND window);
+RECT QtRectOf(const QRect& r);
+// Brings a window to the front where the platform has a front at all.
+void QtRaise(QWidget* top);
 void QtForEachWindow(void (*visit)(HostTopLevel* top));
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
@@ -107,8 +99,9 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out);
 // Asks the window manager to put the outer corner of this window's frame at corner.
 bool QtMoveFrame(HostTopLevel* top, QPoint corner);
 // Follows the frame the window manager put this shown window in: its moves while dragged, and
-// the stacking that must keep owned windows above their owner.
-void QtWatchFrame(HostTopLevel* top);
+// the stacking that must keep owned windows above their owner. Returns the frame now followed;
+// watched is the one followed so far, 0 for none.
+unsigned QtWatchFrame(HostTopLevel* top, unsigned watched);
 // The frame the window manager draws around this mapped window, waited for until it is framed;
 // false when no window manager tells.
 bool QtFramedExtents(HostTopLevel* top, QMargins* out);

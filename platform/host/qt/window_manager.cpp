@@ -100,7 +100,7 @@ HostTopLevel* FindByFrame(xcb_window_t frame)
     found = nullptr;
     wanted = frame;
     QtForEachWindow([](HostTopLevel* top) {
-        if (top->hwnd && top->wmFrame == wanted) found = top;
+        if (top->hwnd && top->placement.wmFrame == wanted) found = top;
     });
     return found;
 }
@@ -244,11 +244,11 @@ bool QtInFrame(HostTopLevel* top)
 #endif
 }
 
-void QtWatchFrame(HostTopLevel* top)
+unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return;
+    if (!c || !QtWindowManagerPresent()) return watched;
     static FrameWatch* watch = nullptr;
     if (!watch) {
         watch = new FrameWatch;
@@ -256,12 +256,13 @@ void QtWatchFrame(HostTopLevel* top)
         AddEvents(c, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     xcb_window_t frame = FrameOf(c, XidOf(top));
-    if (frame == top->wmFrame) return;
-    top->wmFrame = frame;
+    if (frame == watched) return watched;
     if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     xcb_flush(c);
+    return frame;
 #else
     (void)top;
+    return watched;
 #endif
 }
 

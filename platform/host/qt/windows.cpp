@@ -1,10 +1,9 @@
-// Top-level windows: creation, placement, visibility, presentation of the runtime's pixels,
-// file drops, and pushing the window manager's geometry and activation into the runtime.
+// Top-level windows: creation, visibility, presentation of the runtime's pixels, file drops,
+// and pushing activation into the runtime; where they are placed is placement.cpp's.
 #include "platform/host/qt/qt_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,18 +22,6 @@ namespace {
 
 std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
 HWND pushedActive = nullptr;            // the active window the runtime was last told about
-QElapsedTimer shownClock;               // started with the first window
-// How long a shown window may stay unframed under a window manager before its bare extents count.
-constexpr qint64 kFramingWaitMs = 1000;
-// Requests to the window manager to put a frame where the program placed it, at most.
-constexpr int kPlaceTries = 3;
-
-RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
 {
@@ -101,22 +88,14 @@ const MeasuredFrames& Measured()
     return measured;
 }
 
-// Whether the window manager has put this window in its frame: its client lies inside the frame.
-// Only the corners count: while a window is mapped again Qt may hold frame margins of no
-// window manager's making, whose only change is in the frame's size.
-bool Framed(QWidget* top)
-{
-    QRect f = top->frameGeometry(), g = top->geometry();
-    return f.left() < g.left() || f.top() < g.top();
-}
+}  // namespace
 
-// Brings a window to the front where the platform has a front at all.
-void Raise(QWidget* top)
+RECT QtRectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+void QtRaise(QWidget* top)
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
 }
-
-}  // namespace
 
 // Owned windows lie above their owner, as on the system the program was written for; a window
 // manager that raises the owner on a click does not always lift them with it.
@@ -125,7 +104,7 @@ void HostTopLevel::raiseOwned()
     for (QObject* child : children()) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
-            Raise(owned);
+            QtRaise(owned);
             owned->raiseOwned();
         }
     }
@@ -335,7 +314,6 @@ BOOL QtCreateWindow(const HostWindowDesc* desc)
 {
     if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
-    if (!shownClock.isValid()) shownClock.start();
     auto* top = new HostTopLevel(*desc, owner);
     windows[desc->window] = top;
     return TRUE;
@@ -365,11 +343,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
     top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    if (how != HOST_SHOW_HIDE && !top->isVisible()) {
-        // Wherever the window manager first frames it, its frame goes where the program put it.
-        top->checkPlacement = top->geometryKnown;
-        top->shownBefore = true;
-    }
+    if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
     case HOST_SHOW_NORMAL:
@@ -380,7 +354,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     case HOST_SHOW_MAXIMIZED: top->showMaximized(); break;
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
-        Raise(top);
+        QtRaise(top);
         top->activateWindow();
     }
 }
@@ -389,35 +363,9 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !frame || !client) return;
-    // The frame's corner is placed (Qt positions a top-level by its outer frame); the size
-    // that matters is the client area's, whatever frame the window manager draws around it.
     if (top->pixels.width() != client->right - client->left || top->pixels.height() != client->bottom - client->top)
         top->pixels = QImage();
-    top->pushedFrame = *frame;
-    top->pushedClient = *client;
-    top->geometryKnown = true;
-    top->setClientSize(client->right - client->left, client->bottom - client->top);
-    // The windows of a minimised owner are about to go with it: moving one now would have the
-    // window manager put it back on the screen (xfwm4). It is placed when it shows again.
-    auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-    if (owner && owner->isMinimized()) {
-        top->checkPlacement = true;
-        top->placeTries = 0;
-        return;
-    }
-    bool framed = top->isVisible() && (!QtWindowManagerPresent() || Framed(top));
-    if (framed || !top->shownBefore) {
-        // Qt places a shown, framed window, or one never shown, by its outer frame; Qt may not
-        // know the frame of a window just shown, so where it went is checked once framed.
-        if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
-        top->checkPlacement = top->isVisible() || top->checkPlacement;
-        top->placeTries = 0;
-        return;
-    }
-    // A hidden window has lost its frame, and Qt would put its client area where the frame
-    // belongs; the runtime's client rectangle holds the extents this window was last framed with.
-    top->setGeometry(QRect(QPoint(client->left, client->top - top->menuBarHeight()), top->size()));
-    top->checkPlacement = true;
+    QtPlaceWindow(top, *frame, *client);
 }
 
 void QtSetTitle(HWND window, const char* title)
@@ -493,7 +441,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
     for (auto& [hwnd, top] : windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
-        if (!Framed(top)) continue;
+        if (!QtFramed(top)) continue;
         int side = g.x() - f.x();
         int caption = g.y() - f.y() - side;
         if (top->kind == HOST_WINDOW_TOOL) {
@@ -508,77 +456,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
 void QtScreenRect(RECT* out)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    *out = screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
-}
-
-// Shown, or placed while hidden: wherever the window manager framed it, its frame goes where
-// the program put it before the program hears of a move. Qt's idea of the frame may still be an
-// earlier frame's, so the X server's counts. Qt is asked first; a window manager that put the
-// frame elsewhere all the same is asked directly. True while the window is being moved there.
-static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
-{
-    QPoint asked(top->pushedFrame.left, top->pushedFrame.top), real;
-    if (!QtFrameCorner(top, &real)) {
-        if (QtWindowManagerPresent() && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return true;
-        top->checkPlacement = false;
-        if (qtFrame.left == asked.x() && qtFrame.top == asked.y()) return false;
-        top->move(asked);
-        return true;
-    }
-    // From here on each move of its frame reaches Qt, the moves asked for here included.
-    QtWatchFrame(top);
-    if (real == asked || top->placeTries >= kPlaceTries) {
-        top->checkPlacement = false;
-        top->placeTries = 0;
-        return false;
-    }
-    if (top->placeTries > 0 && real == top->placeSeen && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
-        return true;  // the window manager has not acted on the last request yet
-    // Qt first, which knows the frame by now; then the window manager asked directly.
-    if (top->placeTries == 0) top->move(asked);
-    else QtMoveFrame(top, asked);
-    top->placeTries++;
-    top->placeSeen = real;
-    top->placeAskedAt = shownClock.elapsed();
-    return true;
-}
-
-static void SyncWindow(HostTopLevel* top)
-{
-    if (!top->hwnd) return;
-    bool minimized = top->isMinimized();
-    if (minimized != top->pushedMinimized) {
-        top->pushedMinimized = minimized;
-        UserPushMinimized(top->hwnd, minimized);
-    }
-    if (!top->isVisible() || minimized) {
-        top->shownAt = -1;
-        top->framedOnce = false;
-        return;
-    }
-    if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
-    // A window manager frames a window some time after it shows; until then Qt's frame is the
-    // bare client, which must not reach the runtime (it would dock the tool windows by it).
-    bool framed = Framed(top) && (!top->checkPlacement || QtInFrame(top));
-    if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
-    RECT frame = ToRect(top->frameGeometry());
-    if (top->checkPlacement && PlaceAsAsked(top, frame)) return;
-    QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
-    RECT client = ToRect(QRect(origin, top->client->size()));
-    if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
-    if (top->pixels.size() != top->client->size()) top->pixels = QImage();
-    // A window manager may stack a window that just appeared over the windows it owns.
-    bool firstSinceShown = !top->framedOnce;
-    top->framedOnce = true;
-    if (firstSinceShown) {
-        QtWatchFrame(top);
-        if (qobject_cast<HostTopLevel*>(top->parentWidget())) Raise(top);
-        top->raiseOwned();
-    }
-    top->pushedFrame = frame;
-    top->pushedClient = client;
-    top->geometryKnown = true;
-    UserPushFrameChanged(top->hwnd, &frame, &client);
+    *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
 }
 
 void QtSyncWindows()
@@ -586,7 +464,7 @@ void QtSyncWindows()
     std::vector<HostTopLevel*> list;
     for (auto& [hwnd, top] : windows) list.push_back(top);
     for (HostTopLevel* top : list) {
-        if (QtFindWindow(top->hwnd) == top) SyncWindow(top);
+        if (QtFindWindow(top->hwnd) == top) QtSyncPlacement(top);
     }
     QWidget* active = QApplication::activeWindow();
     HWND now = active ? WindowOfWidget(active) : nullptr;
