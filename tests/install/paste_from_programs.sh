@@ -46,32 +46,42 @@ window_of() { timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1"
 targets() { timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null || true; }
 cp "$root/tests/qt/fixtures/clipboard/source.png" source.png
 
-# Each program opens the picture and copies it whole, from the keyboard as a person would.
+# Each program opens the picture and copies it whole, from the keyboard as a person would; a
+# program still busy starting gets the keys again.
 copy_in() {
-  local w
+  local w keys
   case "$1" in
     gimp)
       start gimp -n -s -d -f source.png
       w=$(window_of 'GIMP$' 120) || fail "GIMP showed no window"
-      sleep 3; xdotool windowactivate --sync "$w"; sleep 1
-      xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c ;;
+      keys() { xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c; } ;;
     firefox)
-      start firefox-esr --new-instance --profile "$work/profile" "file://$work/source.png"
       mkdir -p "$work/profile"
+      start firefox-esr --new-instance --profile "$work/profile" "file://$work/source.png"
       w=$(window_of 'source.png.*Firefox' 120) || fail "Firefox showed no window"
-      sleep 3; xdotool windowactivate --sync "$w"; sleep 1
-      eval "$(xdotool getwindowgeometry --shell "$w")"
-      xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 40)) click 3; sleep 1; xdotool key y ;;
+      keys() {
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 40)) click 3; sleep 1; xdotool key y
+      } ;;
     libreoffice)
       start soffice --norestore --nologo "-env:UserInstallation=file://$work/lo" --draw "$work/source.png"
       w=$(window_of 'source.png - LibreOffice Draw' 120) || fail "LibreOffice Draw showed no window"
-      sleep 3
-      tip=$(xdotool search --onlyvisible --name 'Tip of the Day' 2>/dev/null | head -n 1) || true
-      [ -n "$tip" ] && { xdotool windowactivate --sync "$tip"; xdotool key Escape; sleep 1; }
-      xdotool windowactivate --sync "$w"; sleep 1
-      xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c ;;
+      keys() {
+        local tip
+        tip=$(xdotool search --onlyvisible --name 'Tip of the Day' 2>/dev/null | head -n 1) || true
+        [ -n "$tip" ] && { xdotool windowactivate --sync "$tip"; xdotool key Escape; sleep 1; }
+        xdotool windowactivate --sync "$w"; sleep 0.5
+        xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c
+      } ;;
   esac
-  for _ in $(seq 50); do targets | grep -qx image/png && return 0; sleep 0.2; done
+  for _ in 1 2 3 4; do
+    sleep 3
+    xdotool windowactivate --sync "$w" 2>/dev/null || true
+    sleep 1
+    keys
+    for _ in $(seq 25); do targets | grep -qx image/png && return 0; sleep 0.2; done
+    xdotool key Escape
+  done
   fail "$1 did not put the picture on the clipboard"
 }
 
