@@ -804,8 +804,8 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
     EXPECT_EQ(kept, tooLong);
 }
 
-// A folder of 100,000 files, made here and removed after: the dialog lists it whole and takes a
-// name typed there; the longest the user-interface thread was held meanwhile is printed.
+// A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
+// and the dialog lists it whole; the longest the user-interface thread was held each time is printed.
 TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
 {
     constexpr int FILES = 100000;
@@ -819,8 +819,29 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
     }
     HWND main = MakeWindow(100, 100, 300, 200);
     Pump(100);
+    const std::string wanted = QFile::encodeName(folder.filePath("054321.bmp")).toStdString();
+    // A name typed as the folder is shown is taken at once, the listing still to come.
+    LongestGap gap;
+    QElapsedTimer typing;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        gap.Start();
+        typing.start();
+        d->setDirectory(folder.path());
+        edit->setText(QStringLiteral("054321.bmp"));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    std::printf("100,000 files: a name typed at once taken after %lld ms, longest stall %lld ms\n",
+                static_cast<long long>(typing.elapsed()), static_cast<long long>(gap.Milliseconds()));
+    EXPECT_EQ(std::string(file), wanted);
     std::string opened;
     const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false);
     std::printf("100,000 files: longest stall while listing %lld ms\n", static_cast<long long>(stall));
-    EXPECT_EQ(opened, QFile::encodeName(folder.filePath("054321.bmp")).toStdString());
+    EXPECT_EQ(opened, wanted);
 }
