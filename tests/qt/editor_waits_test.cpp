@@ -18,14 +18,6 @@
 
 namespace {
 
-template <typename T> T* Shown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    }
-    return nullptr;
-}
-
 // Longest the editor may take from its start to the message, or from the release to the picture.
 constexpr qint64 AT_ONCE_MS = 1000;
 // A deadline for a test that fails, so that it ends.
@@ -51,7 +43,7 @@ TEST(EditorWaits, APipeOnTheCommandLineIsRefusedOverTheShownWindowAtOnce)
             driver.stop();
             return;
         }
-        auto* box = Shown<QMessageBox>();
+        auto* box = ShownDialog<QMessageBox>();
         if (!box || messageAfter >= 0) return;
         messageAfter = clock.elapsed();
         said = box->text();

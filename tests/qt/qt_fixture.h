@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include <functional>
@@ -38,6 +39,15 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs = 20000, std:
 int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
+
+// The top-level widget of type T that Qt is showing, if any.
+template <typename T> T* ShownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
 
 // The tests' own X11 program that takes the clipboard and answers nothing ("silent"), only its
 // list of formats ("list-only": image/bmp unless types are given), lists and sends the bytes of
