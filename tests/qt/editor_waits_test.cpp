@@ -93,15 +93,8 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
             if (clock.elapsed() < 1500) return;
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
-            std::vector<std::string> steps{"xdotool", "mousemove", "1210", "910", "mousedown", "1"};
-            for (int i = 1; i <= 10; ++i) {
-                steps.insert(steps.end(), {"mousemove", std::to_string(1210 + (target.x - 1210) * i / 10),
-                                           std::to_string(910 + (target.y - 910) * i / 10), "sleep", "0.05"});
-            }
-            steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
-            drag = StartProgram(steps);
-            // The release comes after ten steps of 50 ms and a rest of 300 ms.
-            released = clock.elapsed() + 800;
+            drag = StartProgram(DragCommand(POINT{1210, 910}, target));
+            released = clock.elapsed() + DRAG_MS;
             phase = 2;
             return;
         }

@@ -40,6 +40,11 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
+// The xdotool command that drags with the left button from `from` to `to` on the screen in ten
+// steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
+constexpr int DRAG_MS = 800;
+std::vector<std::string> DragCommand(POINT from, POINT to);
+
 // The top-level widget of type T that Qt is showing, if any.
 template <typename T> T* ShownDialog()
 {
