@@ -1,6 +1,13 @@
-// The Qt host's table, and what the host starts once for the whole program.
+// The Qt host's table, its state, and what the host starts once for the whole program.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
+
+QtHostState& QtState()
+{
+    static QtHostState state;
+    return state;
+}
 
 const HostTable* QtHostTable()
 {

@@ -3,8 +3,7 @@
 #include "platform/host/qt/placement.h"
 
 #include "platform/host/qt/qt_internal.h"
-
-#include <QElapsedTimer>
+#include "platform/host/qt/qt_state.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr int kPlaceTries = 3;
 
 qint64 Now()
 {
-    static QElapsedTimer clock;
+    QElapsedTimer& clock = QtState().placementClock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
 }

@@ -1,6 +1,7 @@
 // Top-level windows: creation, visibility, presentation of the runtime's pixels, file drops,
 // and pushing activation into the runtime; where they are placed is placement.cpp's.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,9 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
-HWND pushedActive = nullptr;            // the active window the runtime was last told about
 
 Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
 {
@@ -291,13 +289,14 @@ bool HostClientView::event(QEvent* event)
 
 HostTopLevel* QtFindWindow(HWND window)
 {
+    const auto& windows = QtState().windows;
     auto it = windows.find(window);
     return it == windows.end() ? nullptr : it->second;
 }
 
-void QtForEachWindow(void (*visit)(HostTopLevel* top))
+void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit)
 {
-    for (auto& [hwnd, top] : windows) visit(top);
+    for (auto& [hwnd, top] : QtState().windows) visit(top);
 }
 
 QWidget* QtDialogParent(HWND owner) { return QtFindWindow(owner); }
@@ -312,10 +311,10 @@ QWidget* QtHostClientWidget(HWND window)
 
 BOOL QtCreateWindow(const HostWindowDesc* desc)
 {
-    if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
+    if (!desc || !desc->window || QtState().windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
     auto* top = new HostTopLevel(*desc, owner);
-    windows[desc->window] = top;
+    QtState().windows[desc->window] = top;
     return TRUE;
 }
 
@@ -323,8 +322,9 @@ void QtDestroyWindow(HWND window)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    windows.erase(window);
-    if (pushedActive == window) pushedActive = nullptr;
+    QtHostState& state = QtState();
+    state.windows.erase(window);
+    if (state.pushedActive == window) state.pushedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -438,7 +438,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
     out->toolCaption = decorated ? 20 : 0;
     out->menuBar = menuBar;
     // A framed window tells what this window manager really draws.
-    for (auto& [hwnd, top] : windows) {
+    for (auto& [hwnd, top] : QtState().windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
         if (!QtFramed(top)) continue;
@@ -462,7 +462,7 @@ void QtScreenRect(RECT* out)
 void QtSyncWindows()
 {
     std::vector<HostTopLevel*> list;
-    for (auto& [hwnd, top] : windows) list.push_back(top);
+    for (auto& [hwnd, top] : QtState().windows) list.push_back(top);
     for (HostTopLevel* top : list) {
         if (QtFindWindow(top->hwnd) == top) QtSyncPlacement(top);
     }
@@ -470,8 +470,9 @@ void QtSyncWindows()
     HWND now = active ? WindowOfWidget(active) : nullptr;
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
-    if (now != pushedActive) {
-        pushedActive = now;
+    HWND& pushed = QtState().pushedActive;
+    if (now != pushed) {
+        pushed = now;
         UserPushActivate(now);
     }
 }
