@@ -9,6 +9,8 @@ QtHostState& QtState()
     return state;
 }
 
+X11ClipboardState& X11Clipboard() { return QtState().x11Clipboard; }
+
 const HostTable* QtHostTable()
 {
     static const HostTable table = {
