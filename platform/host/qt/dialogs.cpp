@@ -426,6 +426,8 @@ BOOL QtStartDialog(const HostDialogRequest* request)
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
     QtState().dialogs[request->id] = dialog;
+    dialog->winId();
+    QtAskFrame(dialog, false);
     dialog->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) dialog->raise();
     dialog->activateWindow();

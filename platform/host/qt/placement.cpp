@@ -100,6 +100,38 @@ bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
     return true;
 }
 
+// A window in the frame the runtime draws is that frame: nothing waits for a window manager's
+// extents. A window manager that put it elsewhere when it mapped it is asked again for the place.
+void SyncOwnFrame(HostTopLevel* top)
+{
+    HostPlacement& p = top->placement;
+    QPoint asked(p.pushedFrame.left, p.pushedFrame.top);
+    if (Placing(p) && p.geometryKnown) {
+        if (top->geometry().topLeft() != asked && p.asks < kPlaceTries) {
+            PlaceOwnFrame(top, asked);
+            p.stage = PlaceStage::AskedQt;
+            p.asks++;
+            return;
+        }
+        p.stage = PlaceStage::Settled;
+        p.asks = 0;
+    }
+    RECT frame = QtRectOf(top->geometry());
+    RECT client = QtRectOf(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
+    if (!p.pushedSinceShown) {
+        p.pushedSinceShown = true;
+        p.wmFrame = QtWatchFrame(top, p.wmFrame);
+        QtRaise(top);
+        top->raiseOwned();
+    }
+    if (p.geometryKnown && SameRect(frame, p.pushedFrame) && SameRect(client, p.pushedClient)) return;
+    if (top->pixels.size() != top->client->size()) top->pixels = QImage();
+    p.pushedFrame = frame;
+    p.pushedClient = client;
+    p.geometryKnown = true;
+    UserPushFrameChanged(top->hwnd, &frame, &client);
+}
+
 }  // namespace
 
 // Only the corners count: while a window is mapped again Qt may hold frame margins of no
@@ -134,6 +166,11 @@ void QtPlaceWindow(HostTopLevel* top, const RECT& frame, const RECT& client)
         AskPlace(p, true);
         return;
     }
+    if (top->ownFrame) {
+        PlaceOwnFrame(top, QPoint(frame.left, frame.top));
+        AskPlace(p, true);
+        return;
+    }
     bool framed = top->isVisible() && (!QtWindowManagerPresent() || QtFramed(top));
     if (framed || !p.shownBefore) {
         // Qt places a shown, framed window, or one never shown, by its outer frame; Qt may not
@@ -162,6 +199,10 @@ void QtSyncPlacement(HostTopLevel* top)
         return;
     }
     if (p.stage == PlaceStage::Hidden) Show(p);
+    if (top->ownFrame) {
+        SyncOwnFrame(top);
+        return;
+    }
     // A window manager frames a window some time after it shows; until then Qt's frame is the
     // bare client, which must not reach the runtime (it would dock the tool windows by it).
     bool framed = QtFramed(top) && (!Placing(p) || QtInFrame(top));

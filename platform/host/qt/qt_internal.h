@@ -33,6 +33,14 @@ public:
     HWND hwnd;  // null once the runtime destroyed the window
     HostWindowKind kind;
     DWORD style;
+    // The runtime draws this window's frame (a captioned tool window): the window manager draws
+    // none, the client view sits inside the insets, and the non-client pixels are shown around it.
+    bool ownFrame;
+    QMargins insets;
+    QImage nonClient;
+    bool movingByHost = false;   // a caption drag the host follows itself, with no window manager
+    bool movedBySystem = false;  // a caption drag the window manager took over
+    QPoint moveGrab;             // where the pointer holds the window, from its corner
     HMENU menu = nullptr;
     // The class icon, given to the native window only: a widget's icon would also show on the
     // owned tool windows, whose captions have no room for it.
@@ -51,6 +59,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,6 +120,15 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched);
 bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
+// Tells the window manager, before it maps the window, to offer only moving and closing on it,
+// and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
+void QtAskFrame(QWidget* window, bool drawnByProgram);
+
+// Each side of the frame the runtime draws around the tool windows: a thin line.
+constexpr int kToolFrame = 1;
+// Puts a window whose frame the runtime draws with its corner at corner. The window itself is
+// the frame: Qt's frame margins, where a platform makes some up, count for nothing.
+void PlaceOwnFrame(HostTopLevel* top, QPoint corner);
 
 // scaled_paint.cpp: draws the logical rectangle of pixels at n times its size by nearest
 // neighbour, at the painter's logical coordinates of that rectangle.
@@ -121,6 +142,9 @@ enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
 // Pushes a pointer event that Qt delivered to widget.
 void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
+
+// text.cpp: the caption of a tool window holds one line of the small caption font.
+int QtToolCaptionHeight();
 
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);
@@ -142,6 +166,8 @@ void QtActivateWindow(HWND window);
 void QtSetMenuBar(HWND window, HMENU menu);
 void QtMenuBarChanged(HWND window);
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count);
+void QtPresentNonClient(HWND window, const HostSurface* frame);
+void QtBeginMove(HWND window, POINT screen);
 void QtSetCursor(const HostCursor* cursor);
 void QtFrameMetrics(HostFrameMetrics* out);
 void QtScreenRect(RECT* out);

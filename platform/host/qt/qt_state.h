@@ -23,7 +23,10 @@ class QSocketNotifier;
 struct QtHostState {
     std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
     HWND pushedActive = nullptr;            // the active window the runtime was last told about
-    QElapsedTimer placementClock;           // started with the first placement that needs the time
+    // The window the runtime activated last, asked of the window manager at the next round of
+    // events: the program activates one window after another at start, and only the last one counts.
+    HWND wantedActive = nullptr;
+    QElapsedTimer placementClock;  // started with the first placement that needs the time
 
     int windowManager = -1;                            // whether one frames windows; -1 until asked
     QAbstractNativeEventFilter* frameWatch = nullptr;  // follows frames once the first one is watched

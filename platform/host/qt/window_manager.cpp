@@ -276,6 +276,27 @@ bool QtWindowManagerPresent()
     return present == 1;
 }
 
+void QtAskFrame(QWidget* window, bool drawnByProgram)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr uint32_t kFunctions = 1u << 0, kDecorations = 1u << 1;
+    constexpr uint32_t kMove = 1u << 2, kClose = 1u << 5;
+    constexpr uint32_t kBorder = 1u << 1, kTitle = 1u << 3, kMenu = 1u << 4;
+    uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose, drawnByProgram ? 0u : kBorder | kTitle | kMenu, 0,
+                         0};
+    xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        hints);
+    xcb_flush(c);
+#else
+    (void)window;
+    (void)drawnByProgram;
+#endif
+}
+
 bool QtFramedExtents(HostTopLevel* top, QMargins* out)
 {
 #ifdef TAVROLIN_HAVE_XCB

@@ -32,7 +32,13 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
         if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
-    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
+    case HOST_WINDOW_TOOL:
+        flags |= Qt::Tool;
+        // The runtime draws its frame. On X11 the Motif hints ask for none (QtAskFrame): Qt's own
+        // frameless flag would also give it KDE's override type on top of the utility type.
+        if ((desc.style & WS_CAPTION) == WS_CAPTION && QGuiApplication::platformName() != QLatin1String("xcb"))
+            flags |= Qt::FramelessWindowHint;
+        break;
     case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
     }
     return flags;
@@ -48,14 +54,14 @@ HWND WindowOfWidget(QWidget* widget)
     return nullptr;
 }
 
-// The frames this window manager draws around a main window and around an owned tool window,
-// read once from windows made for the purpose and mapped minimised, so nothing shows: the
-// frame metrics must be right before any window is placed, or the tool windows dock by wrong
-// sizes. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS) is not
-// enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The frame this window manager draws around a main window, read once from a window made for
+// the purpose and mapped minimised, so nothing shows: the frame metrics must be right before any
+// window is placed. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS)
+// is not enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The tool windows need no probe: the runtime draws their frames.
 struct MeasuredFrames {
     bool known = false;
-    QMargins main, tool;
+    QMargins main;
 };
 
 const MeasuredFrames& Measured()
@@ -68,18 +74,10 @@ const MeasuredFrames& Measured()
         mainDesc.kind = HOST_WINDOW_MAIN;
         mainDesc.style = WS_OVERLAPPEDWINDOW;
         mainDesc.client = mainDesc.frame = RECT{0, 0, kProbeWidth, kProbeHeight};
-        HostWindowDesc toolDesc = mainDesc;
-        toolDesc.kind = HOST_WINDOW_TOOL;
-        toolDesc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        toolDesc.exStyle = WS_EX_TOOLWINDOW;
         HostTopLevel mainProbe(mainDesc, nullptr);
-        HostTopLevel toolProbe(toolDesc, &mainProbe);
-        for (HostTopLevel* probe : {&mainProbe, &toolProbe}) {
-            probe->setAttribute(Qt::WA_ShowWithoutActivating);
-            probe->showMinimized();
-        }
-        m.known = QtFramedExtents(&mainProbe, &m.main) && QtFramedExtents(&toolProbe, &m.tool);
-        toolProbe.hide();
+        mainProbe.setAttribute(Qt::WA_ShowWithoutActivating);
+        mainProbe.showMinimized();
+        m.known = QtFramedExtents(&mainProbe, &m.main);
         mainProbe.hide();
         return m;
     }();
@@ -112,12 +110,19 @@ bool HostTopLevel::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
+    // Before the window manager sees the window: what it may offer on it and what it draws.
+    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN) QtAskFrame(this, ownFrame);
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style)
+    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style),
+      ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
+      insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
+             desc.frame.bottom - desc.client.bottom)
 {
+    // Over a frame the runtime draws, the program sees the pointer's non-client moves.
+    if (ownFrame) setMouseTracking(true);
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
     if (desc.icon) icon = QtIconOf(*desc.icon);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -130,12 +135,17 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     }
     move(desc.frame.left, desc.frame.top);
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
+    if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
 
 int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
 
 void HostTopLevel::layoutChildren()
 {
+    if (ownFrame) {
+        client->setGeometry(rect().marginsRemoved(insets));
+        return;
+    }
     int bar = menuBarHeight();
     if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
     client->setGeometry(0, bar, width(), std::max(0, height() - bar));
@@ -144,6 +154,7 @@ void HostTopLevel::layoutChildren()
 void HostTopLevel::setClientSize(int width, int height)
 {
     QSize size(std::max(width, 1), std::max(height, 0) + menuBarHeight());
+    if (ownFrame) size += QSize(insets.left() + insets.right(), insets.top() + insets.bottom());
     if (style & WS_THICKFRAME) {
         setMinimumSize(1, menuBarHeight());
         resize(size);
@@ -325,6 +336,7 @@ void QtDestroyWindow(HWND window)
     QtHostState& state = QtState();
     state.windows.erase(window);
     if (state.pushedActive == window) state.pushedActive = nullptr;
+    if (state.wantedActive == window) state.wantedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -342,7 +354,9 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    // A tool window never takes the activation by appearing; it is asked for when the runtime
+    // gives it (a window manager would otherwise activate whichever appeared last).
+    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
     if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
@@ -355,7 +369,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
         QtRaise(top);
-        top->activateWindow();
+        QtState().wantedActive = window;
     }
 }
 
@@ -388,9 +402,16 @@ void QtActivateWindow(HWND window)
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
     if (!top || !top->isVisible() || top->isMinimized()) return;
-    // The window manager raises what it activates, owned windows above their owner; a raise of
-    // our own would put the owner over its tool windows.
-    top->activateWindow();
+    QtState().wantedActive = window;
+}
+
+// The window manager raises what it activates, owned windows above their owner; a raise of our
+// own would put the owner over its tool windows.
+static void AskActivation()
+{
+    HostTopLevel* top = QtFindWindow(QtState().wantedActive);
+    QtState().wantedActive = nullptr;
+    if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
 }
 
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
@@ -422,34 +443,28 @@ void QtFrameMetrics(HostFrameMetrics* out)
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
+    // The runtime draws the tool windows' frames, with or without a window manager.
+    out->toolCaption = QtToolCaptionHeight();
+    out->toolFrame = kToolFrame;
+    out->menuBar = menuBar;
     const MeasuredFrames& measured = Measured();
     if (measured.known) {
-        out->sizingFrame = out->border = measured.main.left();
+        out->sizingFrame = out->border = out->fixedFrame = measured.main.left();
         out->caption = measured.main.top() - measured.main.left();
-        out->fixedFrame = measured.tool.left();
-        out->toolCaption = measured.tool.top() - measured.tool.left();
-        out->menuBar = menuBar;
         return;
     }
     out->sizingFrame = decorated ? 1 : 0;
     out->fixedFrame = decorated ? 1 : 0;
     out->border = decorated ? 1 : 0;
     out->caption = decorated ? 20 : 0;
-    out->toolCaption = decorated ? 20 : 0;
-    out->menuBar = menuBar;
     // A framed window tells what this window manager really draws.
     for (auto& [hwnd, top] : QtState().windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
         if (!QtFramed(top)) continue;
         int side = g.x() - f.x();
-        int caption = g.y() - f.y() - side;
-        if (top->kind == HOST_WINDOW_TOOL) {
-            out->toolCaption = caption;
-        } else {
-            out->caption = caption;
-            out->sizingFrame = out->fixedFrame = out->border = side;
-        }
+        out->caption = g.y() - f.y() - side;
+        out->sizingFrame = out->fixedFrame = out->border = side;
     }
 }
 
@@ -461,6 +476,7 @@ void QtScreenRect(RECT* out)
 
 void QtSyncWindows()
 {
+    AskActivation();
     std::vector<HostTopLevel*> list;
     for (auto& [hwnd, top] : QtState().windows) list.push_back(top);
     for (HostTopLevel* top : list) {
@@ -471,8 +487,7 @@ void QtSyncWindows()
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
     HWND& pushed = QtState().pushedActive;
-    if (now != pushed) {
-        pushed = now;
-        UserPushActivate(now);
-    }
+    if (now == pushed) return;
+    pushed = now;
+    UserPushActivate(now);
 }
