@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include <functional>
@@ -39,6 +40,20 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
+// The xdotool command that drags with the left button from `from` to `to` on the screen in ten
+// steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
+constexpr int DRAG_MS = 800;
+std::vector<std::string> DragCommand(POINT from, POINT to);
+
+// The top-level widget of type T that Qt is showing, if any.
+template <typename T> T* ShownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
+
 // The tests' own X11 program that takes the clipboard and answers nothing ("silent"), only its
 // list of formats ("list-only": image/bmp unless types are given), lists and sends the bytes of
 // files ("serve", TYPE=FILE), or keeps taking the clipboard again ("churn", "churn-silent");
@@ -56,6 +71,17 @@ std::vector<std::string> AskedOf(const ClipboardOwner& owner);
 QImage GrabScreen(int x, int y, int width, int height);
 // What a window shows: on X11 the screen under its client area; offscreen the client widget.
 QImage GrabClient(HWND window);
+
+// The display scale this run shows its windows at: --test-scale=N or TAVROLIN_TEST_SCALE, else 1.
+int ShownScale();
+// What a top-level window's surface shows, in device pixels: at a scale of n, n times its size.
+QImage GrabShown(HWND window);
+// The top-level window's surface as the runtime holds it, each pixel as n x n: what it shows at n.
+QImage EnlargedSurface(HWND window, int n);
+// The device pixel a real pointer goes to for a screen point of the runtime: pixel (subX, subY)
+// (each taken modulo the scale) of its n x n block, measured from the client area of window's
+// top-level window (the point may lie outside it). The point itself at a scale of 1.
+POINT DevicePoint(POINT screen, HWND window, int subX = 0, int subY = 0);
 
 // A plain window class whose procedure each test extends per message.
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;

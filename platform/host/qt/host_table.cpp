@@ -48,4 +48,8 @@ const HostTable* QtHostTable()
     return &table;
 }
 
-void QtStartHost() { QtStartClipboard(); }
+void QtStartHost()
+{
+    QtStartClipboard();
+    QtWatchPointer();
+}
