@@ -3,8 +3,8 @@
 #include "platform/host/qt/placement.h"
 
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kPlaceTries = 3;
 
 qint64 Now()
 {
-    static QElapsedTimer clock;
+    QElapsedTimer& clock = QtState().placementClock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
 }
