@@ -115,9 +115,11 @@ LRESULT OnMainNcButtonUp(LPARAM lParam)
 
 LRESULT OnMainDropFiles(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    LoadDroppedFile((HDROP)wParam);
+    bool othersLeft = LoadDroppedFile((HDROP)wParam);
     ResetSelection();
     InvalidateRect(mainWindow, nullptr, TRUE);
+    // Said over the picture just opened, so the person sees which one it was.
+    if (othersLeft) ReportDroppedOthersNotOpened();
     return DefWindowProcA(hwnd, WM_DROPFILES, wParam, lParam);
 }
 

@@ -126,6 +126,11 @@ const MessageText messageTable[MSG_COUNT] = {
     // MSG_SAVE_FOLDER_REFUSES
     {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のフォルダーには、ファイルを作ることができません。",
      MB_ICONERROR},
+    // MSG_DROP_OTHERS_NOT_OPENED
+    {OPEN_CAPTION,
+     "ファイル「%s」を開きました。\n"
+     "一度に開けるファイルは 1 つだけのため、一緒にドロップされたほかのファイルは開いていません。",
+     MB_ICONINFORMATION},
 };
 
 namespace {

@@ -57,6 +57,8 @@ enum MessageId {
     MSG_LOAD_PIPE,
     MSG_LOAD_SYSTEM_FILE,
     MSG_SAVE_FOLDER_REFUSES,
+    // Several files dropped at once: the first was opened, the others were not.
+    MSG_DROP_OTHERS_NOT_OPENED,
     MSG_COUNT
 };
 

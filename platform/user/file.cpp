@@ -177,7 +177,9 @@ int OpenTemporary(const char* path, int mode, bool* unnamed)
     if (::access("/proc/self/fd", X_OK) == 0) {
         int fd = ::open(FolderOf(path).c_str(), readWrite | O_TMPFILE | O_CLOEXEC, PRIVATE_MODE);
         *unnamed = fd >= 0;
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+        // A refusal may be the folder's kind rather than the caller's rights (/proc for a user); a
+        // named file then says which.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EACCES)) return fd;
     }
     int fd;
     do {

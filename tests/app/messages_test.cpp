@@ -109,6 +109,7 @@ TEST(Messages, EveryEntryOfTheTableIsFilledIn)
     for (int id = 0; id < MSG_COUNT; ++id) {
         ASSERT_NE(messageTable[id].caption, nullptr) << id;
         ASSERT_NE(messageTable[id].text, nullptr) << id;
-        EXPECT_TRUE(messageTable[id].icon == MB_ICONERROR || messageTable[id].icon == MB_ICONWARNING) << id;
+        UINT icon = messageTable[id].icon;
+        EXPECT_TRUE(icon == MB_ICONERROR || icon == MB_ICONWARNING || icon == MB_ICONINFORMATION) << id;
     }
 }

@@ -307,6 +307,8 @@ TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
         EXPECT_EQ(LoadBitmapFile(c.path.c_str()), c.open) << c.what;
         ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
     }
+    // A user may not write in /proc either, but the cause named is still the folder's kind.
+    EXPECT_EQ(AsUnprivileged([] { return SaveBitmapFile("/proc/x.bmp"); }), BMP_ERR_FOLDER_REFUSES);
 }
 
 // Saves killed at random moments: the name holds the old or the new picture, whole. Linux cannot

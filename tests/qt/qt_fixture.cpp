@@ -241,11 +241,13 @@ std::vector<std::string> LogLines(const std::string& path)
 
 }  // namespace
 
-ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log)
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)
 {
     ClipboardOwner owner;
     owner.log = log;
-    owner.pid = StartProgram({TAVROLIN_CLIPBOARD_OWNER, mode, log});
+    std::vector<std::string> argv{TAVROLIN_CLIPBOARD_OWNER, mode, log};
+    argv.insert(argv.end(), args.begin(), args.end());
+    owner.pid = StartProgram(argv);
     auto until = Clock::now() + std::chrono::seconds(10);
     while (owner.pid > 0 && LogLines(log).empty()) {
         if (waitpid(owner.pid, nullptr, WNOHANG) == owner.pid) {

@@ -39,14 +39,16 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
-// The tests' own X11 program that takes the clipboard and answers nothing ("silent"), or only
-// its list of formats, which names image/bmp ("list-only"); its log names each format asked for.
+// The tests' own X11 program that takes the clipboard and answers nothing ("silent"), only its
+// list of formats ("list-only": image/bmp unless types are given), lists and sends the bytes of
+// files ("serve", TYPE=FILE), or keeps taking the clipboard again ("churn", "churn-silent");
+// its log names each format asked for (see clipboard_owner.cpp).
 struct ClipboardOwner {
     int pid = -1;
     std::string log;
 };
 // Starts one and waits until it owns the clipboard; pid -1 when it did not get there.
-ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log);
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args = {});
 // The formats it was asked for, in order.
 std::vector<std::string> AskedOf(const ClipboardOwner& owner);
 

@@ -42,10 +42,12 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
     if (file.empty()) return FALSE;
     QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
     auto* data = new QMimeData;
-    data->setData(kClipboardBmpType, bytes);
-    // Programs that take no BMP get PNG and the other formats Qt makes from an image.
+    // Programs that take no BMP get PNG and the other formats Qt makes from an image. The image
+    // is listed first: a clipboard manager that drops the first format it copied then drops
+    // only Qt's own image type, not the BMP bytes.
     QImage image = QImage::fromData(bytes, "BMP");
     if (!image.isNull()) data->setImageData(image);
+    data->setData(kClipboardBmpType, bytes);
     QGuiApplication::clipboard()->setMimeData(data);
     ++clip.generation;
     return TRUE;

@@ -44,6 +44,28 @@ QtClipboardPicture QtPictureFromImage(const QImage& image)
     return picture;
 }
 
+bool QtImageHasTransparency(const QImage& image)
+{
+    if (image.isNull() || !image.hasAlphaChannel()) return false;
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return true;
+    }
+    return false;
+}
+
+QtClipboardPicture QtForeignPictureOf(const QMimeData* data)
+{
+    if (!data) return {};
+    if (data->hasFormat(kClipboardPngType)) {
+        QImage png = QImage::fromData(data->data(kClipboardPngType), "PNG");
+        if (QtImageHasTransparency(png)) return QtPictureFromImage(png);
+    }
+    return QtPictureOf(data);
+}
+
 QtClipboardPicture QtPictureOf(const QMimeData* data)
 {
     if (!data) return {};

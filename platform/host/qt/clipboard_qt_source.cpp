@@ -24,7 +24,9 @@ bool ListsText()
     return data && data->hasText();
 }
 
-QtClipboardPicture ReadImage() { return QtPictureOf(Data()); }
+QtClipboardPicture ReadOwnImage() { return QtPictureOf(Data()); }
+
+QtClipboardPicture ReadImage() { return QtForeignPictureOf(Data()); }
 
 QByteArray ReadText() { return QGuiApplication::clipboard()->text().toUtf8(); }
 
@@ -38,7 +40,7 @@ void OnChanged()
     if (!ours) UserPushClipboardChanged();
 }
 
-const QtClipboardSource kOwn = {OwnListsImage, ListsText, ReadImage, ReadText};
+const QtClipboardSource kOwn = {OwnListsImage, ListsText, ReadOwnImage, ReadText};
 const QtClipboardSource kQt = {ListedImage, ListsText, ReadImage, ReadText};
 
 }  // namespace

@@ -33,6 +33,15 @@ QtClipboardPicture QtPictureFromBmp(std::vector<uint8_t> bytes);
 QtClipboardPicture QtPictureFromImage(const QImage& image);
 // Qt's data: BMP bytes first, which keep depth and color table, then an ordinary image.
 QtClipboardPicture QtPictureOf(const QMimeData* data);
+// Whether some pixel of the image is not opaque: a BMP other programs make of it then shows the
+// hidden colors of its transparent pixels, and only the image carries the picture whole.
+bool QtImageHasTransparency(const QImage& image);
+// Another program's picture from Qt's data: a PNG with transparent pixels, else BMP bytes, else
+// an ordinary image.
+QtClipboardPicture QtForeignPictureOf(const QMimeData* data);
+
+// The PNG type other programs give the picture whole in.
+inline constexpr char kClipboardPngType[] = "image/png";
 
 // What the host asks of a clipboard.
 struct QtClipboardSource {

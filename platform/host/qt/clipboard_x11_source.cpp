@@ -17,8 +17,6 @@ namespace {
 
 // Names other programs give BMP bytes; they are read by the same parser as files.
 const char* const kBmpTypes[] = {"image/bmp", "image/x-bmp", "image/x-MS-bmp"};
-// After BMP the lossless picture most programs offer, then whatever else Qt reads.
-const char* const kPngType = "image/png";
 
 struct TextType {
     const char* name;
@@ -32,7 +30,8 @@ const TextType kTextTypes[] = {
     {"STRING", true},
 };
 
-std::vector<std::string> imageTypes;  // the picture types asked for, BMP first
+std::vector<std::string> imageTypes;       // every picture type that is read
+std::vector<std::string> otherImageTypes;  // those neither PNG nor BMP
 QSocketNotifier* x11Socket = nullptr;
 
 bool IsBmpType(const std::string& type)
@@ -59,6 +58,7 @@ void OnReadable()
 
 bool ListsImage()
 {
+    X11ClipboardBeginCall();
     bool listed = std::any_of(imageTypes.begin(), imageTypes.end(),
                               [](const std::string& type) { return X11ClipboardLists(type.c_str()); });
     PassOnChange();
@@ -67,28 +67,49 @@ bool ListsImage()
 
 bool ListsText()
 {
+    X11ClipboardBeginCall();
     bool listed = std::any_of(std::begin(kTextTypes), std::end(kTextTypes),
                               [](const TextType& type) { return X11ClipboardLists(type.name); });
     PassOnChange();
     return listed;
 }
 
-// Each listed picture type in turn until one converts; after a wait ran out nothing is listed.
+QImage DecodeImage(const std::vector<uint8_t>& bytes, const char* format = nullptr)
+{
+    return QImage::fromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        format);
+}
+
+// The type that carries the picture whole: a PNG with transparent pixels (the BMP other programs
+// list beside it shows their hidden colors), else the BMP bytes, which keep depth and color
+// table, else the PNG, else any other type Qt reads. After a wait ran out nothing is listed.
+QtClipboardPicture ReadPicture()
+{
+    std::vector<uint8_t> bytes;
+    QImage png;
+    if (X11ClipboardRead(kClipboardPngType, &bytes)) {
+        png = DecodeImage(bytes, "PNG");
+        if (QtImageHasTransparency(png)) return QtPictureFromImage(png);
+    }
+    for (const char* bmp : kBmpTypes) {
+        if (!X11ClipboardRead(bmp, &bytes)) continue;
+        QtClipboardPicture picture = QtPictureFromBmp(std::move(bytes));
+        if (picture.Size()) return picture;
+    }
+    if (!png.isNull()) return QtPictureFromImage(png);
+    for (const std::string& type : otherImageTypes) {
+        if (!X11ClipboardRead(type.c_str(), &bytes)) continue;
+        QtClipboardPicture picture = QtPictureFromImage(DecodeImage(bytes));
+        if (picture.Size()) return picture;
+    }
+    return {};
+}
+
 QtClipboardPicture ReadImage()
 {
-    QtClipboardPicture picture;
-    std::vector<uint8_t> bytes;
-    for (const std::string& type : imageTypes) {
-        if (!X11ClipboardRead(type.c_str(), &bytes)) continue;
-        if (IsBmpType(type)) {
-            picture = QtPictureFromBmp(std::move(bytes));
-        } else {
-            QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<qsizetype>(bytes.size()));
-            picture = QtPictureFromImage(QImage::fromData(encoded));
-        }
-        if (picture.Size()) break;
-    }
+    X11ClipboardBeginCall();
+    QtClipboardPicture picture = ReadPicture();
     PassOnChange();
     return picture;
 }
@@ -96,6 +117,7 @@ QtClipboardPicture ReadImage()
 // Another program's bytes come back as valid UTF-8, whatever they held.
 QByteArray ReadText()
 {
+    X11ClipboardBeginCall();
     QByteArray text;
     std::vector<uint8_t> bytes;
     for (const TextType& type : kTextTypes) {
@@ -121,10 +143,11 @@ const QtClipboardSource* QtFollowX11Clipboard()
     if (!x11 || !X11ClipboardStart(x11->connection())) return nullptr;
     x11Socket = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
     QObject::connect(x11Socket, &QSocketNotifier::activated, OnReadable);
+    imageTypes.emplace_back(kClipboardPngType);
     for (const char* bmp : kBmpTypes) imageTypes.emplace_back(bmp);
-    imageTypes.emplace_back(kPngType);
     for (const QByteArray& type : QImageReader::supportedMimeTypes())
-        if (!IsBmpType(type.toStdString()) && type != kPngType) imageTypes.push_back(type.toStdString());
+        if (!IsBmpType(type.toStdString()) && type != kClipboardPngType) otherImageTypes.push_back(type.toStdString());
+    imageTypes.insert(imageTypes.end(), otherImageTypes.begin(), otherImageTypes.end());
     return &kX11;
 #else
     return nullptr;

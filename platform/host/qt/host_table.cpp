@@ -15,6 +15,8 @@ const HostTable* QtHostTable()
         .setMenuBar = QtSetMenuBar,
         .menuBarChanged = QtMenuBarChanged,
         .present = QtPresent,
+        .presentNonClient = QtPresentNonClient,
+        .beginMove = QtBeginMove,
         .setCursor = QtSetCursor,
         .frameMetrics = QtFrameMetrics,
         .screenRect = QtScreenRect,

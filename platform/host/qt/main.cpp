@@ -45,5 +45,8 @@ int main(int argc, char** argv)
     QtReportMissingJapaneseFont();
     QtUseJapanese();
     QtStartHost();
-    return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    int status =
+        RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    QtHandOverClipboard();
+    return status;
 }

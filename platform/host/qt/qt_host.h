@@ -34,6 +34,10 @@ void QtUseJapanese();
 void QtStartHost();
 // The table to install with UserSetHost (or to pass to RunWinMain).
 const HostTable* QtHostTable();
+// At exit, after the program's windows are gone: on X11 hands what the program copied to the
+// clipboard manager, when one runs, and lets the clipboard go, so the program ends without
+// waiting on it.
+void QtHandOverClipboard();
 
 // For tests and tools: the top-level widget showing a window, and the widget showing its
 // client area; null for windows the host does not show.

@@ -100,7 +100,7 @@ HostTopLevel* FindByFrame(xcb_window_t frame)
     found = nullptr;
     wanted = frame;
     QtForEachWindow([](HostTopLevel* top) {
-        if (top->hwnd && top->wmFrame == wanted) found = top;
+        if (top->hwnd && top->placement.wmFrame == wanted) found = top;
     });
     return found;
 }
@@ -244,11 +244,11 @@ bool QtInFrame(HostTopLevel* top)
 #endif
 }
 
-void QtWatchFrame(HostTopLevel* top)
+unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return;
+    if (!c || !QtWindowManagerPresent()) return watched;
     static FrameWatch* watch = nullptr;
     if (!watch) {
         watch = new FrameWatch;
@@ -256,12 +256,13 @@ void QtWatchFrame(HostTopLevel* top)
         AddEvents(c, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     xcb_window_t frame = FrameOf(c, XidOf(top));
-    if (frame == top->wmFrame) return;
-    top->wmFrame = frame;
+    if (frame == watched) return watched;
     if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     xcb_flush(c);
+    return frame;
 #else
     (void)top;
+    return watched;
 #endif
 }
 
@@ -277,6 +278,27 @@ bool QtWindowManagerPresent()
     }
 #endif
     return present == 1;
+}
+
+void QtAskFrame(QWidget* window, bool drawnByProgram)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr uint32_t kFunctions = 1u << 0, kDecorations = 1u << 1;
+    constexpr uint32_t kMove = 1u << 2, kClose = 1u << 5;
+    constexpr uint32_t kBorder = 1u << 1, kTitle = 1u << 3, kMenu = 1u << 4;
+    uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose, drawnByProgram ? 0u : kBorder | kTitle | kMenu, 0,
+                         0};
+    xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        hints);
+    xcb_flush(c);
+#else
+    (void)window;
+    (void)drawnByProgram;
+#endif
 }
 
 bool QtFramedExtents(HostTopLevel* top, QMargins* out)
