@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     int screen = DefaultScreen(d);
-    Window w = XCreateSimpleWindow(d, RootWindow(d, screen), std::atoi(argv[4]), std::atoi(argv[5]), width, height, 0,
-                                   0, 0);
+    Window w =
+        XCreateSimpleWindow(d, RootWindow(d, screen), std::atoi(argv[4]), std::atoi(argv[5]), width, height, 0, 0, 0);
     XSelectInput(d, w, ExposureMask | ButtonPressMask | ButtonMotionMask);
     XMapWindow(d, w);
     GC gc = XCreateGC(d, w, 0, nullptr);

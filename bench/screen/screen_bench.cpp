@@ -85,7 +85,8 @@ void WriteBmp(const std::string& path, int side)
     f.write(reinterpret_cast<const char*>(header.data()), 54);
     std::vector<char> row(stride, 0);
     for (int x = 0; x < side; ++x)
-        row[3 * x] = PICTURE_COLOR & 0xFF, row[3 * x + 1] = (PICTURE_COLOR >> 8) & 0xFF, row[3 * x + 2] = PICTURE_COLOR >> 16;
+        row[3 * x] = PICTURE_COLOR & 0xFF, row[3 * x + 1] = (PICTURE_COLOR >> 8) & 0xFF,
+                row[3 * x + 2] = PICTURE_COLOR >> 16;
     for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
 }
 
@@ -250,8 +251,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %d of %d (bare client: %d)  %s\n", "presses lost right after the window appeared",
                 editor.lostPresses, ROUNDS * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");
     if (haveMtPaint)
-        Verdict("resident memory, 4096 x 4096 open, vs mtPaint", Quantile(editor.restMiB, 0.5),
-                Quantile(mtPaint, 0.5), 1.0, "MiB");
+        Verdict("resident memory, 4096 x 4096 open, vs mtPaint", Quantile(editor.restMiB, 0.5), Quantile(mtPaint, 0.5),
+                1.0, "MiB");
     else
         std::printf("resident memory, 4096 x 4096 open: %.1f MiB (mtPaint is not installed: no comparison)\n",
                     Quantile(editor.restMiB, 0.5));
