@@ -29,7 +29,8 @@ void QtReportMissingJapaneseFont();
 // texts stay English.
 void QtUseJapanese();
 
-// Starts what the host keeps running for the whole program: following the system clipboard.
+// Starts what the host keeps running for the whole program: following the system clipboard and
+// the X server's pointer positions.
 // Called once, when the QApplication exists and before the table is installed.
 void QtStartHost();
 // The table to install with UserSetHost (or to pass to RunWinMain).
