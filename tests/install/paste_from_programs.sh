@@ -35,7 +35,10 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/h
 mkdir -p "$HOME"
 started=()
 cleanup() {
+  # Each program runs in a process group of its own, with its helpers; one slow to end is killed.
   for pid in "${started[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true; done
+  sleep 1
+  for pid in "${started[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
