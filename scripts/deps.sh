@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
 # Usage: scripts/deps.sh [build|test|desktops|wayland|run|package]   (test adds the X11 tools the
-# integration tests drive, the window managers CI runs them under, and bindfs for a file system
-# without unnamed files; desktops adds the heavier kwin_x11 and mutter; wayland the headless
-# Wayland compositors; package the tools that make and check the Debian package and the desktop files)
+# integration tests drive, the window managers CI runs them under, the clipboard manager
+# xfce4-clipman, and bindfs for a file system without unnamed files; desktops adds the heavier
+# kwin_x11 and mutter; wayland the headless Wayland compositors; package the tools that make and
+# check the Debian package and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
-x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3)
+x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
+  xfce4-clipman)
 wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in

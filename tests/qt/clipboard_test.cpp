@@ -175,6 +175,9 @@ TEST_F(ClipboardTest, RoundTripWithXclip)
     int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", path.toStdString()});
     ASSERT_TRUE(PumpUntil(
         [] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
+    // Qt may learn first that the copy is no longer ours; the runtime hears of the change from
+    // the event loop a moment later, and until then answers from its own copy.
+    Pump(200);
     std::vector<uint8_t> pasted = PasteDib(w);
     StopProgram(xclip);
     ASSERT_GE(pasted.size(), 40u + 8);

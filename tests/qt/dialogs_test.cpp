@@ -630,9 +630,11 @@ private:
     qint64 longest = 0;
 };
 
-// Shows `folder` in an Open dialog until every row of it has its type, then types `name` and
-// takes it. The longest stall of the user-interface thread while it did, or -1 when it never did.
-qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened)
+// Shows `folder` in an Open dialog until it lists `rows` rows (each with its type, when `types`),
+// then types `name` and takes it. The longest stall of the user-interface thread while it did, or
+// -1 when it never did.
+qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened,
+                   bool types = true)
 {
     LongestGap gap;
     int step = 0;
@@ -649,7 +651,7 @@ qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int r
         }
         QModelIndex root = model->index(folder);
         if (model->rowCount(root) < rows) return false;
-        for (int i = 0; i < model->rowCount(root); ++i) {
+        for (int i = 0; types && i < model->rowCount(root); ++i) {
             if (model->index(i, 2, root).data().toString().isEmpty()) return false;
         }
         d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
@@ -800,4 +802,46 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
     EXPECT_TRUE(said.contains("ファイル名が長すぎます")) << said.toStdString();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(kept, tooLong);
+}
+
+// A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
+// and the dialog lists it whole; the longest the user-interface thread was held each time is printed.
+TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
+{
+    constexpr int FILES = 100000;
+    QTemporaryDir folder;
+    for (int i = 0; i < FILES; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.bmp", i);
+        const int fd = open((QFile::encodeName(folder.path()) + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const std::string wanted = QFile::encodeName(folder.filePath("054321.bmp")).toStdString();
+    // A name typed as the folder is shown is taken at once, the listing still to come.
+    LongestGap gap;
+    QElapsedTimer typing;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        gap.Start();
+        typing.start();
+        d->setDirectory(folder.path());
+        edit->setText(QStringLiteral("054321.bmp"));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    std::printf("100,000 files: a name typed at once taken after %lld ms, longest stall %lld ms\n",
+                static_cast<long long>(typing.elapsed()), static_cast<long long>(gap.Milliseconds()));
+    EXPECT_EQ(std::string(file), wanted);
+    std::string opened;
+    const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false);
+    std::printf("100,000 files: longest stall while listing %lld ms\n", static_cast<long long>(stall));
+    EXPECT_EQ(opened, wanted);
 }

@@ -8,6 +8,22 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+double Dpi96() { return 96; }
+double Dpi120() { return 120; }
+double Dpi144() { return 144; }
+double Dpi192() { return 192; }
+double Dpi288() { return 288; }
+double Dpi48() { return 48; }
+double NeverAsked()
+{
+    ADD_FAILURE() << "Xft.dpi was asked for although an earlier setting decided";
+    return 0;
+}
+
+}  // namespace
+
 TEST(DisplayScale, EachSettingGivesItsWholeNumber)
 {
     struct Case {
@@ -17,29 +33,29 @@ TEST(DisplayScale, EachSettingGivesItsWholeNumber)
     };
     const Case cases[] = {
         {"nothing set", {}, 1},
-        {"Xft.dpi 96", {nullptr, nullptr, nullptr, nullptr, nullptr, 96}, 1},
-        {"Xft.dpi 120 (1.25)", {nullptr, nullptr, nullptr, nullptr, nullptr, 120}, 1},
-        {"Xft.dpi 144 (1.5)", {nullptr, nullptr, nullptr, nullptr, nullptr, 144}, 2},
-        {"Xft.dpi 192", {nullptr, nullptr, nullptr, nullptr, nullptr, 192}, 2},
-        {"Xft.dpi 288", {nullptr, nullptr, nullptr, nullptr, nullptr, 288}, 3},
-        {"Xft.dpi 48 rounds up to 1", {nullptr, nullptr, nullptr, nullptr, nullptr, 48}, 1},
-        {"GDK_SCALE=2", {nullptr, nullptr, nullptr, nullptr, "2", 0}, 2},
-        {"GDK_SCALE over Xft.dpi", {nullptr, nullptr, nullptr, nullptr, "3", 192}, 3},
-        {"QT_SCREEN_SCALE_FACTORS=2", {nullptr, nullptr, nullptr, "2", nullptr, 0}, 2},
-        {"QT_SCREEN_SCALE_FACTORS by name", {nullptr, nullptr, nullptr, "DP-1=2.5;HDMI-1=1", nullptr, 0}, 3},
-        {"QT_SCREEN_SCALE_FACTORS list", {nullptr, nullptr, nullptr, "1.25;2", nullptr, 0}, 1},
-        {"QT_SCALE_FACTOR=2", {nullptr, nullptr, "2", nullptr, nullptr, 0}, 2},
-        {"QT_SCALE_FACTOR=1.5", {nullptr, nullptr, "1.5", nullptr, nullptr, 0}, 2},
-        {"QT_SCALE_FACTOR=1.25", {nullptr, nullptr, "1.25", nullptr, nullptr, 0}, 1},
-        {"QT_SCALE_FACTOR over the rest", {nullptr, nullptr, "1", "2", "2", 192}, 1},
-        {"QT_SCALE_FACTOR unreadable: the next", {nullptr, nullptr, "big", nullptr, "2", 0}, 2},
-        {"QT_SCALE_FACTOR=0: the next", {nullptr, nullptr, "0", nullptr, nullptr, 192}, 2},
-        {"QT_SCALE_FACTOR=20 at most 8", {nullptr, nullptr, "20", nullptr, nullptr, 0}, kMaxDisplayScale},
-        {"TAVROLIN_SCALE=3 over the desktop", {nullptr, "3", "2", nullptr, nullptr, 192}, 3},
-        {"TAVROLIN_SCALE=1 gives device pixels", {nullptr, "1", "2", nullptr, nullptr, 0}, 1},
-        {"TAVROLIN_SCALE not whole: the desktop", {nullptr, "1.5", nullptr, nullptr, nullptr, 192}, 2},
-        {"--scale over TAVROLIN_SCALE", {"2", "3", nullptr, nullptr, nullptr, 0}, 2},
-        {"--scale=1 over the desktop", {"1", nullptr, "2", "2", "2", 192}, 1},
+        {"Xft.dpi 96", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi96}, 1},
+        {"Xft.dpi 120 (1.25)", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi120}, 1},
+        {"Xft.dpi 144 (1.5)", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi144}, 2},
+        {"Xft.dpi 192", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi192}, 2},
+        {"Xft.dpi 288", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi288}, 3},
+        {"Xft.dpi 48 rounds up to 1", {nullptr, nullptr, nullptr, nullptr, nullptr, Dpi48}, 1},
+        {"GDK_SCALE=2", {nullptr, nullptr, nullptr, nullptr, "2", nullptr}, 2},
+        {"GDK_SCALE over Xft.dpi", {nullptr, nullptr, nullptr, nullptr, "3", NeverAsked}, 3},
+        {"QT_SCREEN_SCALE_FACTORS=2", {nullptr, nullptr, nullptr, "2", nullptr, nullptr}, 2},
+        {"QT_SCREEN_SCALE_FACTORS by name", {nullptr, nullptr, nullptr, "DP-1=2.5;HDMI-1=1", nullptr, nullptr}, 3},
+        {"QT_SCREEN_SCALE_FACTORS list", {nullptr, nullptr, nullptr, "1.25;2", nullptr, nullptr}, 1},
+        {"QT_SCALE_FACTOR=2", {nullptr, nullptr, "2", nullptr, nullptr, nullptr}, 2},
+        {"QT_SCALE_FACTOR=1.5", {nullptr, nullptr, "1.5", nullptr, nullptr, nullptr}, 2},
+        {"QT_SCALE_FACTOR=1.25", {nullptr, nullptr, "1.25", nullptr, nullptr, nullptr}, 1},
+        {"QT_SCALE_FACTOR over the rest", {nullptr, nullptr, "1", "2", "2", NeverAsked}, 1},
+        {"QT_SCALE_FACTOR unreadable: the next", {nullptr, nullptr, "big", nullptr, "2", nullptr}, 2},
+        {"QT_SCALE_FACTOR=0: the next", {nullptr, nullptr, "0", nullptr, nullptr, Dpi192}, 2},
+        {"QT_SCALE_FACTOR=20 at most 8", {nullptr, nullptr, "20", nullptr, nullptr, nullptr}, kMaxDisplayScale},
+        {"TAVROLIN_SCALE=3 over the desktop", {nullptr, "3", "2", nullptr, nullptr, NeverAsked}, 3},
+        {"TAVROLIN_SCALE=1 gives device pixels", {nullptr, "1", "2", nullptr, nullptr, nullptr}, 1},
+        {"TAVROLIN_SCALE not whole: the desktop", {nullptr, "1.5", nullptr, nullptr, nullptr, Dpi192}, 2},
+        {"--scale over TAVROLIN_SCALE", {"2", "3", nullptr, nullptr, nullptr, nullptr}, 2},
+        {"--scale=1 over the desktop", {"1", nullptr, "2", "2", "2", NeverAsked}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseDisplayScale(c.sources), c.scale) << c.what;
 }

@@ -12,6 +12,8 @@ using DropTest = QtHostTest;
 
 // Far less than the five seconds a wait on the drag source would take, and room for a loaded machine.
 constexpr int DROP_DEADLINE_MS = 2000;
+// Ten steps of 50 ms and a rest of 300 ms before the release.
+constexpr int DRAG_MS = 800;
 
 TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
 {
@@ -46,12 +48,15 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
                                  std::to_string(720 + (target.y - 720) * i / 10), "sleep", "0.05"});
     }
     drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
-    EXPECT_EQ(RunProgram(drag), 0);
     // The drop is handed on at once: the files came with the drag, nothing waits on the source.
-    QElapsedTimer released;
-    released.start();
+    // The drag itself takes DRAG_MS; the events run while it does.
+    QElapsedTimer dragging;
+    dragging.start();
+    EXPECT_EQ(RunProgram(drag), 0);
     PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
-    std::printf("the drop reached the window %lld ms after the release\n", static_cast<long long>(released.elapsed()));
+    std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms)\n",
+                static_cast<long long>(dragging.elapsed()), DRAG_MS);
+    EXPECT_LT(dragging.elapsed(), DRAG_MS + DROP_DEADLINE_MS);
     StopProgram(helper);
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0], path.toStdString());

@@ -10,16 +10,23 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef TAVROLIN_TEST_XCB
+#include <xcb/xcb.h>
+#endif
 
 extern char** environ;
 
@@ -98,6 +105,8 @@ LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
+static void StartTestScreen();
+
 TestScreen TestDisplay() { return display; }
 const std::string& TestWindowManager() { return windowManager; }
 bool OnX11() { return display == TestScreen::Xvfb || display == TestScreen::XvfbWithWindowManager; }
@@ -108,7 +117,22 @@ bool HaveProgram(const char* name)
     return std::system(command.c_str()) == 0;
 }
 
+static int TestScaleAsked()
+{
+    const char* asked = std::getenv("TAVROLIN_TEST_SCALE");
+    int scale = asked ? std::atoi(asked) : 1;
+    return scale >= 1 ? scale : 1;
+}
+
 void StartTestDisplay()
+{
+    StartTestScreen();
+    // Qt's scale as the program sets it, from the run's own scale whatever the desktop says.
+    setenv("TAVROLIN_SCALE", std::to_string(TestScaleAsked()).c_str(), 1);
+    QtPrepareEnvironment(nullptr);
+}
+
+static void StartTestScreen()
 {
     const char* mode = std::getenv("TAVROLIN_TEST_X11");
     if (!mode || !*mode) {
@@ -127,8 +151,9 @@ void StartTestDisplay()
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid =
-        SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    // A scaled run has the screen of a high-density monitor.
+    const char* size = TestScaleAsked() > 1 ? "3840x2160x24" : "1600x1200x24";
+    xvfbPid = SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"});
     close(fds[1]);
     char number[32] = {};
     ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -285,6 +310,83 @@ QImage GrabClient(HWND window)
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+int ShownScale() { return std::max(1, static_cast<int>(std::lround(qApp->devicePixelRatio()))); }
+
+namespace {
+
+HWND RootOf(HWND window)
+{
+    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+    return window;
+}
+
+QPoint NativeOrigin(QWidget* top)
+{
+#ifdef TAVROLIN_TEST_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) {
+        xcb_connection_t* c = x11->connection();
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(top->winId()), root, 0, 0), nullptr);
+        if (at) {
+            QPoint origin(at->dst_x, at->dst_y);
+            std::free(at);
+            return origin;
+        }
+    }
+#endif
+    return top->geometry().topLeft() * ShownScale();
+}
+
+}  // namespace
+
+QImage GrabShown(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    QWidget* client = QtHostClientWidget(window);
+    HostSurface surface;
+    if (!top || !client || !UserWindowSurface(window, &surface)) return QImage();
+    QImage shot;
+    if (OnX11()) {
+        // Relative to the window's own pixels, which need not start at a multiple of the scale.
+        QPoint at = client->mapTo(top, QPoint(0, 0));
+        shot = top->screen()->grabWindow(top->winId(), at.x(), at.y(), surface.width, surface.height).toImage();
+    } else {
+        shot = client->grab().toImage();
+    }
+    shot.setDevicePixelRatio(1);
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage EnlargedSurface(HWND window, int n)
+{
+    HostSurface surface;
+    if (!UserWindowSurface(window, &surface)) return QImage();
+    QImage out(surface.width * n, surface.height * n, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(surface.pixels) +
+                                                      static_cast<ptrdiff_t>(y / n) * surface.strideBytes);
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = 0xFF000000u | row[x / n];
+    }
+    return out;
+}
+
+POINT DevicePoint(POINT screen, HWND window, int subX, int subY)
+{
+    int n = ShownScale();
+    if (n == 1) return screen;
+    HWND root = RootOf(window);
+    QWidget* top = root ? QtHostTopLevel(root) : nullptr;
+    if (!top) return POINT{screen.x * n + subX % n, screen.y * n + subY % n};
+    POINT corner{0, 0};
+    ClientToScreen(root, &corner);
+    QPoint device = NativeOrigin(top) + QtHostClientWidget(root)->mapTo(top, QPoint(0, 0)) * n +
+                    QPoint(screen.x - corner.x, screen.y - corner.y) * n + QPoint(subX % n, subY % n);
+    return POINT{device.x(), device.y()};
+}
+
 void QtHostTest::SetUp()
 {
     if (TestDisplay() == TestScreen::Missing)
@@ -327,6 +429,11 @@ int RunQtTests(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    const char scaleFlag[] = "--test-scale=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], scaleFlag, sizeof scaleFlag - 1) == 0)
+            setenv("TAVROLIN_TEST_SCALE", argv[i] + sizeof scaleFlag - 1, 1);
+    }
     StartTestDisplay();
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     int result;

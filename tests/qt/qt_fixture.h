@@ -57,6 +57,17 @@ QImage GrabScreen(int x, int y, int width, int height);
 // What a window shows: on X11 the screen under its client area; offscreen the client widget.
 QImage GrabClient(HWND window);
 
+// The display scale this run shows its windows at: --test-scale=N or TAVROLIN_TEST_SCALE, else 1.
+int ShownScale();
+// What a top-level window's surface shows, in device pixels: at a scale of n, n times its size.
+QImage GrabShown(HWND window);
+// The top-level window's surface as the runtime holds it, each pixel as n x n: what it shows at n.
+QImage EnlargedSurface(HWND window, int n);
+// The device pixel a real pointer goes to for a screen point of the runtime: pixel (subX, subY)
+// (each taken modulo the scale) of its n x n block, measured from the client area of window's
+// top-level window (the point may lie outside it). The point itself at a scale of 1.
+POINT DevicePoint(POINT screen, HWND window, int subX = 0, int subY = 0);
+
 // A plain window class whose procedure each test extends per message.
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 #define PASS_ON (-2)

@@ -69,8 +69,10 @@ void WaitForManager()
 
 void QtHandOverClipboard()
 {
+    // Elsewhere the program's end is the hand-over: a Wayland compositor may take a clipboard
+    // cleared on purpose as cleared.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->ownsClipboard()) return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !clipboard->ownsClipboard()) return;
     if (X11ClipboardAskManagerToSave()) WaitForManager();
     // A manager that took the copy owns the clipboard now; otherwise the owner leaving is what
     // the managers that kept a copy at the time of the copy wait for.

@@ -51,11 +51,12 @@ int ChooseDisplayScale(const ScaleSources& s)
 {
     if (int chosen = ParseChosenScale(s.option)) return chosen;
     if (int chosen = ParseChosenScale(s.tavrolinScale)) return chosen;
-    for (double factor : {ParseFactor(s.qtScaleFactor), FirstScreenFactor(s.qtScreenScaleFactors),
-                          ParseFactor(s.gdkScale), s.xftDpi > 0 ? s.xftDpi / 96.0 : 0.0}) {
+    for (double factor :
+         {ParseFactor(s.qtScaleFactor), FirstScreenFactor(s.qtScreenScaleFactors), ParseFactor(s.gdkScale)}) {
         if (factor > 0) return Rounded(factor);
     }
-    return 1;
+    double dpi = s.xftDpi ? s.xftDpi() : 0;
+    return dpi > 0 ? Rounded(dpi / 96.0) : 1;
 }
 
 double XftDpiOf(const char* resources, size_t length)

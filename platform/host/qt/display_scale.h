@@ -13,7 +13,7 @@ struct ScaleSources {
     const char* qtScaleFactor;         // QT_SCALE_FACTOR
     const char* qtScreenScaleFactors;  // QT_SCREEN_SCALE_FACTORS: "2", "1.5;1" or "DP-1=2;HDMI-1=1"
     const char* gdkScale;              // GDK_SCALE
-    double xftDpi;                     // Xft.dpi of the X resources
+    double (*xftDpi)();                // reads Xft.dpi of the X resources (0 without); asked last
 };
 
 // A scale the person chose: a whole number from 1 to kMaxDisplayScale; 0 when it is not one.

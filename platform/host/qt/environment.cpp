@@ -22,7 +22,8 @@ bool IsSet(const char* name)
 const char* Value(const char* name) { return IsSet(name) ? std::getenv(name) : nullptr; }
 
 // Xft.dpi of the X server's resources, which is also what Qt takes a screen's device pixel ratio
-// from on X11; 0 when it is not set or there is no X server to ask.
+// from on X11; 0 when it is not set or there is no X server to ask. The connection stays open:
+// an X server whose last client leaves resets itself, and Qt would find it resetting.
 double DesktopXftDpi()
 {
 #ifdef TAVROLIN_HAVE_XCB
@@ -46,7 +47,6 @@ double DesktopXftDpi()
             std::free(reply);
         }
     }
-    xcb_disconnect(c);
     return dpi;
 #else
     return 0;
@@ -61,9 +61,12 @@ QtPlatformChoice QtPrepareEnvironment(const char* scaleOption)
     if (choice == QT_PLATFORM_X11) setenv("QT_QPA_PLATFORM", "xcb", 1);
     else if (choice == QT_PLATFORM_WAYLAND) setenv("QT_QPA_PLATFORM", "wayland", 1);
     else if (choice != QT_PLATFORM_AS_SET) return choice;
-    ScaleSources sources{
-        scaleOption,        Value("TAVROLIN_SCALE"), Value("QT_SCALE_FACTOR"), Value("QT_SCREEN_SCALE_FACTORS"),
-        Value("GDK_SCALE"), DesktopXftDpi()};
+    ScaleSources sources{scaleOption,
+                         Value("TAVROLIN_SCALE"),
+                         Value("QT_SCALE_FACTOR"),
+                         Value("QT_SCREEN_SCALE_FACTORS"),
+                         Value("GDK_SCALE"),
+                         DesktopXftDpi};
     int scale = ChooseDisplayScale(sources);
     // Qt scales the whole program by exactly this whole number, and nothing else: no factor of
     // its own per screen, and fonts at the 96 dpi that the scale then enlarges.

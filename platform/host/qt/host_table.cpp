@@ -39,4 +39,8 @@ const HostTable* QtHostTable()
     return &table;
 }
 
-void QtStartHost() { QtStartClipboard(); }
+void QtStartHost()
+{
+    QtStartClipboard();
+    QtWatchPointer();
+}

@@ -5,8 +5,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 UINT QtModifiers(Qt::KeyboardModifiers modifiers)
 {
@@ -29,12 +29,9 @@ static int ButtonOf(Qt::MouseButton button)
 
 void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action)
 {
-    // At a display scale each of the N x N device pixels of a logical pixel gives that pixel: the
-    // fraction is cut off where the widget's own pixels start, whose corner the runtime knows by
-    // Qt's geometry (a frame of an odd width can put it between two logical pixels).
-    QPointF local = event->position();
-    QPoint whole(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y())));
-    QPoint at = QtScaleOf(widget) == 1 ? event->globalPosition().toPoint() : widget->mapToGlobal(whole);
+    QPoint at = event->globalPosition().toPoint();
+    // At a display scale each of the N x N device pixels of a logical pixel gives that pixel.
+    if (QtScaleOf(widget) > 1) at = widget->mapToGlobal(QtPointerPixel(widget, event->position()));
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
     if (action == QT_MOUSE_MOVE) {

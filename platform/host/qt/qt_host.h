@@ -29,13 +29,15 @@ void QtReportMissingJapaneseFont();
 // texts stay English.
 void QtUseJapanese();
 
-// Starts what the host keeps running for the whole program: following the system clipboard.
+// Starts what the host keeps running for the whole program: following the system clipboard and
+// the X server's pointer positions.
 // Called once, when the QApplication exists and before the table is installed.
 void QtStartHost();
 // The table to install with UserSetHost (or to pass to RunWinMain).
 const HostTable* QtHostTable();
-// At exit, after the program's windows are gone: hands what the program copied to the clipboard
-// manager, when one runs, and lets the clipboard go, so the program ends without waiting on it.
+// At exit, after the program's windows are gone: on X11 hands what the program copied to the
+// clipboard manager, when one runs, and lets the clipboard go, so the program ends without
+// waiting on it.
 void QtHandOverClipboard();
 
 // For tests and tools: the top-level widget showing a window, and the widget showing its

@@ -138,6 +138,11 @@ int QtScaleOf(const QWidget* widget);
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
+// pointer_pixels.cpp: follows the X server's pointer positions (from QtStartHost), and gives
+// the widget's logical pixel that holds the device pixel of a position Qt delivered to it.
+void QtWatchPointer();
+QPoint QtPointerPixel(QWidget* widget, const QPointF& position);
+
 // Pushes a pointer event that Qt delivered to widget.
 void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
