@@ -86,10 +86,11 @@ BOOL QtClipboardSetText(const char* utf8)
     // Only the program's own content is carried over; another program's stays its own.
     if (QtClipboardOurs()) {
         if (const QMimeData* current = clipboard->mimeData()) {
+            // The image keeps its place first in the list (see QtClipboardSetDib).
+            if (current->hasImage()) data->setImageData(current->imageData());
             const QString qtImage = QStringLiteral("application/x-qt-image");
             for (const QString& format : current->formats())
                 if (format != qtImage) data->setData(format, current->data(format));
-            if (current->hasImage()) data->setImageData(current->imageData());
         }
     }
     data->setText(QString::fromUtf8(utf8 ? utf8 : ""));

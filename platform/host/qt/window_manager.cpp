@@ -144,7 +144,7 @@ void KeepOwnedAbove(xcb_connection_t* c)
     order = &stack;
     QtForEachWindow([](HostTopLevel* top) {
         auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-        if (!top->hwnd || !owner || !top->isVisible() || !owner->isVisible()) return;
+        if (!top->hwnd || !owner || top->inside || !top->isVisible() || !owner->isVisible()) return;
         auto mine = std::find(order->begin(), order->end(), XidOf(top));
         auto theirs = std::find(order->begin(), order->end(), XidOf(owner));
         if (mine != order->end() && theirs != order->end() && mine < theirs) owner->raiseOwned();
@@ -278,6 +278,31 @@ bool QtWindowManagerPresent()
     }
 #endif
     return present == 1;
+}
+
+bool QtCanPlaceWindows()
+{
+    static int can = -1;
+    if (can >= 0) return can == 1;
+    QString platform = QGuiApplication::platformName();
+    can = platform.startsWith(QLatin1String("wayland")) ? 0 : 1;
+#ifdef TAVROLIN_HAVE_XCB
+    if (xcb_connection_t* c = Connection()) {
+        // The window manager names itself on its check window. weston's and sway's keep every
+        // mapped X11 window where their shell puts it and tell no frame extents.
+        uint32_t check = 0;
+        if (ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1) && check) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr);
+            QString name = r ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                                 xcb_get_property_value_length(r))
+                             : QString();
+            std::free(r);
+            if (name == QLatin1String("Weston WM") || name == QLatin1String("wlroots wm")) can = 0;
+        }
+    }
+#endif
+    return can == 1;
 }
 
 void QtAskFrame(QWidget* window, bool drawnByProgram)

@@ -26,8 +26,16 @@ HWND pushedActive = nullptr;            // the active window the runtime was las
 // the program activates one window after another at start, and only the last one counts.
 HWND wantedActive = nullptr;
 
-Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
+// A captioned tool window of an owner goes inside the owner where top-level windows cannot be placed.
+bool InsideOwner(const HostWindowDesc& desc, QWidget* ownerWidget)
 {
+    return ownerWidget && desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION &&
+           !QtCanPlaceWindows();
+}
+
+Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
+{
+    if (InsideOwner(desc, ownerWidget)) return Qt::Widget;
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
     switch (desc.kind) {
@@ -116,13 +124,14 @@ bool HostTopLevel::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
     // Before the window manager sees the window: what it may offer on it and what it draws.
-    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN) QtAskFrame(this, ownFrame);
+    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN && !inside) QtAskFrame(this, ownFrame);
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style),
+    : QWidget(ownerWidget, FlagsFor(desc, ownerWidget)), hwnd(desc.window), kind(desc.kind), style(desc.style),
       ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
+      inside(InsideOwner(desc, ownerWidget)),
       insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
              desc.frame.bottom - desc.client.bottom)
 {
@@ -138,7 +147,7 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
         menu = desc.menu;
         rebuildMenuBar();
     }
-    move(desc.frame.left, desc.frame.top);
+    if (!inside) move(desc.frame.left, desc.frame.top);
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
     if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
