@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,7 @@ HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
-void QtForEachWindow(void (*visit)(HostTopLevel* top));
+void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit);
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
 void QtSyncWindows();

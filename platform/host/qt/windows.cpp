@@ -1,6 +1,7 @@
 // Top-level windows: creation, visibility, presentation of the runtime's pixels, file drops,
 // and pushing activation into the runtime; where they are placed is placement.cpp's.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
-HWND pushedActive = nullptr;            // the active window the runtime was last told about
-// The window the runtime activated last, asked of the window manager at the next round of events:
-// the program activates one window after another at start, and only the last one counts.
-HWND wantedActive = nullptr;
 
 // A captioned tool window of an owner goes inside the owner where top-level windows cannot be placed.
 bool InsideOwner(const HostWindowDesc& desc, QWidget* ownerWidget)
@@ -314,13 +309,14 @@ bool HostClientView::event(QEvent* event)
 
 HostTopLevel* QtFindWindow(HWND window)
 {
+    const auto& windows = QtState().windows;
     auto it = windows.find(window);
     return it == windows.end() ? nullptr : it->second;
 }
 
-void QtForEachWindow(void (*visit)(HostTopLevel* top))
+void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit)
 {
-    for (auto& [hwnd, top] : windows) visit(top);
+    for (auto& [hwnd, top] : QtState().windows) visit(top);
 }
 
 QWidget* QtDialogParent(HWND owner) { return QtFindWindow(owner); }
@@ -335,10 +331,10 @@ QWidget* QtHostClientWidget(HWND window)
 
 BOOL QtCreateWindow(const HostWindowDesc* desc)
 {
-    if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
+    if (!desc || !desc->window || QtState().windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
     auto* top = new HostTopLevel(*desc, owner);
-    windows[desc->window] = top;
+    QtState().windows[desc->window] = top;
     return TRUE;
 }
 
@@ -346,9 +342,10 @@ void QtDestroyWindow(HWND window)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    windows.erase(window);
-    if (pushedActive == window) pushedActive = nullptr;
-    if (wantedActive == window) wantedActive = nullptr;
+    QtHostState& state = QtState();
+    state.windows.erase(window);
+    if (state.pushedActive == window) state.pushedActive = nullptr;
+    if (state.wantedActive == window) state.wantedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -381,7 +378,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
         QtRaise(top);
-        wantedActive = window;
+        QtState().wantedActive = window;
     }
 }
 
@@ -414,15 +411,15 @@ void QtActivateWindow(HWND window)
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
     if (!top || !top->isVisible() || top->isMinimized()) return;
-    wantedActive = window;
+    QtState().wantedActive = window;
 }
 
 // The window manager raises what it activates, owned windows above their owner; a raise of our
 // own would put the owner over its tool windows.
 static void AskActivation()
 {
-    HostTopLevel* top = QtFindWindow(wantedActive);
-    wantedActive = nullptr;
+    HostTopLevel* top = QtFindWindow(QtState().wantedActive);
+    QtState().wantedActive = nullptr;
     if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
 }
 
@@ -438,10 +435,14 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
                              surface->strideBytes, QImage::Format_RGB32);
     }
     QRect bounds(0, 0, surface->width, surface->height);
-    for (int i = 0; i < count; ++i) {
-        QRect r = QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
-        if (!r.isEmpty()) top->client->update(r);
-    }
+    QRegion dirty;
+    for (int i = 0; i < count; ++i)
+        dirty += QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
+    if (dirty.isEmpty()) return;
+    // Shown at once, rectangle by rectangle: waiting for Qt's next update pass would hold every
+    // stroke segment back by a turn of the event loop.
+    if (top->client->isVisible()) top->client->repaint(dirty);
+    else top->client->update(dirty);
 }
 
 void QtFrameMetrics(HostFrameMetrics* out)
@@ -470,7 +471,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
     out->border = decorated ? 1 : 0;
     out->caption = decorated ? 20 : 0;
     // A framed window tells what this window manager really draws.
-    for (auto& [hwnd, top] : windows) {
+    for (auto& [hwnd, top] : QtState().windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
         if (!QtFramed(top)) continue;
@@ -490,7 +491,7 @@ void QtSyncWindows()
 {
     AskActivation();
     std::vector<HostTopLevel*> list;
-    for (auto& [hwnd, top] : windows) list.push_back(top);
+    for (auto& [hwnd, top] : QtState().windows) list.push_back(top);
     for (HostTopLevel* top : list) {
         if (QtFindWindow(top->hwnd) == top) QtSyncPlacement(top);
     }
@@ -498,7 +499,8 @@ void QtSyncWindows()
     HWND now = active ? WindowOfWidget(active) : nullptr;
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
-    if (now == pushedActive) return;
-    pushedActive = now;
+    HWND& pushed = QtState().pushedActive;
+    if (now == pushed) return;
+    pushed = now;
     UserPushActivate(now);
 }
