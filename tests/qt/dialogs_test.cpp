@@ -52,7 +52,7 @@ HWND OpenDialog(int id, HWND owner)
 {
     HWND dialog = CreateDialogParamA(testInstance, MAKEINTRESOURCEA(id), owner, PlainDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
-    Pump(300, dialog);
+    PumpUntil([&] { return Shown(dialog) && Told(dialog); }, kSettleMs, dialog);
     return dialog;
 }
 
@@ -164,23 +164,20 @@ TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText)
 TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin)
 {
     HWND main = MakeWindow(100, 100, 400, 300, 0, nullptr, 0, LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Told(main); }, kSettleMs));
     HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
     ASSERT_TRUE(dialog);
-    QWidget* top = QtHostTopLevel(dialog);
-    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
-        ASSERT_TRUE(PumpUntil([&] { return top->frameGeometry() != top->geometry(); }, 3000, dialog));
-    }
-    Pump(200, dialog);
     POINT origin{0, 0};
     ClientToScreen(main, &origin);
-    QPoint frame = top->frameGeometry().topLeft();
-    EXPECT_EQ(frame.x(), origin.x) << "the frame starts at the owner's client origin";
-    EXPECT_EQ(frame.y(), origin.y);
+    auto placed = [&] { return ScreenFrame(dialog).left == origin.x && ScreenFrame(dialog).top == origin.y; };
+    PumpUntil([&] { return Shown(dialog) && placed() && Told(dialog); }, kSettleMs, dialog);
+    RECT frame = ScreenFrame(dialog);
+    EXPECT_EQ(frame.left, origin.x) << "the frame starts at the owner's client origin";
+    EXPECT_EQ(frame.top, origin.y);
     RECT reported;
     GetWindowRect(dialog, &reported);
-    EXPECT_EQ(reported.left, frame.x()) << "GetWindowRect tells where the frame really is";
-    EXPECT_EQ(reported.top, frame.y());
+    EXPECT_EQ(reported.left, frame.left) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(reported.top, frame.top);
     DestroyWindow(dialog);
 }
 
@@ -234,7 +231,7 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
         return LRESULT(0);
     };
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     std::set<QString> bitmaps, everything;
     bool modalInQt = true, ownerEnabled = true;
     int paintsWhileOpen = 0;
@@ -292,7 +289,7 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
         std::fclose(f);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     struct {
         const char* what;
         std::string proposed;
@@ -320,7 +317,7 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
 TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors)
 {
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     COLORREF custom[16];
     for (int i = 0; i < 16; ++i) custom[i] = RGB(i * 10, 255 - i * 10, i);
     QColor seenCustom5, seenInitial;
@@ -351,7 +348,7 @@ TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors)
 TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked)
 {
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     QString text;
     WhileModal([&] {
         auto* box = ShownDialog<QMessageBox>();
@@ -374,7 +371,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner)
     constexpr int kSlack = 2;
     for (const RECT& r : owners) {
         HWND main = MakeWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Told(main); }, kSettleMs));
         QPoint boxCentre, ownerCentre;
         WhileModal([&] {
             auto* box = ShownDialog<QMessageBox>();
@@ -398,7 +395,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
     QTemporaryDir folder;
     const QString existing = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     int step = 0, waited = 0;
     std::vector<int> inputs;  // xdotool runs on its own: the runtime's loop must keep going
     QString typed;
@@ -409,8 +406,9 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
             static_cast<QDialog*>(d)->accept();
             step = 1;
         } else if (step == 1) {
+            // Clicked where it is once the window manager has placed it: shown and active.
             auto* box = ShownDialog<QMessageBox>();
-            if (!box) return false;
+            if (!box || QApplication::activeWindow() != box) return false;
             for (QAbstractButton* b : box->buttons()) {
                 if (!b->text().startsWith(QString::fromUtf8("いいえ"))) continue;
                 QPoint at = b->mapToGlobal(b->rect().center());
@@ -463,7 +461,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(out.fileName()).constData(), times, 0), 0);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
     std::vector<std::string> cut;
     WhileModal([&] {
@@ -479,7 +477,8 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
                                                                    model->index(row, 3, root).data().toString()};
         }
         if (shown.size() < std::size(files) || shown.begin()->second.second.isEmpty()) return false;
-        Pump(200);  // the folder read, the columns fit what it holds
+        // Once the folder is read the columns fit what it holds: until then they may be cut.
+        cut.clear();
         QHeaderView* header = view->header();
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column)) continue;
@@ -491,6 +490,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
         if (view->horizontalScrollBar()->isVisible()) cut.push_back("the list scrolls sideways");
         if (sidebar->viewport()->width() < static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0))
             cut.push_back("the sidebar");
+        if (!cut.empty()) return false;
         static_cast<QDialog*>(d)->reject();
         return true;
     });
@@ -512,7 +512,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
     QTemporaryDir folder;
     const QString kept = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     int step = 0, waited = 0;
     std::vector<int> inputs;
     QString typed;

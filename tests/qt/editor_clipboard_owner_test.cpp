@@ -116,10 +116,10 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
             UserPushPointerButton(OnCanvas(90, 40), HOST_BUTTON_LEFT, FALSE, 0);
             next(2);
             return;
-        case 2:
-            if (inPhase.elapsed() < 200) return;
+        case 2:  // until the stroke reaches the canvas, or the phase gives up
             drawn = CanvasBytes();
             m.drew = drawn != std::vector<BYTE>(drawn.size(), 0xFF);
+            if (!m.drew) return;
             next(3);
             OpenEditMenu();
             return;
@@ -144,7 +144,7 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
             }
             return;
         case 5:
-            if (ShownMessageBox() || inPhase.elapsed() < 200) return;
+            if (ShownMessageBox()) return;
             m.pictureKept = CanvasBytes() == drawn && !floating.bits && !pasteMode;
             next(99);
             return;

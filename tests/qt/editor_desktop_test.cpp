@@ -33,9 +33,10 @@
 
 namespace {
 
-// How long the window manager may take to settle after each step, and how long a minimised
-// window must stay minimised to count as staying so.
-constexpr qint64 kSettleMs = 4000;
+// How long the window manager may take to settle after each step (generous against a loaded
+// machine: a step that settles goes on at once), and how long a minimised window must stay
+// minimised to count as staying so.
+constexpr qint64 kStepSettleMs = 10000;
 constexpr qint64 kStaysMs = 1200;
 // How long every step's outcome must hold, so that its screenshot shows it painted (the window
 // manager may still be animating or compositing when the geometry is already right).
@@ -118,28 +119,11 @@ bool Viewable(HWND window)
     return viewable;
 }
 
-// The window's own area on the screen, as the X server has it now.
-Box OnScreen(HWND window)
-{
-    xcb_window_t w = Xid(window);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(X(), xcb_get_geometry(X(), w), nullptr);
-    xcb_translate_coordinates_reply_t* t =
-        xcb_translate_coordinates_reply(X(), xcb_translate_coordinates(X(), w, Root(), 0, 0), nullptr);
-    Box b{};
-    if (g && t) b = Box{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
-    std::free(g);
-    std::free(t);
-    return b;
-}
+Box Boxed(const RECT& r) { return Box{int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
 
-// The frame around it, by the extents the window manager reports.
-Box FrameOnScreen(HWND window)
-{
-    Box b = OnScreen(window);
-    std::vector<uint32_t> e = Values(Xid(window), "_NET_FRAME_EXTENTS");
-    if (e.size() == 4) b = Box{b.left - int(e[0]), b.top - int(e[2]), b.right + int(e[1]), b.bottom + int(e[3])};
-    return b;
-}
+// The window's own area on the screen, and the frame around it, as the X server has them now.
+Box OnScreen(HWND window) { return Boxed(ScreenArea(window)); }
+Box FrameOnScreen(HWND window) { return Boxed(ScreenFrame(window)); }
 
 Box MainClient()
 {
@@ -252,7 +236,6 @@ void RunSteps(const std::vector<Step>& steps)
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!mainWindow || !toolboxWindow || !colorBoxWindow || !alphaBoxWindow) return;
-        if (clock.elapsed() < 1000) return;  // the window manager frames the first windows
         if (next == steps.size()) {
             PostMessageA(mainWindow, WM_CLOSE, 0, 0);
             driver.stop();
@@ -274,7 +257,7 @@ void RunSteps(const std::vector<Step>& steps)
             holding = false;
         }
         bool done = holding && heldSince.elapsed() >= step.holdMs;
-        if (!done && stepClock.elapsed() < kSettleMs + step.holdMs) return;
+        if (!done && stepClock.elapsed() < kStepSettleMs + step.holdMs) return;
         Shoot(step.name);
         std::string where = TestWindowManager() + ", " + step.name + ": " + why + " (screenshot " + ScreenFolder() +
                             "/" + step.name + ".png)";

@@ -4,16 +4,24 @@
 #include "platform/host/host.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#ifdef TAVROLIN_TEST_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -81,9 +89,10 @@ std::vector<std::string> WindowManagerCommand(const std::string& name)
     return {};
 }
 
+// Bounded: while a window manager holds the server grabbed, no other client gets an answer.
 bool WindowManagerReady()
 {
-    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+    return std::system("timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
 }
 
 LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -145,10 +154,19 @@ void StartTestDisplay()
     unsetenv("WAYLAND_DISPLAY");
     display = TestScreen::Xvfb;
     if (withWm) {
-        windowManagerPid = SpawnTied(wmCommand);
+        // Under load xfwm4 now and then stalls at its start with the server grabbed, which would
+        // hold every client of this display: one that is not ready in time is started afresh.
+        bool ready = false;
+        for (int start = 0; start < 3 && !ready; ++start) {
+            if (windowManagerPid > 0) {
+                kill(-windowManagerPid, SIGKILL);
+                waitpid(windowManagerPid, nullptr, 0);
+            }
+            windowManagerPid = SpawnTied(wmCommand);
+            auto until = Clock::now() + std::chrono::seconds(15);
+            while (Clock::now() < until && !(ready = WindowManagerReady())) usleep(50000);
+        }
         windowManager = wm;
-        auto until = Clock::now() + std::chrono::seconds(15);
-        while (Clock::now() < until && !WindowManagerReady()) usleep(50000);
         display = TestScreen::XvfbWithWindowManager;
     }
 }
@@ -283,6 +301,106 @@ QImage GrabClient(HWND window)
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+namespace {
+
+RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+#ifdef TAVROLIN_TEST_XCB
+xcb_connection_t* X() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_window_t Xid(HWND window) { return static_cast<xcb_window_t>(QtHostTopLevel(window)->winId()); }
+
+// The window manager's extents of a framed window: left, right, top, bottom.
+bool FrameExtents(HWND window, uint32_t (&out)[4])
+{
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(X(), xcb_intern_atom(X(), 0, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* r =
+        atom ? xcb_get_property_reply(X(), xcb_get_property(X(), 0, Xid(window), atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                                      nullptr)
+             : nullptr;
+    bool got = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
+    if (got) std::memcpy(out, xcb_get_property_value(r), sizeof out);
+    std::free(r);
+    std::free(atom);
+    return got;
+}
+#endif
+
+}  // namespace
+
+RECT ScreenArea(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+#ifdef TAVROLIN_TEST_XCB
+    if (OnX11()) {
+        xcb_window_t w = Xid(window);
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(X())).data->root;
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(X(), xcb_get_geometry(X(), w), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(X(), xcb_translate_coordinates(X(), w, root, 0, 0), nullptr);
+        RECT r{};
+        if (g && t) r = RECT{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+#endif
+    return ToRect(top->geometry());
+}
+
+bool InWindowManagerFrame(HWND window)
+{
+#ifdef TAVROLIN_TEST_XCB
+    if (OnX11()) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(X(), xcb_query_tree(X(), Xid(window)), nullptr);
+        bool framed = tree && tree->parent != tree->root;
+        std::free(tree);
+        return framed;
+    }
+#endif
+    (void)window;
+    return TestDisplay() != TestScreen::XvfbWithWindowManager;
+}
+
+RECT ScreenFrame(HWND window)
+{
+#ifdef TAVROLIN_TEST_XCB
+    if (OnX11()) {
+        RECT r = ScreenArea(window);
+        uint32_t e[4];
+        if (InWindowManagerFrame(window) && FrameExtents(window, e))
+            r = RECT{r.left - LONG(e[0]), r.top - LONG(e[2]), r.right + LONG(e[1]), r.bottom + LONG(e[3])};
+        return r;
+    }
+#endif
+    return ToRect(QtHostTopLevel(window)->frameGeometry());
+}
+
+static bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Framed(HWND window)
+{
+    return TestDisplay() != TestScreen::XvfbWithWindowManager ||
+           (InWindowManagerFrame(window) && !SameRect(ScreenFrame(window), ScreenArea(window)));
+}
+
+bool Shown(HWND window)
+{
+    QWindow* native = QtHostTopLevel(window)->windowHandle();
+    return native && native->isExposed() && Framed(window);
+}
+
+bool Told(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return SameRect(r, ScreenFrame(window));
+}
+
 void QtHostTest::SetUp()
 {
     if (TestDisplay() == TestScreen::Missing)
@@ -326,6 +444,10 @@ int RunQtTests(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     StartTestDisplay();
+    // Qt keeps the file dialog's last folder and the custom colors in the user's settings: each
+    // run keeps its own, apart from every other run at the same time.
+    QTemporaryDir settings;
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()).constData(), 1);
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     int result;
     {

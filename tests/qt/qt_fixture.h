@@ -55,6 +55,22 @@ QImage GrabScreen(int x, int y, int width, int height);
 // What a window shows: on X11 the screen under its client area; offscreen the client widget.
 QImage GrabClient(HWND window);
 
+// Where a top-level window's own area and the frame around it are on the screen: on X11 as the
+// X server has them, by the extents the window manager tells (Qt may hold a frame it read before
+// the window manager framed the window again); offscreen as Qt has them.
+RECT ScreenArea(HWND window);
+RECT ScreenFrame(HWND window);
+// Whether the window manager keeps the window in a frame of its own (always offscreen).
+bool InWindowManagerFrame(HWND window);
+// Under a window manager: in its frame, whose extents it has told.
+bool Framed(HWND window);
+// On the screen: mapped, and framed where a window manager frames it.
+bool Shown(HWND window);
+// The runtime has heard where the frame really is (GetWindowRect).
+bool Told(HWND window);
+// How long a test waits for the window manager, generous against a loaded machine.
+constexpr int kSettleMs = 10000;
+
 // A plain window class whose procedure each test extends per message.
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 #define PASS_ON (-2)

@@ -28,12 +28,6 @@ void PaintMarkers(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-RECT Frame(QWidget* w)
-{
-    QRect f = w->frameGeometry();
-    return RECT{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
-}
-
 }  // namespace
 
 using WindowsTest = QtHostTest;
@@ -46,57 +40,55 @@ TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin)
     };
     HWND w = MakeWindow(200, 150, 120, 80);
     QImage shot;
-    bool shown = PumpUntil([&] {
-        shot = GrabClient(w);
-        return shot.width() == 120 && shot.pixel(0, 0) == Rgb(RGB(255, 0, 0));
-    });
-    ASSERT_TRUE(shown) << "the client area never showed the painted pixels";
-    EXPECT_EQ(shot.pixel(1, 1), Rgb(RGB(0, 0, 255)));
-    EXPECT_EQ(shot.pixel(119, 79), Rgb(RGB(0, 255, 0)));
+    bool shown = PumpUntil(
+        [&] {
+            shot = GrabClient(w);
+            // A compositing window manager may show a frame of the window before its last.
+            return shot.width() == 120 && shot.pixel(0, 0) == Rgb(RGB(255, 0, 0)) &&
+                   shot.pixel(1, 1) == Rgb(RGB(0, 0, 255)) && shot.pixel(119, 79) == Rgb(RGB(0, 255, 0));
+        },
+        kSettleMs);
+    ASSERT_TRUE(shown) << "the client area never showed the painted pixels: " << std::hex << shot.pixel(0, 0) << " "
+                       << shot.pixel(1, 1) << " " << shot.pixel(119, 79);
     // The runtime's geometry is the real one.
-    QWidget* client = QtHostClientWidget(w);
+    EXPECT_TRUE(PumpUntil([&] { return Framed(w) && Told(w); }, kSettleMs))
+        << "GetWindowRect tells where the frame really is";
     POINT origin{0, 0};
     ClientToScreen(w, &origin);
-    QPoint real = client->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(origin.x, real.x());
-    EXPECT_EQ(origin.y, real.y());
-    RECT frame, qtFrame = Frame(QtHostTopLevel(w));
-    GetWindowRect(w, &frame);
-    EXPECT_EQ(frame.left, qtFrame.left);
-    EXPECT_EQ(frame.top, qtFrame.top);
-    EXPECT_EQ(frame.right, qtFrame.right);
-    EXPECT_EQ(frame.bottom, qtFrame.bottom);
+    RECT real = ScreenArea(w);
+    EXPECT_EQ(origin.x, real.left);
+    EXPECT_EQ(origin.y, real.top);
 }
 
 TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
 {
     HWND main = MakeWindow(100, 120, 300, 200);
     HWND tool = MakeWindow(700, 120, 60, 150, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
-    Pump(300);
     QWidget* mainTop = QtHostTopLevel(main);
     QWidget* toolTop = QtHostTopLevel(tool);
     ASSERT_TRUE(mainTop && toolTop);
     EXPECT_TRUE(toolTop->windowFlags() & Qt::Tool);
     ASSERT_TRUE(toolTop->windowHandle());
     EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "the tool window is owned";
+    RECT tc;
+    auto settled = [&] {
+        GetClientRect(tool, &tc);
+        return Framed(main) && Framed(tool) && Told(main) && Told(tool) && tc.right == 60 && tc.bottom == 150;
+    };
+    ASSERT_TRUE(PumpUntil(settled, kSettleMs)) << "the window manager draws a frame, and the runtime hears of it";
 
-    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
-        ASSERT_NE(toolTop->frameGeometry(), toolTop->geometry()) << "the window manager draws a frame";
-    }
-    RECT m, t, tc;
+    RECT m, t;
     GetWindowRect(main, &m);
     GetWindowRect(tool, &t);
-    GetClientRect(tool, &tc);
     MoveWindow(tool, m.right, m.top, t.right - t.left, t.bottom - t.top, TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return Frame(toolTop).left == Frame(mainTop).right; }, 3000))
-        << "main frame ends at " << Frame(mainTop).right << ", tool frame starts at " << Frame(toolTop).left;
-    Pump(200);
-    EXPECT_EQ(Frame(toolTop).left, Frame(mainTop).right);
-    EXPECT_EQ(Frame(toolTop).top, Frame(mainTop).top);
+    auto docked = [&] { return ScreenFrame(tool).left == ScreenFrame(main).right; };
+    ASSERT_TRUE(PumpUntil([&] { return docked() && Told(tool); }, kSettleMs))
+        << "main frame ends at " << ScreenFrame(main).right << ", tool frame starts at " << ScreenFrame(tool).left;
+    EXPECT_EQ(ScreenFrame(tool).top, ScreenFrame(main).top);
     RECT moved, movedClient;
     GetWindowRect(tool, &moved);
     GetClientRect(tool, &movedClient);
-    EXPECT_EQ(moved.left, Frame(mainTop).right) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(moved.left, ScreenFrame(main).right) << "GetWindowRect tells where the frame really is";
     EXPECT_EQ(movedClient.right, tc.right) << "the client keeps its size";
     EXPECT_EQ(movedClient.bottom, tc.bottom);
 
@@ -106,7 +98,7 @@ TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
         return LRESULT(0);
     };
     toolTop->close();
-    Pump(100);
+    PumpUntil([&] { return closes > 0; }, kSettleMs);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(IsWindow(tool));
     EXPECT_TRUE(toolTop->isVisible()) << "the program did not hide it, so it stays";
@@ -141,7 +133,7 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup)
         return LRESULT(0);
     };
     HWND w = MakeWindow(150, 150, 320, 200, 0, nullptr, 0, menu);
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     auto* bar = QtHostTopLevel(w)->findChild<QMenuBar*>();
     ASSERT_TRUE(bar);
     ASSERT_GE(bar->actions().size(), 3);
@@ -170,7 +162,7 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup)
 TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedInWhite)
 {
     HWND w = MakeWindow(100, 100, 120, 80);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     // 5 x 5: an opaque red corner pixel, one inverting pixel in the middle, the rest transparent.
     uint32_t argb[25] = {};
     uint8_t invert[25] = {};
@@ -206,7 +198,7 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
                              nullptr, testInstance, nullptr);
     ASSERT_NE(w, nullptr);
     made.push_back(w);
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     QWindow* native = QtHostClientWidget(w)->window()->windowHandle();
     ASSERT_NE(native, nullptr);
     QIcon icon = native->icon();
@@ -218,7 +210,7 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
         for (int x = 0; x < 32; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 32 * 32 / 4) << "the icon's own pixels, not an empty picture";
     HWND tool = MakeWindow(320, 100, 60, 80, WS_EX_TOOLWINDOW, w, WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(tool); }, kSettleMs));
     EXPECT_TRUE(QtHostClientWidget(tool)->window()->windowHandle()->icon().isNull())
         << "an owned tool window keeps its caption for its title";
     DestroyWindow(w);
@@ -232,10 +224,6 @@ TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown)
     HWND main = MakeWindow(100, 120, 300, 200);
     HWND upper = MakeWindow(700, 120, 60, 80, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
     HWND lower = MakeWindow(700, 320, 60, 50, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
-    QWidget* mainTop = QtHostTopLevel(main);
-    QWidget* upperTop = QtHostTopLevel(upper);
-    QWidget* lowerTop = QtHostTopLevel(lower);
-    ASSERT_TRUE(mainTop && upperTop && lowerTop);
     auto dock = [&] {
         RECT m, u, l;
         GetWindowRect(main, &m);
@@ -246,35 +234,34 @@ TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown)
         MoveWindow(lower, m.right, u.bottom, l.right - l.left, l.bottom - l.top, TRUE);
     };
     auto docked = [&] {
-        return Frame(upperTop).left == Frame(mainTop).right && Frame(lowerTop).left == Frame(mainTop).right &&
-               Frame(lowerTop).top == Frame(upperTop).bottom;
+        return ScreenFrame(upper).left == ScreenFrame(main).right &&
+               ScreenFrame(lower).left == ScreenFrame(main).right &&
+               ScreenFrame(lower).top == ScreenFrame(upper).bottom;
     };
-    auto framed = [&] {
-        return TestDisplay() != TestScreen::XvfbWithWindowManager || lowerTop->frameGeometry() != lowerTop->geometry();
+    auto settled = [&] {
+        for (HWND w : {main, upper, lower}) {
+            if (!Framed(w) || !Told(w)) return false;
+        }
+        return true;
     };
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return framed() && (TestDisplay() != TestScreen::XvfbWithWindowManager ||
-                                upperTop->frameGeometry() != upperTop->geometry());
-        },
-        3000));
-    Pump(200);
+    ASSERT_TRUE(PumpUntil(settled, kSettleMs)) << "framed, and the runtime heard where";
     dock();
-    ASSERT_TRUE(PumpUntil(docked, 3000)) << "docked while shown";
+    ASSERT_TRUE(PumpUntil([&] { return docked() && settled(); }, kSettleMs)) << "docked while shown";
 
     ShowWindow(lower, SW_HIDE);
-    Pump(300);
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
+        ASSERT_TRUE(PumpUntil([&] { return !InWindowManagerFrame(lower); }, kSettleMs)) << "the frame went with it";
+    }
     RECT m;
     GetWindowRect(main, &m);
     MoveWindow(main, m.left + 70, m.top + 50, m.right - m.left, m.bottom - m.top, TRUE);
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenFrame(main).left == m.left + 70 && Told(main); }, kSettleMs));
     dock();
     ShowWindow(lower, SW_SHOWNOACTIVATE);
-    PumpUntil([&] { return framed() && docked(); }, 3000);
-    Pump(300);
-    EXPECT_EQ(Frame(lowerTop).left, Frame(mainTop).right) << "the frame starts at the main frame's right edge";
-    EXPECT_EQ(Frame(lowerTop).top, Frame(upperTop).bottom) << "the frame starts below the upper tool window";
-    RECT l, lc, real = Frame(lowerTop);
+    PumpUntil([&] { return docked() && settled(); }, kSettleMs);
+    EXPECT_EQ(ScreenFrame(lower).left, ScreenFrame(main).right) << "the frame starts at the main frame's right edge";
+    EXPECT_EQ(ScreenFrame(lower).top, ScreenFrame(upper).bottom) << "the frame starts below the upper tool window";
+    RECT l, lc, real = ScreenFrame(lower);
     GetWindowRect(lower, &l);
     GetClientRect(lower, &lc);
     EXPECT_EQ(l.left, real.left) << "GetWindowRect tells where the frame really is";

@@ -175,22 +175,49 @@ public:
 
 }  // namespace
 
+#ifdef TAVROLIN_HAVE_XCB
+// The frame around the window by the X server and the window manager's extents; kwin tells no
+// frame at all before it has made the real one.
+static bool FrameRect(xcb_connection_t* c, HostTopLevel* top, QRect* out)
+{
+    uint32_t e[4];  // left, right, top, bottom
+    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
+        !(e[0] | e[1] | e[2] | e[3]))
+        return false;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, XidOf(top)), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
+    bool known = g && at;
+    if (known) {
+        QRect inner(at->dst_x, at->dst_y, g->width, g->height);
+        *out = inner.marginsAdded(QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3])));
+    }
+    std::free(g);
+    std::free(at);
+    return known;
+}
+#endif
+
 bool QtFrameCorner(HostTopLevel* top, QPoint* out)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return false;
-    uint32_t e[4];
-    // kwin tells no frame at all before it has made the real one.
-    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
-        !(e[0] | e[1] | e[2] | e[3]))
-        return false;
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
-    if (!at) return false;
-    *out = QPoint(at->dst_x - static_cast<int>(e[0]), at->dst_y - static_cast<int>(e[2]));
-    std::free(at);
+    QRect frame;
+    if (!c || !QtWindowManagerPresent() || !FrameRect(c, top, &frame)) return false;
+    *out = frame.topLeft();
     return true;
+#else
+    (void)top;
+    (void)out;
+    return false;
+#endif
+}
+
+bool QtFrameOnScreen(HostTopLevel* top, QRect* out)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    return c && QtWindowManagerPresent() && FrameOf(c, XidOf(top)) != XidOf(top) && FrameRect(c, top, out);
 #else
     (void)top;
     (void)out;

@@ -542,6 +542,10 @@ static void SyncWindow(HostTopLevel* top)
     bool framed = Framed(top) && (!top->checkPlacement || QtInFrame(top));
     if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
     RECT frame = ToRect(top->frameGeometry());
+    // Qt reads a window's frame margins at a configure event: a window framed again after its
+    // last one (shown again) may keep a bare frame in Qt for good, and then the X server's counts.
+    QRect real;
+    if (!framed && QtFrameOnScreen(top, &real)) frame = ToRect(real);
     if (top->checkPlacement && PlaceAsAsked(top, frame)) return;
     QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
     RECT client = ToRect(QRect(origin, top->client->size()));
