@@ -1,9 +1,10 @@
 // The command table of the menu: what each of the eleven commands does, in order.
 #include "app/app.h"
 #include "canvas/canvas.h"
+#include "canvas/floating.h"
 #include "clipboard/clipboard.h"
-#include "document/new_image.h"
-#include "document/open_save.h"
+#include "app/new_image.h"
+#include "app/open_save.h"
 #include "document/undo.h"
 #include "resources/resource_ids.h"
 #include "toolwindows/toolwindows.h"
@@ -76,7 +77,7 @@ bool RunMainCommand(UINT command)
     case IDM_VIEW_TOOLBOX: ToggleWindow(toolboxWindow); return true;
     case IDM_VIEW_COLOR_BOX: ToggleWindow(colorBoxWindow); return true;
     case IDM_VIEW_ALPHA_BOX: ToggleWindow(alphaBoxWindow); return true;
-    case IDM_VIEW_INITIAL_LAYOUT: RestoreInitialLayout(); return true;
+    case IDM_VIEW_INITIAL_LAYOUT: RestoreInitialLayout(pasteMode); return true;
     default: return false;
     }
 }

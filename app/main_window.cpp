@@ -2,8 +2,8 @@
 #include "app/app.h"
 #include "canvas/canvas.h"
 #include "clipboard/clipboard.h"
-#include "clipboard/floating.h"
-#include "document/open_save.h"
+#include "canvas/floating.h"
+#include "app/open_save.h"
 #include "document/slots.h"
 #include "resources/resource_ids.h"
 #include "toolwindows/toolwindows.h"
@@ -115,9 +115,11 @@ LRESULT OnMainNcButtonUp(LPARAM lParam)
 
 LRESULT OnMainDropFiles(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    LoadDroppedFile((HDROP)wParam);
+    bool othersLeft = LoadDroppedFile((HDROP)wParam);
     ResetSelection();
     InvalidateRect(mainWindow, nullptr, TRUE);
+    // Said over the picture just opened, so the person sees which one it was.
+    if (othersLeft) ReportDroppedOthersNotOpened();
     return DefWindowProcA(hwnd, WM_DROPFILES, wParam, lParam);
 }
 

@@ -4,7 +4,7 @@
 #include "bench/bench_ratio.h"
 #include "bench/canvas_common.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "toolwindows/toolwindows.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "bench/gdi_common.h"
 #include "platform/gdi/floodfill.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SIZE = 4096;
@@ -15,15 +17,19 @@ constexpr double STACK_LIMIT = 1.0 / 1024;
 
 const COLORREF A = RGB(255, 255, 255), B = RGB(0, 0, 255), WALL = RGB(0, 0, 0);
 
-// Fills the region at (0, 0) with the other of two colors, so that every run does the same work.
+// Fills the region at (0, 0) with the other of two colors, so that every run does the same work;
+// peakBytes keeps the most working memory any of its fills held.
 struct Filler {
     HDC dc;
     bool flip = false;
+    size_t peakBytes = 0;
     void operator()()
     {
         HBRUSH brush = CreateSolidBrush(flip ? A : B);
         HGDIOBJ old = SelectObject(dc, brush);
-        ExtFloodFill(dc, 0, 0, flip ? B : A, FLOODFILLSURFACE);
+        size_t bytes = 0;
+        GdiFloodFill(dc, 0, 0, flip ? B : A, FLOODFILLSURFACE, &bytes);
+        peakBytes = std::max(peakBytes, bytes);
         SelectObject(dc, old);
         DeleteObject(brush);
         flip = !flip;
@@ -85,8 +91,10 @@ void BM_FloodFillUniform24(benchmark::State& state)
     bench::Section canvas(SIZE, SIZE, 24);
     Clear(canvas, A);
     bench::CopyReference reference(canvas.bytes);
-    bench::RunRatio(state, Filler{canvas.dc}, reference, UNIFORM_LIMIT);
-    state.counters["stack_bytes"] = static_cast<double>(GdiFloodFillPeakBytes());
+    Filler fill{canvas.dc};
+    bench::RunRatio(
+        state, [&fill] { fill(); }, reference, UNIFORM_LIMIT);
+    state.counters["stack_bytes"] = static_cast<double>(fill.peakBytes);
 }
 
 // A maze made by `make`, filled and judged per filled pixel against the uniform fill.
@@ -109,13 +117,9 @@ void BM_FloodFillMazeStack(benchmark::State& state)
     bench::Section maze(SIZE, SIZE, 24);
     MakeMaze(maze);
     Filler fill{maze.dc};
-    size_t peak = 0;
-    for (auto _ : state) {
-        fill();
-        peak = std::max(peak, GdiFloodFillPeakBytes());
-    }
-    state.counters["stack_bytes"] = static_cast<double>(peak);
-    bench::ReportRatio(state, static_cast<double>(peak), static_cast<double>(maze.bytes), STACK_LIMIT);
+    for (auto _ : state) fill();
+    state.counters["stack_bytes"] = static_cast<double>(fill.peakBytes);
+    bench::ReportRatio(state, static_cast<double>(fill.peakBytes), static_cast<double>(maze.bytes), STACK_LIMIT);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ extern bool toolPaintSuppressed;  // skip the tool step until the next press
 extern bool strokeEnding;         // a released pencil or brush stroke still owes its last segment
 
 void PaintCanvas(HDC dc);
+// Asks for a repaint of the canvas area the next tool step changes; with no step to draw, of
+// the pixel under the pointer.
+void InvalidateToolStep();
 // Merges a floating picture whose paste mode has ended, as the next paint would.
 void MergePendingFloating();
 void OnCanvasButtonDown(int x, int y);
@@ -22,6 +25,8 @@ void OnCanvasButtonUp(int x, int y);
 void ClampToCanvas(POINT* point);
 
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, unsigned size);
+// The pixels PlotPoint stamps at a point.
+RECT StampBox(POINT point, unsigned size);
 void PlotPoint(HDC dc, int x, int y, COLORREF color, unsigned size);
 void FillBox(HDC dc, int x, int y, int w, int h, COLORREF color, bool invert);
 
@@ -38,3 +43,5 @@ void PickColorAt(HWND window, int x, int y);
 RECT RubberSelection(HDC dc, int ax, int ay, int px, int py, int qx, int qy);
 void TakeSnapshot();
 void RestoreSnapshot();
+// Copies the snapshot's pixels of an area back into the canvas; no undo, no repaint.
+void RestoreSnapshotArea(RECT area);

@@ -20,6 +20,14 @@ static POINT SquareCorner(int x, int y, unsigned size)
     return {x - half + 2, y - half};
 }
 
+RECT StampBox(POINT point, unsigned size)
+{
+    if (size == 1) return {point.x, point.y, point.x + 1, point.y + 1};
+    POINT corner = SquareCorner(point.x, point.y, size);
+    int side = static_cast<int>(size);
+    return {corner.x, corner.y, corner.x + side, corner.y + side};
+}
+
 void PlotPoint(HDC dc, int x, int y, COLORREF color, unsigned size)
 {
     if (size == 1) {

@@ -1,14 +1,12 @@
 // The paint pipeline: the current tool's step drawn into the canvas, the floating picture
 // composited over it and merged once its paste mode has ended, and the canvas shown at the
 // client origin.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "document/undo.h"
 #include "toolwindows/toolwindows.h"
-
-#include <cstring>
 
 // Sides of the square that each point of a freehand stroke stamps.
 static const unsigned PENCIL_STAMP_SIZE = 1;
@@ -20,48 +18,62 @@ static bool IsShapeTool(ToolId tool)
            tool == TOOL_GRADIENT;
 }
 
-// No stamp or figure of a step reaches further than this from the points it is drawn between.
-static const int STEP_REACH = BRUSH_STAMP_SIZE;
-
 // The canvas pixels the rubber band at rubberEnd was drawn into. A later generation means the
 // band went with the pixels that New, Open, a drop or Undo replaced during the gesture;
 // inverting it again would draw it into the new picture.
 static uint32_t rubberGeneration = 0;
 
-// The pixels the tool step may change are saved for undo before it draws: all of them lie near
-// the anchor, the rubber band's end and the pointer.
-static void SaveStepArea()
+static bool RubberBandPresent() { return rubberEnd.x != -1 && rubberGeneration == canvasGeneration; }
+
+static bool IsFreehandTool(ToolId tool) { return tool == TOOL_PENCIL || tool == TOOL_BRUSH; }
+
+// Whether the next paint's tool step draws anything.
+static bool ToolStepDraws()
 {
-    RECT area = {dragStart.x, dragStart.y, dragStart.x + 1, dragStart.y + 1};
-    RECT point = {dragPoint.x, dragPoint.y, dragPoint.x + 1, dragPoint.y + 1};
+    if (toolPaintSuppressed || pasteMode) return false;
+    if (IsFreehandTool(currentTool)) return buttonDown || strokeEnding;
+    bool figure = currentTool == TOOL_LINE || IsShapeTool(currentTool);
+    return buttonDown ? currentTool == TOOL_SELECT || figure : RubberBandPresent() && figure;
+}
+
+// Every mark of a step lies between the anchor, the rubber band's end and the pointer, with the
+// brush's square stamped around its points: the box of those stamps holds all of it.
+static RECT ToolStepArea()
+{
+    unsigned size = currentTool == TOOL_BRUSH ? BRUSH_STAMP_SIZE : PENCIL_STAMP_SIZE;
+    RECT area = StampBox(dragStart, size);
+    RECT point = StampBox(dragPoint, size);
     UnionRect(&area, &area, &point);
-    if (rubberEnd.x != -1) {
-        RECT end = {rubberEnd.x, rubberEnd.y, rubberEnd.x + 1, rubberEnd.y + 1};
+    if (RubberBandPresent()) {
+        RECT end = StampBox(rubberEnd, size);
         UnionRect(&area, &area, &end);
     }
-    InflateRect(&area, STEP_REACH, STEP_REACH);
-    SaveUndoArea(area);
+    return area;
+}
+
+void InvalidateToolStep()
+{
+    RECT area = ToolStepDraws() ? ToolStepArea() : StampBox(dragPoint, PENCIL_STAMP_SIZE);
+    InvalidateRect(mainWindow, &area, FALSE);
 }
 
 // The tool step; R1 is the box up to the rubber band now in the canvas, R2 up to dragPoint.
 static void PaintToolStep(HDC dc)
 {
-    if (rubberEnd.x != -1 && rubberGeneration != canvasGeneration) rubberEnd = {-1, -1};
+    if (!RubberBandPresent()) rubberEnd = {-1, -1};
     RECT r1 = {dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y};
     RECT r2 = {dragStart.x, dragStart.y, dragPoint.x, dragPoint.y};
     bool ellipse = currentTool == TOOL_ELLIPSE || currentTool == TOOL_FILLED_ELLIPSE;
 
-    bool freehand = currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH;
-    if (freehand && (buttonDown || strokeEnding)) {
-        SaveStepArea();
+    if (!ToolStepDraws()) return;
+    // The pixels the step changes are saved for undo before it draws.
+    SaveUndoArea(ToolStepArea());
+    if (IsFreehandTool(currentTool)) {
         DrawLine(dc, dragStart.x, dragStart.y, dragPoint.x, dragPoint.y, strokeColor,
                  currentTool == TOOL_PENCIL ? PENCIL_STAMP_SIZE : BRUSH_STAMP_SIZE);
         dragStart = dragPoint;
         return;
     }
-    bool draws = buttonDown ? currentTool == TOOL_SELECT || currentTool == TOOL_LINE || IsShapeTool(currentTool)
-                            : rubberEnd.x != -1 && (currentTool == TOOL_LINE || IsShapeTool(currentTool));
-    if (draws) SaveStepArea();
     if (buttonDown) {
         if (currentTool == TOOL_SELECT) {
             selection =
@@ -80,7 +92,6 @@ static void PaintToolStep(HDC dc)
         return;
     }
 
-    if (rubberEnd.x == -1) return;
     if (currentTool == TOOL_LINE) {
         FinishLine(dc, dragStart.x, dragStart.y, rubberEnd.x, rubberEnd.y);
         rubberEnd = {-1, -1};
@@ -100,9 +111,15 @@ static void PaintToolStep(HDC dc)
 static void ComposeCanvas(HDC dc, bool toolStep)
 {
     bool floats = SlotPresent(floating);
-    // The restore and the composite may change any pixel under the picture's path.
-    if (floats) SaveUndoWhole();
-    if (canvasSnapshot && floats) memcpy(canvas.bits, canvasSnapshot, canvas.bitsSize);
+    RECT next = {0, 0, 0, 0};
+    if (floats) {
+        // Outside the last composite and the next one the canvas is the snapshot already.
+        next = FloatingCompositeArea();
+        RECT area;
+        UnionRect(&area, &compositeArea, &next);
+        SaveUndoArea(area);
+        if (canvasSnapshot) RestoreSnapshotArea(area);
+    }
     HDC canvasDc = CreateCompatibleDC(dc);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
     if (toolStep) PaintToolStep(canvasDc);
@@ -112,12 +129,13 @@ static void ComposeCanvas(HDC dc, bool toolStep)
         CompositeFloating(canvasDc, floatingDc);
         SelectObject(floatingDc, keptFloating);
         DeleteDC(floatingDc);
+        compositeArea = next;
         if (!pasteMode) {
             ReleaseFloating();
             ReleaseSnapshot();
         }
     }
-    // The window DC clips this to the part being painted, so the cost follows the client area.
+    // BeginPaint clips the window DC to the update region, so only that part is converted.
     if (dc) BitBlt(dc, 0, 0, canvas.width, canvas.height, canvasDc, 0, 0, SRCCOPY);
     SelectObject(canvasDc, keptBitmap);
     DeleteDC(canvasDc);
@@ -134,6 +152,6 @@ void PaintCanvas(HDC dc)
 void MergePendingFloating()
 {
     if (!SlotPresent(floating) || pasteMode || !SlotPresent(canvas)) return;
+    InvalidateFloating();
     ComposeCanvas(nullptr, false);
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
 }

@@ -1,8 +1,8 @@
 // Pointer input: the press, movement and release that drive the gesture state, the cursor
 // rule, the undo state saved before a drawing gesture, and the tools that act at the release.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "document/undo.h"
 #include "toolwindows/toolwindows.h"
@@ -46,14 +46,14 @@ void OnCanvasButtonDown(int x, int y)
         }
         ApplyCursorRule();
         if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
-            InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+            InvalidateToolStep();
         } else if (currentTool == TOOL_SELECT) {
             if (!pasteMode && starting) {
                 RestoreSnapshot();
                 ResetSelection();
                 TakeSnapshot();
             }
-            InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+            InvalidateToolStep();
         }
     }
     if (toolPaintSuppressed) toolPaintSuppressed = false;
@@ -69,7 +69,7 @@ void OnCanvasPointerMove(bool down, int x, int y)
     dragPoint = {x, y};
     if (currentTool == TOOL_FILL || currentTool == TOOL_PICKER || !IsTool(currentTool)) return;
     ClampToCanvas(&dragPoint);
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    InvalidateToolStep();
 }
 
 void OnCanvasButtonUp(int x, int y)
@@ -79,7 +79,7 @@ void OnCanvasButtonUp(int x, int y)
     // segment they recorded is painted now, before anything else can move the stroke's anchor.
     if (currentTool == TOOL_PENCIL || currentTool == TOOL_BRUSH) {
         strokeEnding = true;
-        InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+        InvalidateToolStep();
         UpdateWindow(mainWindow);
     }
     if (InsideCanvas(x, y)) {
@@ -95,7 +95,7 @@ void OnCanvasButtonUp(int x, int y)
         }
     }
     if (currentTool == TOOL_SELECT) rubberEnd = {-1, -1};
-    else if (IsFigureTool(currentTool)) InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    else if (IsFigureTool(currentTool)) InvalidateToolStep();
 }
 
 // The clamped point may equal the width or height: one past the last pixel.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/app.h"
-#include "clipboard/floating.h"
+#include "state/state.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "resources/resource_ids.h"
 
@@ -21,7 +21,7 @@ static void SetKeyButtonImage(HWND dialog, bool on)
 static void FinishAlphaBoxChange()
 {
     ResetSkew();
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    if (SlotPresent(floating)) InvalidateFloating();
 }
 
 static void OnAlphaBoxInit(HWND dialog)

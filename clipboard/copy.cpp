@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "state/state.h"
 #include "document/dib_header.h"
 
 // Copies W pixels of a 1- or 4-bit row starting at column left, shifted so that the copy

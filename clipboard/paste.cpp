@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/bmp_file.h"
 #include "document/dib_header.h"
 #include "document/undo.h"
@@ -124,6 +124,8 @@ void PasteFromClipboard()
         SetPasteMode(true);
         SelectTool(TOOL_SELECT);
         SaveUndo();
+        InvalidateFloating();
+        return;
     }
     InvalidateRect(mainWindow, nullptr, FALSE);
 }

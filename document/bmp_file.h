@@ -40,6 +40,11 @@ enum BmpStatus {
     BMP_ERR_DISK_FULL,       // no room left (or over a quota or size limit)
     BMP_ERR_IS_FOLDER,       // the name is a folder's
     BMP_ERR_WRITE_NEW,       // writing a new file failed; nothing was left under its name
+    // Names that are not files holding a picture; they are refused before anything is read.
+    BMP_ERR_DEVICE,          // a device
+    BMP_ERR_PIPE,            // a named pipe or a socket
+    BMP_ERR_SYSTEM_FILE,     // a file the kernel makes up as it is read (/proc, /sys)
+    BMP_ERR_FOLDER_REFUSES,  // the folder takes no new files (the kernel's /proc)
     BMP_STATUS_COUNT
 };
 

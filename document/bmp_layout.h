@@ -5,14 +5,15 @@
 #include "platform/win32.h"
 #include "document/bmp_file.h"
 
-// Largest picture the editor takes from a file or the clipboard, in pixels and in row bytes.
-// Every later copy (undo, snapshot, window surface) costs the same again, so the limit stays
-// far below what the address space allows.
-constexpr uint64_t BMP_MAX_PIXELS = uint64_t(1) << 28;
-constexpr uint64_t BMP_MAX_IMAGE_BYTES = uint64_t(1) << 30;
-// DibStride works in signed 32 bits, so a row's bits plus its rounding must fit there.
+// The format's own limits. A row's stride is a signed 32-bit number, so a row's bits plus its
+// rounding must fit there; the pixels' size (biSizeImage) is a 32-bit field.
 constexpr uint64_t BMP_MAX_ROW_BITS = uint64_t(INT32_MAX) - 31;
-static_assert(BMP_MAX_IMAGE_BYTES <= GDI_MAX_SECTION_BYTES, "every picture within the limit gets a section");
+constexpr uint64_t BMP_MAX_SIZE_FIELD = UINT32_MAX;
+// The program's limits on a picture taken from a file or the clipboard, in pixels and in pixel
+// bytes: the bytes are what a section may hold, so every picture within them gets one.
+constexpr uint64_t BMP_MAX_PIXELS = uint64_t(1) << 28;
+constexpr uint64_t BMP_MAX_IMAGE_BYTES = GDI_MAX_SECTION_BYTES;
+static_assert(BMP_MAX_IMAGE_BYTES <= BMP_MAX_SIZE_FIELD, "the program's limit lies within the format's");
 // A source short of its rows loads with the missing ones 0, but only while what is missing stays
 // in proportion to what the source holds: a few bytes may not cost a gigabyte and a second.
 constexpr uint64_t BMP_MAX_MISSING_BYTES = uint64_t(64) << 20;

@@ -97,6 +97,18 @@ BmpStatus ReadBitmapFile(HANDLE file, DibImage* image)
     return status;
 }
 
+// Only a file whose bytes are stored is read: a pipe, a device or a file of the kernel's may make
+// a read wait for ever.
+BmpStatus StatusForFileType(HANDLE file)
+{
+    switch (GetFileType(file)) {
+    case FILE_TYPE_DISK: return BMP_OK;
+    case FILE_TYPE_CHAR: return BMP_ERR_DEVICE;
+    case FILE_TYPE_PIPE: return BMP_ERR_PIPE;
+    default: return GetLastError() == ERROR_SUCCESS ? BMP_ERR_SYSTEM_FILE : BMP_ERR_READ;
+    }
+}
+
 }  // namespace
 
 BmpStatus LoadBitmapFile(const char* path)
@@ -105,7 +117,8 @@ BmpStatus LoadBitmapFile(const char* path)
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return StatusForFileError(GetLastError(), BMP_ERR_OPEN);
     DibImage image{};
-    const BmpStatus status = ReadBitmapFile(file, &image);
+    BmpStatus status = StatusForFileType(file);
+    if (status == BMP_OK) status = ReadBitmapFile(file, &image);
     CloseHandle(file);
     if (status != BMP_OK) return status;
 

@@ -35,6 +35,10 @@ const char* BmpStatusText(BmpStatus status)
     case BMP_ERR_DISK_FULL: return "the disk is full";
     case BMP_ERR_IS_FOLDER: return "the name is a folder";
     case BMP_ERR_WRITE_NEW: return "writing the file failed; nothing was saved";
+    case BMP_ERR_DEVICE: return "the name is a device, not a file";
+    case BMP_ERR_PIPE: return "the name is a named pipe or a socket, not a file";
+    case BMP_ERR_SYSTEM_FILE: return "the name is a file of the kernel's own (/proc, /sys), not a picture";
+    case BMP_ERR_FOLDER_REFUSES: return "no file can be made in that folder";
     case BMP_STATUS_COUNT: break;
     }
     return "unknown status";

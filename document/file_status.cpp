@@ -12,6 +12,8 @@ BmpStatus StatusForFileError(DWORD error, BmpStatus fallback)
     case ERROR_FILENAME_EXCED_RANGE: return BMP_ERR_PATH_TOO_LONG;
     case ERROR_DIRECTORY: return BMP_ERR_IS_FOLDER;
     case ERROR_NOT_ENOUGH_MEMORY: return BMP_ERR_NO_MEMORY;
+    case ERROR_PIPE_NOT_CONNECTED: return BMP_ERR_PIPE;
+    case ERROR_NOT_SUPPORTED: return BMP_ERR_FOLDER_REFUSES;
     default: return fallback;
     }
 }

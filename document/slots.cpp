@@ -1,20 +1,45 @@
 // The image slots and the operations that free them.
 #include "document/slots.h"
-#include "clipboard/floating.h"
+#include "state/state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 DibImage canvas;
 DibImage floating;
+bool skewActive = false;
+POINT skewOffset = {0, 0};
+RECT handleRect = {0, 0, 0, 0};
+RECT compositeArea = {0, 0, 0, 0};
 DibImage undoImage;
 UndoTiles undoTiles;
 uint32_t canvasGeneration;
 CopyBuffer copyBuffer;
 BYTE* canvasSnapshot;
 
+void ResetSelection() { SetRect(&selection, 0, 0, canvas.width, canvas.height); }
+
 bool SlotPresent(const DibImage& slot) { return slot.info != nullptr && slot.bits != nullptr; }
 
 bool UndoPresent() { return undoImage.info != nullptr && (undoImage.bits != nullptr || undoTiles.saved != nullptr); }
+
+bool CanvasSpanOf(RECT area, CanvasSpan* span)
+{
+    if (!SlotPresent(canvas)) return false;
+    int32_t left = std::clamp<int32_t>(area.left, 0, canvas.width);
+    int32_t right = std::clamp<int32_t>(area.right, 0, canvas.width);
+    int32_t top = std::clamp<int32_t>(area.top, 0, canvas.height);
+    int32_t bottom = std::clamp<int32_t>(area.bottom, 0, canvas.height);
+    if (left >= right || top >= bottom) return false;
+    // Rows are stored bottom-up unless the header's height is negative.
+    bool bottomUp = canvas.info->biHeight > 0;
+    span->firstRow = bottomUp ? canvas.height - bottom : top;
+    span->endRow = bottomUp ? canvas.height - top : bottom;
+    int64_t bpp = canvas.info->biBitCount;
+    span->firstByte = static_cast<int32_t>(left * bpp / 8);
+    span->endByte = static_cast<int32_t>((right * bpp + 7) / 8);
+    return true;
+}
 
 void ReleaseDibImage(DibImage* slot)
 {
@@ -42,6 +67,7 @@ void ReleaseFloating()
 {
     ReleaseDibImage(&floating);
     SetRectEmpty(&handleRect);
+    SetRectEmpty(&compositeArea);
     skewOffset = POINT{0, 0};
     skewActive = false;
 }

@@ -1,5 +1,5 @@
-// The image slots (canvas, floating, undo, copy buffer, snapshot) and the operations that free them.
-// Plain records and release operations; no windows, no files.
+// The image slots (canvas, floating, undo, copy buffer, snapshot), the operations that free them,
+// and the selection's reset to the whole canvas. Plain records and release operations; no windows, no files.
 #pragma once
 
 #include "platform/win32.h"
@@ -45,14 +45,34 @@ struct UndoTiles {
     uint32_t generation;  // canvasGeneration of the canvas the tiles are of
 };
 
-extern DibImage canvas;        // the document image the tools draw on
-extern DibImage floating;      // a pasted picture not yet merged
+extern DibImage canvas;    // the document image the tools draw on
+extern DibImage floating;  // a pasted picture not yet merged
+// Where the floating picture is placed beyond its bounds; ReleaseFloating resets them with it.
+extern bool skewActive;        // compositing uses the parallelogram
+extern POINT skewOffset;       // displacement of the picture's top edge (dx, dy)
+extern RECT handleRect;        // the skew handle
+extern RECT compositeArea;     // the canvas area the last composite covers; empty when none
 extern DibImage undoImage;     // the single undo state: info, sizes, and its pixels when whole
 extern UndoTiles undoTiles;    // the undo state's changed tiles while it is not whole
 extern CopyBuffer copyBuffer;  // a sub-image cut out for the clipboard
 extern BYTE* canvasSnapshot;   // byte copy of canvas.bits under a marquee or floating picture
 
 extern uint32_t canvasGeneration;  // counts the times the canvas pixels were replaced as a whole
+
+// The stored rows firstRow..endRow-1 and the bytes firstByte..endByte-1 of each that hold the
+// pixels of a canvas area.
+struct CanvasSpan {
+    int32_t firstRow;
+    int32_t endRow;
+    int32_t firstByte;
+    int32_t endByte;
+};
+
+// The span of area (canvas coordinates, clipped to the canvas); false when it holds no pixel.
+bool CanvasSpanOf(RECT area, CanvasSpan* span);
+
+// selection = the whole canvas.
+void ResetSelection();
 
 // A slot is present when both its info block and its pixels are set.
 bool SlotPresent(const DibImage& slot);

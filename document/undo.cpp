@@ -3,7 +3,7 @@
 // the picture.
 #include "document/undo.h"
 #include "document/slots.h"
-#include "app/app.h"
+#include "state/state.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -132,22 +132,10 @@ void SaveUndo()
 
 void SaveUndoArea(RECT area)
 {
-    if (!KeptByTiles()) return;
-    int32_t left = std::clamp<int32_t>(area.left, 0, canvas.width);
-    int32_t right = std::clamp<int32_t>(area.right, 0, canvas.width);
-    int32_t top = std::clamp<int32_t>(area.top, 0, canvas.height);
-    int32_t bottom = std::clamp<int32_t>(area.bottom, 0, canvas.height);
-    if (left >= right || top >= bottom) return;
-    // Rows are stored bottom-up unless the header's height is negative.
-    bool bottomUp = canvas.info->biHeight > 0;
-    int32_t firstRow = bottomUp ? canvas.height - bottom : top;
-    int32_t endRow = bottomUp ? canvas.height - top : bottom;
-    int64_t bpp = canvas.info->biBitCount;
-    int64_t firstByte = left * bpp / 8;
-    int64_t endByte = (right * bpp + 7) / 8;
-    for (int32_t row = firstRow / TILE_ROWS; row <= (endRow - 1) / TILE_ROWS; row++)
-        for (int32_t column = int32_t(firstByte / TILE_BYTES); column <= int32_t((endByte - 1) / TILE_BYTES);
-             column++) {
+    CanvasSpan span;
+    if (!KeptByTiles() || !CanvasSpanOf(area, &span)) return;
+    for (int32_t row = span.firstRow / TILE_ROWS; row <= (span.endRow - 1) / TILE_ROWS; row++)
+        for (int32_t column = span.firstByte / TILE_BYTES; column <= (span.endByte - 1) / TILE_BYTES; column++) {
             SaveTile(TileIndex(column, row));
             if (!undoTiles.saved) return;
         }

@@ -2,7 +2,7 @@
 // over a picture (into the floating slot) and over none (into the canvas).
 // Built with FUZZ_REPLAY_MAIN it is a plain program that replays the files it is given.
 #include "clipboard/clipboard.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "platform/host/headless/headless.h"
 

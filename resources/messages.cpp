@@ -1,4 +1,4 @@
-// The Japanese texts of every message box, and the codes that lead to each one.
+// The Japanese texts of every message box, in the order of their codes.
 #include "resources/messages.h"
 
 #include <cstring>
@@ -113,59 +113,25 @@ const MessageText messageTable[MSG_COUNT] = {
     {SAVE_CAPTION, "「%s」はフォルダーのため、この名前では保存できません。", MB_ICONERROR},
     // MSG_SAVE_WRITE_NEW
     {SAVE_CAPTION, "ファイル「%s」に書き込めませんでした。", MB_ICONERROR},
+    // MSG_LOAD_DEVICE
+    {OPEN_CAPTION, "「%s」はデバイスのため開けません。\n画像のファイルを選んでください。", MB_ICONERROR},
+    // MSG_LOAD_PIPE
+    {OPEN_CAPTION, "「%s」は名前付きパイプかソケットのため開けません。\n画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_LOAD_SYSTEM_FILE
+    {OPEN_CAPTION,
+     "「%s」はシステムが情報を見せるための特別なファイル (/proc や /sys など) のため開けません。\n"
+     "画像のファイルを選んでください。",
+     MB_ICONERROR},
+    // MSG_SAVE_FOLDER_REFUSES
+    {SAVE_CAPTION, "ファイル「%s」を保存できません。\n保存先のフォルダーには、ファイルを作ることができません。",
+     MB_ICONERROR},
+    // MSG_DROP_OTHERS_NOT_OPENED
+    {OPEN_CAPTION,
+     "ファイル「%s」を開きました。\n"
+     "一度に開けるファイルは 1 つだけのため、一緒にドロップされたほかのファイルは開いていません。",
+     MB_ICONINFORMATION},
 };
-
-MessageId MessageForLoad(BmpStatus status)
-{
-    switch (status) {
-    case BMP_OK: return MSG_COUNT;
-    case BMP_ERR_OPEN: return MSG_LOAD_OPEN;
-    case BMP_ERR_READ: return MSG_LOAD_READ;
-    case BMP_ERR_NOT_BMP: return MSG_LOAD_NOT_BMP;
-    case BMP_ERR_HEADER_SIZE: return MSG_LOAD_HEADER_SIZE;
-    case BMP_ERR_HEADER_CUT: return MSG_LOAD_HEADER_CUT;
-    case BMP_ERR_PLANES: return MSG_LOAD_PLANES;
-    case BMP_ERR_DIMENSIONS: return MSG_LOAD_DIMENSIONS;
-    case BMP_ERR_TOP_DOWN_RLE: return MSG_LOAD_TOP_DOWN_RLE;
-    case BMP_ERR_MASKS_CUT: return MSG_LOAD_MASKS_CUT;
-    case BMP_ERR_COLOR_COUNT: return MSG_LOAD_COLOR_COUNT;
-    case BMP_ERR_NO_COLORS: return MSG_LOAD_NO_COLORS;
-    case BMP_ERR_COLORS_CUT: return MSG_LOAD_COLORS_CUT;
-    case BMP_ERR_PIXEL_OFFSET: return MSG_LOAD_PIXEL_OFFSET;
-    case BMP_ERR_NO_PIXELS: return MSG_LOAD_NO_PIXELS;
-    case BMP_ERR_PIXELS_MISSING: return MSG_LOAD_PIXELS_MISSING;
-    case BMP_ERR_UNSUPPORTED: return MSG_LOAD_UNSUPPORTED;
-    case BMP_ERR_TOO_LARGE: return MSG_LOAD_TOO_LARGE;
-    case BMP_ERR_NO_MEMORY: return MSG_LOAD_NO_MEMORY;
-    case BMP_ERR_PATH_TOO_LONG: return MSG_LOAD_PATH_TOO_LONG;
-    case BMP_ERR_NOT_FOUND: return MSG_LOAD_NOT_FOUND;
-    case BMP_ERR_FOLDER_MISSING: return MSG_LOAD_FOLDER_MISSING;
-    case BMP_ERR_ACCESS_DENIED: return MSG_LOAD_ACCESS_DENIED;
-    case BMP_ERR_IS_FOLDER: return MSG_LOAD_IS_FOLDER;
-    default: return MSG_LOAD_FAILED;
-    }
-}
-
-MessageId MessageForSave(BmpStatus status)
-{
-    switch (status) {
-    case BMP_OK: return MSG_COUNT;
-    case BMP_ERR_NO_IMAGE: return MSG_SAVE_NO_IMAGE;
-    case BMP_ERR_OPEN:
-    case BMP_ERR_CREATE: return MSG_SAVE_CREATE;
-    case BMP_ERR_WRITE: return MSG_SAVE_WRITE;
-    case BMP_ERR_PATH_TOO_LONG: return MSG_SAVE_PATH_TOO_LONG;
-    case BMP_ERR_NO_MEMORY: return MSG_SAVE_NO_MEMORY;
-    case BMP_ERR_FOLDER_MISSING: return MSG_SAVE_FOLDER_MISSING;
-    case BMP_ERR_ACCESS_DENIED: return MSG_SAVE_ACCESS_DENIED;
-    case BMP_ERR_READ_ONLY: return MSG_SAVE_READ_ONLY;
-    case BMP_ERR_READ_ONLY_DISK: return MSG_SAVE_READ_ONLY_DISK;
-    case BMP_ERR_DISK_FULL: return MSG_SAVE_DISK_FULL;
-    case BMP_ERR_IS_FOLDER: return MSG_SAVE_IS_FOLDER;
-    case BMP_ERR_WRITE_NEW: return MSG_SAVE_WRITE_NEW;
-    default: return MSG_SAVE_FAILED;
-    }
-}
 
 namespace {
 

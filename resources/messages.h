@@ -1,9 +1,8 @@
 // Every message box the editor shows: its Japanese text, caption and icon, in one reviewed table.
-// Texts and lookups only; showing a message is the shell's job (ShowMessage in app/app.h).
+// Texts and lookups only; showing one is ShowMessage's (state/state.h).
 #pragma once
 
 #include "platform/win32.h"
-#include "document/bmp_file.h"
 
 #include <cstddef>
 
@@ -53,6 +52,13 @@ enum MessageId {
     MSG_SAVE_DISK_FULL,
     MSG_SAVE_IS_FOLDER,
     MSG_SAVE_WRITE_NEW,
+    // Names that are not files holding a picture, and a folder that takes no files.
+    MSG_LOAD_DEVICE,
+    MSG_LOAD_PIPE,
+    MSG_LOAD_SYSTEM_FILE,
+    MSG_SAVE_FOLDER_REFUSES,
+    // Several files dropped at once: the first was opened, the others were not.
+    MSG_DROP_OTHERS_NOT_OPENED,
     MSG_COUNT
 };
 
@@ -63,10 +69,6 @@ struct MessageText {
 };
 
 extern const MessageText messageTable[MSG_COUNT];
-
-// The message that explains why a load or a save failed; BMP_OK has none (MSG_COUNT).
-MessageId MessageForLoad(BmpStatus status);
-MessageId MessageForSave(BmpStatus status);
 
 // Writes the message's text with the subject in place of "%s" into out (always terminated).
 // A subject too long for out is cut at a character boundary and ends in "…".

@@ -19,7 +19,7 @@ scripts/deps.sh build || exit 1
 out=build/bench
 filter=${1:-.}
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DTAVROLIN_QT=OFF -DTAVROLIN_BENCH=ON >/dev/null || exit 1
+  -DTAVROLIN_QT=ON -DTAVROLIN_BENCH=ON >/dev/null || exit 1
 
 verdicts=()
 add_verdict() {  # name ratio limit pass

@@ -31,8 +31,15 @@ check() {  # folder, allowed-regex for quoted includes, allow system headers (ye
 # Checks the tree in the current folder; exits non-zero on any include out of place.
 check_tree() {
   fail=0
-  editor='^(platform/win32\.h|app/|document/|canvas/|clipboard/|toolwindows/|resources/)'
-  for d in app document canvas clipboard toolwindows resources; do check "$d" "$editor" std; done
+  # The editor's floors, top first: a folder includes its own headers and those of the floors
+  # below it, never one above. The shell runs the commands; the clipboard pastes onto the canvas;
+  # the canvas draws with the tools; the tool windows hold the tools over the document's slots;
+  # everyone reads the process-global state; the resource set depends on nothing of the editor.
+  local floors=(app clipboard canvas toolwindows document state resources) i below
+  for i in "${!floors[@]}"; do
+    below=$(IFS='|'; echo "${floors[*]:i}")
+    check "${floors[i]}" "^(platform/win32\.h|(${below})/)" std
+  done
   check platform/win32 '^platform/win32/' std
   check platform/gdi '^platform/(win32\.h|win32/|gdi/)' std
   check platform/user '^platform/(win32\.h|win32/|gdi/|user/|host/host\.h)' std
@@ -56,13 +63,22 @@ cases=(
   "platform/host/qt/host.cpp platform/host/host.h allowed"
   "platform/host/headless/entry.cpp platform/user/entry.h allowed"
   "platform/user/runtime.cpp platform/user/runtime.h allowed"
+  "document/leak.cpp app/app.h refused"
+  "canvas/leak.cpp clipboard/clipboard.h refused"
+  "toolwindows/leak.cpp canvas/canvas.h refused"
+  "state/leak.cpp document/slots.h refused"
+  "resources/leak.cpp document/bmp_file.h refused"
+  "clipboard/paste.cpp canvas/canvas.h allowed"
+  "app/commands.cpp clipboard/clipboard.h allowed"
+  "document/undo.cpp state/state.h allowed"
+  "state/state.h resources/messages.h allowed"
 )
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 wrong=0
 for c in "${cases[@]}"; do
   read -r file header want <<<"$c"
-  rm -rf "${scratch:?}/platform"
+  rm -rf "${scratch:?}"/*
   mkdir -p "$scratch/$(dirname "$file")"
   echo "#include \"$header\"" >"$scratch/$file"
   out=$(cd "$scratch" && check_tree)

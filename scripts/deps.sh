@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
-# Usage: scripts/deps.sh [build|test|desktops|run|package]   (test adds the X11 tools the integration
-# tests drive and the window managers CI runs them under; desktops adds the heavier kwin_x11 and
-# mutter; package the tools that make and check the Debian package and the desktop files)
+# Usage: scripts/deps.sh [build|test|desktops|wayland|run|package]   (test adds the X11 tools the
+# integration tests drive, the window managers CI runs them under, the clipboard manager
+# xfce4-clipman, and bindfs for a file system without unnamed files; desktops adds the heavier
+# kwin_x11 and mutter; wayland the headless Wayland compositors; package the tools that make and
+# check the Debian package and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
-x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick)
+x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
+  xfce4-clipman)
+wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
-  test) packages+=("${x11_tests[@]}" clang-format) ;;
+  test) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
-  run) packages+=(xvfb ninja-build) ;;
+  wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard) ;;
+  run) packages+=(xvfb ninja-build qt6-wayland) ;;
 esac
 case "$kind" in
   test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;

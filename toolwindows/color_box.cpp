@@ -1,8 +1,7 @@
 // The color box: two swatches for the drawing colors over a sixteen-color palette.
 #include "toolwindows/toolwindows.h"
 
-#include "app/app.h"
-#include "canvas/canvas.h"
+#include "state/state.h"
 #include "resources/resource_ids.h"
 
 // The dark intensities are 127 and light gray 191, as the palette has always shown them.
@@ -40,7 +39,9 @@ static void OnColorBoxPaint(HWND dialog)
     HDC dc = BeginPaint(dialog, &ps);
     for (int i = 0; i < COLOR_BOX_CONTROL_COUNT; i++) {
         RECT r = ControlClientRect(dialog, colorBoxControls[i]);
-        FillBox(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, SwatchColor(i), false);
+        HBRUSH brush = CreateSolidBrush(SwatchColor(i));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
     }
     EndPaint(dialog, &ps);
 }

@@ -1,8 +1,7 @@
 // Docking of the three tool windows at the main window's right edge, and the View menu.
 #include "toolwindows/toolwindows.h"
 
-#include "app/app.h"
-#include "clipboard/floating.h"
+#include "state/state.h"
 
 static void MoveToClientPoint(HWND window, int x, int y, int width, int height)
 {
@@ -59,10 +58,10 @@ void CheckViewItem(HWND window, HMENU menu, UINT command)
     SetMenuCheck(menu, command, window && IsWindowVisible(window));
 }
 
-void RestoreInitialLayout()
+void RestoreInitialLayout(bool pasting)
 {
     ArrangeToolWindows();
     ShowWindow(toolboxWindow, SW_SHOW);
     ShowWindow(colorBoxWindow, SW_SHOW);
-    ShowWindow(alphaBoxWindow, pasteMode ? SW_SHOW : SW_HIDE);
+    ShowWindow(alphaBoxWindow, pasting ? SW_SHOW : SW_HIDE);
 }

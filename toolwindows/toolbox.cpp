@@ -1,7 +1,7 @@
 // The toolbox window: one picture button per tool, the current tool and the tool cursors.
 #include "toolwindows/toolwindows.h"
 
-#include "app/app.h"
+#include "state/state.h"
 #include "resources/resource_ids.h"
 
 static const char toolboxTitle[] = "ﾂｰﾙ";

@@ -4,6 +4,9 @@
 
 #include "platform/win32.h"
 
+// Sent by a tool button to the main window before the tool changes; wParam is the tool leaving.
+#define WM_TOOL_CHANGING (WM_USER + 1000)
+
 typedef int ToolId;
 enum {
     TOOL_PENCIL = 0,
@@ -65,5 +68,5 @@ void ToggleWindow(HWND window);
 void CheckViewItem(HWND window, HMENU menu, UINT command);
 BOOL SetMenuCheck(HMENU menu, UINT command, bool mark);
 // The initial-layout command: dock all three, show toolbox and color box, the
-// transparency box exactly in paste mode.
-void RestoreInitialLayout();
+// transparency box exactly when pasting (paste mode is on).
+void RestoreInitialLayout(bool pasting);

@@ -2,9 +2,11 @@
 // a region of many narrow runs to a labeling of the rows. Touches only the DC's target in its clip.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <cstddef>
 
-// The most working memory (bytes) that the last ExtFloodFill call held at once: its stack, and
-// the row masks and labels once it labels; benchmarks report it next to the canvas size to show
-// that a maze does not blow it up.
-size_t GdiFloodFillPeakBytes();
+// ExtFloodFill that also tells its cost: *peakBytes (when not null) gets the most working memory
+// the fill held at once, its stack and, once it labels, the row masks and labels; 0 when nothing
+// was filled. Benchmarks and tests read it to show that a maze does not blow it up.
+BOOL GdiFloodFill(HDC dc, int x, int y, COLORREF color, UINT type, size_t* peakBytes);

@@ -19,7 +19,8 @@ struct HostSurface {
 
 enum HostWindowKind {
     HOST_WINDOW_MAIN,    // an overlapped window: caption, sizing frame, menu bar when it has a menu
-    HOST_WINDOW_TOOL,    // an owned window with WS_EX_TOOLWINDOW: small caption, floats over its owner
+    HOST_WINDOW_TOOL,    // an owned window with WS_EX_TOOLWINDOW: floats over its owner; with WS_CAPTION the
+                         // runtime draws its frame (presentNonClient) and the host asks for none
     HOST_WINDOW_DIALOG,  // a dialog box: fixed frame, caption, owned by another window or by none
 };
 
@@ -52,7 +53,8 @@ struct HostFrameMetrics {
     int fixedFrame;   // each side of a captioned window without WS_THICKFRAME
     int border;       // each side of a WS_BORDER-only window
     int caption;      // caption bar of an ordinary window
-    int toolCaption;  // caption bar of a WS_EX_TOOLWINDOW window
+    int toolCaption;  // caption bar of a WS_EX_TOOLWINDOW window, drawn by the runtime
+    int toolFrame;    // each side of a captioned WS_EX_TOOLWINDOW window, drawn by the runtime
     int menuBar;      // one row of menu bar
 };
 
@@ -69,6 +71,7 @@ struct HostTextMetrics {
 #define HOST_TEXT_RIGHT 0x02
 #define HOST_TEXT_VCENTER 0x04
 #define HOST_TEXT_MNEMONIC 0x08  // "&x" hides the "&" and underlines x; "&&" is one "&"
+#define HOST_TEXT_CAPTION 0x10   // in the small font of a tool window's caption
 
 // System cursor shapes; HOST_CURSOR_IMAGE means the image fields describe the cursor.
 enum HostCursorShape {
@@ -162,6 +165,14 @@ struct HostTable {
     void (*menuBarChanged)(HWND window);
     // Copies rects (client coordinates) of the surface to the screen; never fails.
     void (*present)(HWND window, const HostSurface* surface, const RECT* rects, int count);
+    // The non-client area the runtime drew for a window whose frame it draws: the whole frame's
+    // size, its client part unused. The host copies it and shows it around the client; never fails.
+    void (*presentNonClient)(HWND window, const HostSurface* frame);
+    // The left button went down at screen on a caption the runtime draws: the window follows the
+    // pointer until the button comes up, moved by the window manager where there is one and by
+    // the host where there is none, and each new frame is pushed. Nothing when the button is
+    // already up; never fails.
+    void (*beginMove)(HWND window, POINT screen);
     // Shows the cursor at once; null hides it. Never fails.
     void (*setCursor)(const HostCursor* cursor);
 
@@ -262,3 +273,6 @@ BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out);
 // a child gives its top-level window's. FALSE for an unknown window. The pixels stay valid until
 // the window is resized or destroyed.
 BOOL UserWindowSurface(HWND window, HostSurface* out);
+// The non-client area the runtime drew for a window whose frame it draws, as presentNonClient
+// showed it last; FALSE for any other window. Valid until the runtime draws it again.
+BOOL UserWindowNonClient(HWND window, HostSurface* out);

@@ -40,6 +40,13 @@ void ReleaseCaptureWithin(HWND hwnd)
     if (holder && (holder == hwnd || IsChild(hwnd, holder))) ReleaseCapture();
 }
 
+// A caption the runtime draws shows whether its window is the active one.
+void RedrawCaption(HWND hwnd)
+{
+    Window* w = LookupWindow(hwnd);
+    if (DrawsOwnFrame(w)) RedrawNonClient(w, true);
+}
+
 }  // namespace
 
 void BringToFront(HWND hwnd)
@@ -87,6 +94,7 @@ void ActivateWindow(HWND hwnd, bool fromHost, bool byClick)
         Window* f = LookupWindow(rt.focus);
         if (f && TopLevelOf(f) == o) o->savedFocus = rt.focus;
         rt.active = nullptr;
+        RedrawCaption(old);
         SendTo(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
         if (f && LookupWindow(rt.focus) && TopLevelOf(LookupWindow(rt.focus)) == LookupWindow(old)) {
             HWND lost = rt.focus;
@@ -98,6 +106,7 @@ void ActivateWindow(HWND hwnd, bool fromHost, bool byClick)
     w = LookupWindow(hwnd);
     if (!CanActivate(w)) return;
     rt.active = hwnd;
+    RedrawCaption(hwnd);
     BringToFront(hwnd);
     if (!fromHost && w->hostWindow) Host().activateWindow(hwnd);
     SendTo(hwnd, WM_ACTIVATE, byClick ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));

@@ -52,6 +52,19 @@ HGLOBAL BlockFromBytes(const BYTE* bytes, size_t size)
     return block;
 }
 
+// A block of the size the host gave, which the host then fills itself; null when the second call
+// gives another size: the content changed between the two, and the next round sees the new one.
+template <typename Fill> HGLOBAL BlockFilledByHost(size_t size, Fill fill)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    bool same = fill(GlobalLock(block));
+    GlobalUnlock(block);
+    if (same) return block;
+    GlobalFree(block);
+    return nullptr;
+}
+
 HGLOBAL DibBlock()
 {
     if (clip.dib) return clip.dib;
@@ -63,9 +76,8 @@ HGLOBAL DibBlock()
     }
     size_t size = Host().clipboardGetDib(nullptr, 0);
     if (size == 0) return nullptr;
-    std::vector<BYTE> bytes(size);
-    if (Host().clipboardGetDib(bytes.data(), bytes.size()) != size) return nullptr;
-    clip.dib = BlockFromBytes(bytes.data(), bytes.size());
+    clip.dib = BlockFilledByHost(
+        size, [size](void* p) { return Host().clipboardGetDib(static_cast<BYTE*>(p), size) == size; });
     return clip.dib;
 }
 
@@ -76,17 +88,8 @@ HGLOBAL TextBlock()
     if (clip.text || clip.ours) return clip.text;
     size_t length = Host().clipboardGetText(nullptr, 0);
     if (length == 0 || length == SIZE_MAX) return nullptr;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
-    if (!block) return nullptr;
-    char* p = static_cast<char*>(GlobalLock(block));
-    bool same = Host().clipboardGetText(p, length + 1) == length;
-    GlobalUnlock(block);
-    if (!same) {
-        // It changed between the two reads; the next round sees the new text.
-        GlobalFree(block);
-        return nullptr;
-    }
-    clip.text = block;
+    clip.text = BlockFilledByHost(
+        length + 1, [length](void* p) { return Host().clipboardGetText(static_cast<char*>(p), length + 1) == length; });
     return clip.text;
 }
 

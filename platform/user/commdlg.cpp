@@ -92,7 +92,9 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
         std::string path = answer.path;
         if (path.empty()) return FALSE;
         std::string name = BaseName(path);
-        if (!defExt.empty() && !name.empty() && name.find('.') == std::string::npos) path += "." + defExt;
+        // Open takes a name as typed where that file is there, as Linux files often have no extension.
+        const bool bare = !defExt.empty() && !name.empty() && name.find('.') == std::string::npos;
+        if (bare && (save || !FileExists(path))) path += "." + defExt;
         // A path that does not fit fails: cutting it would name another file.
         if (path.size() + 1 > ofn->nMaxFile || path.size() + 1 > MAX_PATH) {
             lastDialogError = FNERR_BUFFERTOOSMALL;

@@ -11,6 +11,7 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 LRESULT NonClientHitTest(Window* w, POINT p)
 {
     if (!IsTopLevel(w)) return HTCLIENT;
+    if (DrawsOwnFrame(w)) return OwnFrameHitTest(w, p);
     if (!Contains(w->frame, p)) return HTNOWHERE;
     if (!w->minimized && Contains(w->client, p)) return HTCLIENT;
     HostFrameMetrics m{};
@@ -130,6 +131,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const char* text = reinterpret_cast<const char*>(lParam);
         w->text = text ? text : "";
         if (w->hostWindow) Host().setTitle(hwnd, w->text.c_str());
+        if (DrawsOwnFrame(w)) RedrawNonClient(w, true);
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -144,6 +146,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_MOUSEACTIVATE: return 1;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+        if (DrawsOwnFrame(w))
+            OwnFrameButton(w, message, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     default: return 0;
     }
 }

@@ -11,18 +11,23 @@
 #include <string>
 #include <unordered_map>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
-// A temporary file keeps the name it was asked for, which it takes only when it is moved into place.
+// A save's temporary file keeps the name it was made for until it is put in place.
 struct OpenFile {
     int fd = -1;
     bool temporary = false;
     bool unnamed = false;  // an O_TMPFILE file that has no name yet
-    std::string name;      // the path it was opened by
+    std::string name;      // the path it was opened by, or the name a temporary may take
     mode_t newMode = 0;    // what a new file made here would get, for a temporary moved to a new name
 };
 
@@ -47,25 +52,32 @@ int LookupFd(HANDLE handle)
     return it == t.open.end() ? -1 : it->second.fd;
 }
 
-// The open temporary file called `name`, or a record with no descriptor.
-OpenFile FindTemporary(const char* name)
+// The temporary file behind `handle`, or a record with no descriptor.
+OpenFile FindTemporary(HANDLE handle)
 {
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
-    for (const auto& [handle, file] : t.open) {
-        if (file.temporary && file.name == name) return file;
-    }
-    return OpenFile{};
+    auto it = t.open.find(reinterpret_cast<uintptr_t>(handle));
+    return it != t.open.end() && it->second.temporary ? it->second : OpenFile{};
 }
 
-// A temporary that was moved is a plain open file from then on.
-void ForgetTemporary(int fd)
+// A temporary that has a name, in place or under its own, is a plain open file from then on.
+void ForgetTemporary(HANDLE handle)
 {
     FileTable& t = Files();
     std::lock_guard<std::mutex> guard(t.lock);
-    for (auto& [handle, file] : t.open) {
-        if (file.fd == fd) file.temporary = file.unnamed = false;
-    }
+    auto it = t.open.find(reinterpret_cast<uintptr_t>(handle));
+    if (it != t.open.end()) it->second.temporary = it->second.unnamed = false;
+}
+
+HANDLE AddFile(const OpenFile& file)
+{
+    FileTable& t = Files();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const uintptr_t value = t.next;
+    t.next += 4;
+    t.open[value] = file;
+    return reinterpret_cast<HANDLE>(value);
 }
 
 DWORD ErrorFromErrno(int error, DWORD fallback)
@@ -89,6 +101,7 @@ DWORD ErrorFromErrno(int error, DWORD fallback)
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENXIO: return ERROR_PIPE_NOT_CONNECTED;
     default: return fallback;
     }
 }
@@ -120,6 +133,14 @@ DWORD MissingNameError(const char* path)
 {
     struct stat st;
     return ::stat(FolderOf(path).c_str(), &st) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// A name that cannot be made: its folder is missing, or is there and takes no new files (/proc).
+DWORD CreateError(const char* path)
+{
+    struct stat st;
+    const bool folder = ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder ? ERROR_NOT_SUPPORTED : ERROR_PATH_NOT_FOUND;
 }
 
 // The permissions a file created now would get: 0666 less the process's umask.
@@ -156,7 +177,9 @@ int OpenTemporary(const char* path, int mode, bool* unnamed)
     if (::access("/proc/self/fd", X_OK) == 0) {
         int fd = ::open(FolderOf(path).c_str(), readWrite | O_TMPFILE | O_CLOEXEC, PRIVATE_MODE);
         *unnamed = fd >= 0;
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+        // A refusal may be the folder's kind rather than the caller's rights (/proc for a user); a
+        // named file then says which.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EACCES)) return fd;
     }
     int fd;
     do {
@@ -210,22 +233,19 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
     case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
+    (void)flags;
     struct stat before;
     const bool existed = ::stat(path, &before) == 0;
-    const bool temporary = (flags & FILE_ATTRIBUTE_TEMPORARY) && disposition == CREATE_NEW;
-    bool unnamed = false;
     int fd;
-    if (temporary) {
-        fd = OpenTemporary(path, mode, &unnamed);
-    } else {
-        do {
-            fd = ::open(path, mode | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EINTR);
-    }
+    // Opening a pipe waits for its other end; a person's file is never worth that wait.
+    do {
+        fd = ::open(path, mode | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 0) {
         // A missing folder on the way is a path error, as on Windows.
         DWORD code = ErrorFromErrno(errno, ERROR_ACCESS_DENIED);
-        if (code == ERROR_FILE_NOT_FOUND) code = (mode & O_CREAT) ? ERROR_PATH_NOT_FOUND : MissingNameError(path);
+        if (code == ERROR_FILE_NOT_FOUND) code = (mode & O_CREAT) ? CreateError(path) : MissingNameError(path);
         SetLastError(code);
         return INVALID_HANDLE_VALUE;
     }
@@ -241,24 +261,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
         SetLastError(ERROR_DIRECTORY);
         return INVALID_HANDLE_VALUE;
     }
-    FileTable& t = Files();
-    uintptr_t value;
-    {
-        std::lock_guard<std::mutex> guard(t.lock);
-        value = t.next;
-        t.next += 4;
-        OpenFile& file = t.open[value];
-        file.fd = fd;
-        file.name = path;
-        if (temporary) {
-            file.temporary = true;
-            file.unnamed = unnamed;
-            file.newMode = NewFileMode();
-        }
-    }
+    OpenFile file;
+    file.fd = fd;
+    file.name = path;
+    HANDLE handle = AddFile(file);
     const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return reinterpret_cast<HANDLE>(value);
+    return handle;
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped)
@@ -361,6 +370,36 @@ DWORD GetFileSize(HANDLE file, DWORD* high)
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+DWORD GetFileType(HANDLE file)
+{
+    int fd = LookupFd(file);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        SetLastError(fd < 0 ? ERROR_INVALID_HANDLE : ErrorFromErrno(errno, ERROR_READ_FAULT));
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+    // The kernel's own file systems list plain files whose contents it makes up on each read.
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case EFIVARFS_MAGIC:
+        case BPF_FS_MAGIC: return FILE_TYPE_UNKNOWN;
+        default: break;
+        }
+    }
+    return FILE_TYPE_DISK;
+}
+
 BOOL FlushFileBuffers(HANDLE file)
 {
     int fd = LookupFd(file);
@@ -411,26 +450,19 @@ BOOL DeleteFileA(LPCSTR path)
     return TRUE;
 }
 
+// What a failed rename says, in the terms a move over a name has.
+DWORD RenameError(int error)
+{
+    DWORD code = ErrorFromErrno(error, ERROR_ACCESS_DENIED);
+    // Replacing a folder, or a folder's name taken by a file, is refused as access.
+    if (code == ERROR_DIRECTORY || error == ENOTEMPTY) code = ERROR_ACCESS_DENIED;
+    if (code == ERROR_FILE_EXISTS) code = ERROR_ALREADY_EXISTS;
+    return code;
+}
+
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
 {
     if (!ValidPath(from) || !ValidPath(to)) return FALSE;
-    const OpenFile temp = FindTemporary(from);
-    if (temp.fd >= 0) ::fchmod(temp.fd, temp.newMode);
-    if (temp.unnamed) {
-        // A new name is linked straight into place, so no other name ever exists for it.
-        if (LinkUnnamed(temp.fd, to) == 0) {
-            ForgetTemporary(temp.fd);
-            if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to, temp.fd);
-            SetLastError(ERROR_SUCCESS);
-            return TRUE;
-        }
-        const bool taken = errno == EEXIST;
-        if (!taken || !(flags & MOVEFILE_REPLACE_EXISTING) || LinkUnnamed(temp.fd, from) != 0) {
-            SetLastError(taken ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
-            return FALSE;
-        }
-        ForgetTemporary(temp.fd);
-    }
     int result;
     if (flags & MOVEFILE_REPLACE_EXISTING) {
         result = ::rename(from, to);
@@ -438,59 +470,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
         result = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
     }
     if (result != 0) {
-        DWORD code = ErrorFromErrno(errno, ERROR_ACCESS_DENIED);
-        // Replacing a folder, or a folder's name taken by a file, is refused as access.
-        if (code == ERROR_DIRECTORY || errno == ENOTEMPTY) code = ERROR_ACCESS_DENIED;
-        if (code == ERROR_FILE_EXISTS) code = ERROR_ALREADY_EXISTS;
-        SetLastError(code);
+        SetLastError(RenameError(errno));
         return FALSE;
     }
-    ForgetTemporary(temp.fd);
-    if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to, temp.fd);
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}
-
-BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, void* exclude, void* reserved)
-{
-    (void)exclude;
-    (void)reserved;
-    if (!ValidPath(replaced) || !ValidPath(replacement)) return FALSE;
-    if (backup) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    struct stat old;
-    if (::stat(replaced, &old) != 0) {
-        SetLastError(errno == ENOENT ? MissingNameError(replaced) : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
-        return FALSE;
-    }
-    if (S_ISDIR(old.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    // Owner first: a change of owner clears the set-id bits that the mode then restores. A user
-    // may give the file only a group of their own, and keeps the rest as it is.
-    const OpenFile temp = FindTemporary(replacement);
-    constexpr mode_t MODE_BITS = 07777;
-    if (temp.fd >= 0) {
-        if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) (void)::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
-        ::fchmod(temp.fd, old.st_mode & MODE_BITS);
-    } else {
-        if (::chown(replacement, old.st_uid, old.st_gid) != 0)
-            (void)::chown(replacement, static_cast<uid_t>(-1), old.st_gid);
-        ::chmod(replacement, old.st_mode & MODE_BITS);
-    }
-    if (temp.unnamed && LinkUnnamed(temp.fd, replacement) != 0) {
-        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
-        return FALSE;
-    }
-    ForgetTemporary(temp.fd);
-    if (::rename(replacement, replaced) != 0) {
-        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
-        return FALSE;
-    }
-    if (flags & REPLACEFILE_WRITE_THROUGH) SyncFolderOf(replaced, temp.fd);
+    if (flags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to, -1);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -550,4 +533,178 @@ DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags
     path[length] = '\0';
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(length);
+}
+
+namespace {
+
+// Attempts at a free temporary name; with random names a second one is already rare.
+constexpr int TEMPORARY_TRIES = 8;
+// Bytes of the target's own name kept in its temporary's, so that it fits the file system's limit.
+constexpr int TEMPORARY_NAME_BYTES = 200;
+constexpr char TEMPORARY_MARK[] = ".~";
+constexpr char TEMPORARY_END[] = ".tmp";
+constexpr size_t TEMPORARY_HEX_DIGITS = 16;
+
+// Whether `name` is one of the temporary names `prefix` (a target's name, cut) gives.
+bool IsTemporaryName(const char* name, const std::string& prefix)
+{
+    const size_t mark = prefix.size() + std::strlen(TEMPORARY_MARK);
+    if (std::strlen(name) != mark + TEMPORARY_HEX_DIGITS + std::strlen(TEMPORARY_END)) return false;
+    if (prefix.compare(0, prefix.size(), name, prefix.size()) != 0) return false;
+    if (std::strncmp(name + prefix.size(), TEMPORARY_MARK, std::strlen(TEMPORARY_MARK)) != 0) return false;
+    for (size_t i = 0; i < TEMPORARY_HEX_DIGITS; i++) {
+        if (!std::strchr("0123456789abcdef", name[mark + i])) return false;
+    }
+    return std::strcmp(name + mark + TEMPORARY_HEX_DIGITS, TEMPORARY_END) == 0;
+}
+
+// Removes the caller's own temporaries for `prefix` in the folder `dir` that no open handle locks:
+// what saves that were killed left. The caller holds the folder's lock, so none is being made now.
+void RemoveLeftovers(int dir, const std::string& prefix)
+{
+    int listing = ::dup(dir);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name, prefix)) continue;
+        int fd = ::openat(dir, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dir, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(entries);
+}
+
+// The error for a temporary that could not be made at `tempPath`.
+DWORD TemporaryError(int error, const char* tempPath)
+{
+    DWORD code = ErrorFromErrno(error, ERROR_ACCESS_DENIED);
+    return code == ERROR_FILE_NOT_FOUND ? CreateError(tempPath) : code;
+}
+
+}  // namespace
+
+HANDLE CreateTemporaryFileA(LPCSTR target, LPSTR tempPath)
+{
+    if (!ValidPath(target) || !tempPath) {
+        if (!tempPath) SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (std::strlen(target) + TEMPORARY_NAME_ROOM >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    const char* slash = std::strrchr(target, '/');
+    const int folderBytes = slash ? int(slash + 1 - target) : 0;
+    const std::string prefix = std::string(target + folderBytes).substr(0, TEMPORARY_NAME_BYTES);
+    // Making and locking a new temporary, and removing old ones, happen under the folder's lock, so
+    // that a leftover is never confused with a temporary another save has just made.
+    int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0 && ::flock(dir, LOCK_EX) != 0) {
+        ::close(dir);
+        dir = -1;
+    }
+    if (dir >= 0) RemoveLeftovers(dir, prefix);
+    std::random_device random;
+    bool unnamed = false;
+    int fd = -1;
+    for (int i = 0; i < TEMPORARY_TRIES; i++) {
+        const unsigned long long name = (unsigned long long)random() << 32 | random();
+        std::snprintf(tempPath, MAX_PATH, "%.*s%s%s%016llx%s", folderBytes, target, prefix.c_str(), TEMPORARY_MARK,
+                      name, TEMPORARY_END);
+        fd = OpenTemporary(tempPath, O_WRONLY, &unnamed);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
+    const int error = errno;
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    if (dir >= 0) ::close(dir);
+    if (fd < 0) {
+        SetLastError(TemporaryError(error, tempPath));
+        return INVALID_HANDLE_VALUE;
+    }
+    OpenFile file;
+    file.fd = fd;
+    file.temporary = true;
+    file.unnamed = unnamed;
+    file.name = tempPath;
+    file.newMode = NewFileMode();
+    SetLastError(ERROR_SUCCESS);
+    return AddFile(file);
+}
+
+BOOL MoveTemporaryFileA(HANDLE temporary, LPCSTR target)
+{
+    if (!ValidPath(target)) return FALSE;
+    const OpenFile temp = FindTemporary(temporary);
+    if (temp.fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    ::fchmod(temp.fd, temp.newMode);
+    if (temp.unnamed) {
+        // A new name is linked straight into place, so no other name ever exists for it.
+        if (LinkUnnamed(temp.fd, target) == 0) {
+            ForgetTemporary(temporary);
+            SyncFolderOf(target, temp.fd);
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        const bool taken = errno == EEXIST;
+        if (!taken || LinkUnnamed(temp.fd, temp.name.c_str()) != 0) {
+            SetLastError(taken ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
+            return FALSE;
+        }
+        ForgetTemporary(temporary);
+    }
+    if (::rename(temp.name.c_str(), target) != 0) {
+        SetLastError(RenameError(errno));
+        return FALSE;
+    }
+    ForgetTemporary(temporary);
+    SyncFolderOf(target, temp.fd);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL ReplaceWithTemporaryFileA(LPCSTR replaced, HANDLE temporary)
+{
+    if (!ValidPath(replaced)) return FALSE;
+    const OpenFile temp = FindTemporary(temporary);
+    if (temp.fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    struct stat old;
+    if (::stat(replaced, &old) != 0) {
+        SetLastError(errno == ENOENT ? MissingNameError(replaced) : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));
+        return FALSE;
+    }
+    if (S_ISDIR(old.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // Owner first: a change of owner clears the set-id bits that the mode then restores. A user
+    // may give the file only a group of their own, and keeps the rest as it is.
+    constexpr mode_t MODE_BITS = 07777;
+    if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) (void)::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(temp.fd, old.st_mode & MODE_BITS);
+    // Linux cannot put an unnamed file in the place of a name, so it takes its own name first.
+    if (temp.unnamed && LinkUnnamed(temp.fd, temp.name.c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+        return FALSE;
+    }
+    ForgetTemporary(temporary);
+    if (::rename(temp.name.c_str(), replaced) != 0) {
+        SetLastError(ErrorFromErrno(errno, ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+        return FALSE;
+    }
+    SyncFolderOf(replaced, temp.fd);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }

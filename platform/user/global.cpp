@@ -33,8 +33,8 @@ GlobalBlock* LookupBlock(HGLOBAL memory)
 
 HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 {
-    // Blocks are always cleared; the largest is what a DIB section may hold plus its header.
-    if (bytes > GDI_MAX_SECTION_BYTES + 65536) {
+    // Blocks are always cleared; the largest is the largest packed DIB the program takes.
+    if (bytes > GDI_MAX_PACKED_DIB_BYTES) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

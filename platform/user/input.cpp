@@ -13,7 +13,11 @@ void QueuePointer(POINT screen, UINT clientMessage, UINT nonClientMessage, UINT 
     int hit = HTNOWHERE;
     HWND target = WindowAtPoint(screen, &hit);
     Window* w = LookupWindow(target);
-    if (!w) return;  // outside every window of the program: not seen
+    if (!w) {
+        // Outside every window of the program: not seen, but a held close box is let go.
+        if (clientMessage == WM_LBUTTONUP) ReleaseCloseBox();
+        return;
+    }
     Window* top = TopLevelOf(w);
     if (!top || (top->style & WS_DISABLED)) return;  // disabled windows get no input
     UINT keys = rt.buttons;

@@ -43,6 +43,7 @@ void PrepareDelivery(const QueuedMessage& q)
 {
     if (q.menuCommand) PaintAllPending();
     if (!IsPointerMessage(q.msg.message)) return;
+    TrackCloseBox(q);
     HWND hwnd = q.msg.hwnd;
     if (IsButtonDown(q.msg.message)) {
         HWND top = TopLevelHandle(hwnd);

@@ -92,6 +92,10 @@ struct Window {
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     bool hostWindow = false;
+    // A window whose frame the runtime draws: its non-client area, the frame's size, top-down.
+    std::vector<uint32_t> nonClient;
+    int nonClientWidth = 0;
+    int nonClientHeight = 0;
     HWND savedFocus = nullptr;
     std::unique_ptr<DialogData> dialog;
 };
@@ -115,6 +119,8 @@ struct RuntimeState {
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;
+    HWND closePressed = nullptr;     // the window whose drawn close box the left button went down on
+    bool closeShownPressed = false;  // drawn pushed in: the pointer is over that box
     POINT cursorPos{0, 0};
     UINT buttons = 0;                     // MK_LBUTTON, MK_RBUTTON held, as pushed
     DWORD eventSerial = 0;                // MSG.time of queued input
@@ -163,6 +169,20 @@ void FocusAfterActivation(Window* top);
 
 // Pointer hit testing: the window under a screen point and the hit code, or null.
 HWND WindowAtPoint(POINT screen, int* hit);
+
+// The frame the runtime draws itself: that of a captioned WS_EX_TOOLWINDOW window.
+bool DrawsOwnFrame(const Window* w);
+// Its WM_NCHITTEST answer for a point on the frame (screen coordinates).
+LRESULT OwnFrameHitTest(const Window* w, POINT screen);
+// Draws and presents its non-client area; unless always, only when the frame's size changed.
+void RedrawNonClient(Window* w, bool always);
+// The default handling of WM_NCLBUTTONDOWN and WM_NCLBUTTONUP on such a frame: the caption moves
+// the window, the close box sends SC_CLOSE when the button comes up on it.
+void OwnFrameButton(Window* w, UINT message, int hit, POINT screen);
+// Follows a pointer message being delivered while a close box is held: pushed in over the box,
+// out elsewhere, let go by a release anywhere but on it.
+void TrackCloseBox(const QueuedMessage& q);
+void ReleaseCloseBox();
 
 // Dialog support used by the window code.
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

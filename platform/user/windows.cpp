@@ -154,7 +154,9 @@ void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets)
     HostFrameMetrics m{};
     Host().frameMetrics(&m);
     int frame = 0;
-    if (style & WS_THICKFRAME) frame = m.sizingFrame;
+    bool ownFrame = (exStyle & WS_EX_TOOLWINDOW) && (style & WS_CAPTION) == WS_CAPTION;
+    if (ownFrame) frame = m.toolFrame;
+    else if (style & WS_THICKFRAME) frame = m.sizingFrame;
     else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
         frame = m.fixedFrame;
     else if (style & WS_BORDER) frame = m.border;
@@ -165,6 +167,7 @@ void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets)
 
 void ResizeSurface(Window* w)
 {
+    if (DrawsOwnFrame(w)) RedrawNonClient(w, false);
     RECT c = ClientRectOf(w);
     int width = std::clamp<int>(c.right, 0, USER_MAX_SURFACE_SIDE);
     int height = std::clamp<int>(c.bottom, 0, USER_MAX_SURFACE_SIDE);
@@ -356,6 +359,8 @@ BOOL DestroyWindow(HWND hwnd)
     w->alive = false;
     w->surface.clear();
     w->surface.shrink_to_fit();
+    w->nonClient.clear();
+    w->nonClient.shrink_to_fit();
     w->dialog.reset();
     CountObject(USER_KIND_WINDOW, -1);
     DiscardMessagesFor(hwnd);

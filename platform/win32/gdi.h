@@ -140,5 +140,10 @@ BOOL CopyRect(RECT* out, const RECT* in);
 // Layer extensions for tests and the window runtime: live objects by kind.
 enum GdiObjectKind { GDI_KIND_BITMAP, GDI_KIND_DC, GDI_KIND_PEN, GDI_KIND_BRUSH, GDI_KIND_COUNT };
 int GdiLiveObjectCount(GdiObjectKind kind);
-// Largest pixel count a DIB section may have; larger headers are refused.
+// The program's own limit on one picture, far below what the formats could describe: every copy
+// (undo, snapshot, window surface) costs as much again. The most pixel bytes a DIB section, a
+// file's picture or the clipboard's may have; larger headers are refused.
 #define GDI_MAX_SECTION_BYTES ((size_t)1 << 30)
+// The most bytes of a packed DIB within that limit: the pixels, and room for any header, masks and
+// color table before them.
+#define GDI_MAX_PACKED_DIB_BYTES (GDI_MAX_SECTION_BYTES + 65536)

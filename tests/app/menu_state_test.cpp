@@ -2,7 +2,7 @@
 #include "tests/scenario/scenario.h"
 
 #include "app/app.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 
 #include <gtest/gtest.h>
 

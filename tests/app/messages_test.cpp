@@ -1,5 +1,5 @@
 // The message table: every failure code reaches a message of its own kind, and texts carry the subject.
-#include "resources/messages.h"
+#include "app/open_save.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,7 @@ TEST(Messages, EveryEntryOfTheTableIsFilledIn)
     for (int id = 0; id < MSG_COUNT; ++id) {
         ASSERT_NE(messageTable[id].caption, nullptr) << id;
         ASSERT_NE(messageTable[id].text, nullptr) << id;
-        EXPECT_TRUE(messageTable[id].icon == MB_ICONERROR || messageTable[id].icon == MB_ICONWARNING) << id;
+        UINT icon = messageTable[id].icon;
+        EXPECT_TRUE(icon == MB_ICONERROR || icon == MB_ICONWARNING || icon == MB_ICONINFORMATION) << id;
     }
 }

@@ -3,14 +3,18 @@
 
 #include "app/app.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/bmp_file.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -174,7 +178,8 @@ TEST(SaveFile, ReplacingAFileAsksFirst)
     EXPECT_EQ(Scenario::ReadFile(target).size(), 14u + 40u + 16u * 5u);
 }
 
-// A save that fails says so in Japanese and leaves what was on disk.
+// A save that fails says so in Japanese, leaves what was on disk, and brings the dialog back with
+// the name chosen.
 TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
 {
     Scenario s;
@@ -185,22 +190,30 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
         std::string path;
         bool exists;  // the runtime first asks whether to replace it
         const char* reason;
+        bool again = true;  // the dialog comes back; a path the dialog cannot give back ends it
     } cases[] = {
         {s.TempPath("no-such-folder/x.bmp"), false, "保存先のフォルダーがありません"},
         {folder, true, "フォルダーのため"},
-        {std::string(5000, 'a') + ".bmp", false, "長すぎる"},
+        {"/proc/x.bmp", false, "ファイルを作ることができません"},
+        {s.TempPath(std::string(300, 'a') + ".bmp"), false, "長すぎる"},
+        {std::string(5000, 'a') + ".bmp", false, "長すぎる", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.substr(0, 80));
         int before = s.CountDialogs(HOST_DIALOG_MESSAGE);
+        int dialogs = s.CountDialogs(HOST_DIALOG_SAVE);
         s.AnswerFile(c.path);
         if (c.exists) s.AnswerMessage(IDYES);
-        s.AnswerMessage(IDOK).Menu(IDM_FILE_SAVE_AS);
+        s.AnswerMessage(IDOK);
+        if (c.again) s.AnswerCancel();
+        s.Menu(IDM_FILE_SAVE_AS);
         ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), before + 1 + c.exists);
         const HeadlessDialogRecord* message = s.LastDialog(HOST_DIALOG_MESSAGE);
         EXPECT_EQ(message->title, "名前を付けて保存");
         EXPECT_EQ(message->owner, s.Main());
         EXPECT_NE(message->text.find(c.reason), std::string::npos) << message->text;
+        EXPECT_EQ(s.CountDialogs(HOST_DIALOG_SAVE), dialogs + 1 + c.again);
+        if (c.again) EXPECT_EQ(s.LastDialog(HOST_DIALOG_SAVE)->initialPath, c.path) << "it comes back with the name";
         EXPECT_STREQ(currentFileName, "new.bmp");
     }
     struct stat info;
@@ -216,6 +229,7 @@ TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
     std::string c = s.WriteFile("c.bmp", MakeBmp24(4, 4, BLUE));
     s.Start().NewImage(30, 30);
     selection = {1, 1, 3, 3};
+    s.AnswerMessage(IDOK);
     ASSERT_TRUE(s.Drop({a, b, c}));
     EXPECT_EQ(canvas.width, 9);
     EXPECT_EQ(s.Pixel(0, 0), RED);
@@ -225,6 +239,46 @@ TEST(DropFiles, OnlyTheFirstOfSeveralIsLoadedAndTheDropIsFreed)
     EXPECT_EQ(s.ScreenPixel(8, 4), RED);
     EXPECT_EQ(s.ScreenPixel(20, 20), GetSysColor(COLOR_MENU)) << "the old picture is erased";
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_DROP), 0);
+    // The person learns which one was opened and that the others were not.
+    ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), 1);
+    const HeadlessDialogRecord* notice = s.LastDialog(HOST_DIALOG_MESSAGE);
+    EXPECT_EQ(notice->owner, s.Main());
+    EXPECT_EQ(notice->title, "開く");
+    EXPECT_EQ(notice->messageType & 0xF0u, (UINT)MB_ICONINFORMATION);
+    EXPECT_NE(notice->text.find("「" + a + "」を開きました"), std::string::npos) << notice->text;
+    EXPECT_NE(notice->text.find("ほかのファイルは開いていません"), std::string::npos) << notice->text;
+}
+
+// Only a drop of several whose first file opened has others to tell of; a first file that fails
+// is explained alone, as a single one is.
+TEST(DropFiles, TheNoticeOfFilesNotOpenedComesOnlyAfterTheFirstOpened)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> dropped;  // "good", "bad": a picture, a broken file
+        const char* said;                  // the one message expected, or null for none
+    } cases[] = {
+        {"one picture", {"good"}, nullptr},
+        {"a picture and a broken file", {"good", "bad"}, "ほかのファイルは開いていません"},
+        {"a broken file first", {"bad", "good"}, "ビットマップ (*.bmp) ファイルではありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        std::vector<std::string> paths;
+        for (const std::string& kind : c.dropped)
+            paths.push_back(kind == "good" ? s.WriteFile("good.bmp", MakeBmp24(5, 5, BLUE))
+                                           : s.WriteFile("bad.bmp", {'B', 'M', 0, 0}));
+        s.Start().NewImage(30, 30);
+        if (c.said) s.AnswerMessage(IDOK);
+        ASSERT_TRUE(s.Drop(paths));
+        EXPECT_EQ(canvas.width, c.dropped[0] == "good" ? 5 : 30);
+        ASSERT_EQ(s.CountDialogs(HOST_DIALOG_MESSAGE), c.said ? 1 : 0);
+        if (!c.said) continue;
+        const std::string& text = s.LastDialog(HOST_DIALOG_MESSAGE)->text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_NE(text.find("「" + paths[0] + "」"), std::string::npos) << "names the first file: " << text;
+    }
 }
 
 TEST(DropFiles, AFileThatCannotBeLoadedKeepsThePictureAndSaysWhy)
@@ -321,4 +375,55 @@ TEST(DropFiles, ADropWhileAPictureFloatsDiscardsItAndPasteModeWaitsForThePress)
     s.Click(6, 6);
     EXPECT_FALSE(pasteMode);
     EXPECT_FALSE(IsWindowVisible(alphaBoxWindow));
+}
+
+// Names that are not stored files are refused before anything is read, however they come in: a
+// pipe with no writer would otherwise hold the program until one came.
+TEST(SpecialFiles, APipeADeviceASocketOrAKernelFileIsRefusedAtOnceByWhatItIs)
+{
+    struct Kind {
+        const char* name;
+        const char* reason;
+    } kinds[] = {
+        {"pipe", "名前付きパイプかソケット"},
+        {"socket", "名前付きパイプかソケット"},
+        {"/dev/null", "デバイス"},
+        {"/proc/self/mem", "システムが情報を見せるための特別なファイル"},
+    };
+    enum Way { OPEN, DROP, COMMAND_LINE };
+    for (const Kind& kind : kinds) {
+        for (Way way : {OPEN, DROP, COMMAND_LINE}) {
+            SCOPED_TRACE(std::string(kind.name) + " way " + std::to_string(way));
+            Scenario s;
+            std::string path = kind.name[0] == '/' ? kind.name : s.TempPath(std::string(kind.name) + ".bmp");
+            int listening = -1;
+            if (std::string(kind.name) == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            if (std::string(kind.name) == "socket") {
+                listening = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+                ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                ASSERT_EQ(listen(listening, 1), 0);
+            }
+            if (way == COMMAND_LINE) {
+                s.AnswerMessage(IDOK).Start({path});
+                ASSERT_TRUE(s.Running());
+                EXPECT_FALSE(s.HasCanvas());
+                EXPECT_TRUE(HeadlessWindowShown(s.Main()));
+                ExpectLoadMessage(s, path, kind.reason);
+            } else {
+                std::string current = StartWithEditedPicture(s);
+                if (way == OPEN) {
+                    s.AnswerFile(path).AnswerMessage(IDOK).Menu(IDM_FILE_OPEN);
+                } else {
+                    s.AnswerMessage(IDOK);
+                    ASSERT_TRUE(s.Drop({path}));
+                }
+                ExpectLoadMessage(s, path, kind.reason);
+                ExpectPictureKept(s, current);
+            }
+            if (listening >= 0) close(listening);
+        }
+    }
 }

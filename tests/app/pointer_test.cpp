@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "toolwindows/toolwindows.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The drawing operations on their own, on a canvas slot held by a memory DC: the line rasterizer
 // and its stamps, the figures, the focus rectangle, the snapshot and the floating composite.
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "toolwindows/toolwindows.h"
 

@@ -109,6 +109,26 @@ TEST_F(UndoScenario, APasteMovedAndMergedIsUndoneToThePictureBeforeIt)
     EXPECT_FALSE(UndoEnabled());
 }
 
+// The composite and the merge save the tiles under the picture's path, not the whole canvas: a
+// 100 x 60 picture dragged 100 pixels each way over a 1000 x 640 canvas of 120 tiles.
+TEST_F(UndoScenario, AFloatingPictureSavesOnlyTheTilesUnderItsPath)
+{
+    StartWith(1000, 640);
+    const std::vector<BYTE> beforePaste = Bytes(canvas);
+    PasteOneColor(100, 60, kGreen);
+    s.Move(50, 30).Press(50, 30);
+    for (int step = 1; step <= 10; step++) s.Move(50 + 10 * step, 30 + 10 * step);
+    s.Release(150, 130);
+    s.Move(900, 600).Click(900, 600);
+    ASSERT_FALSE(SlotPresent(floating));
+    EXPECT_EQ(nullptr, undoImage.bits) << "no whole copy";
+    // The path, frame and handle reach bytes 0..3 * 203 and rows 0..163: 3 columns of 256 bytes
+    // and, rows being stored bottom-up, the 3 lowest rows of 64 stored rows.
+    EXPECT_LE(undoTiles.count, 9);
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforePaste, Bytes(canvas));
+}
+
 // New and Open free the state; after them there is nothing to undo.
 TEST_F(UndoScenario, NewAndOpenFreeTheState)
 {

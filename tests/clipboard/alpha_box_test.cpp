@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "clipboard/clipboard.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "resources/resource_ids.h"
 #include "tests/scenario/scenario.h"
 

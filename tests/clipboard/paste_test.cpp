@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "resources/resource_ids.h"
 #include "tests/clipboard/dib_fixtures.h"

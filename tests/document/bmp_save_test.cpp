@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
@@ -297,6 +298,7 @@ TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
         {"no such folder", Path("none/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
         {"a file where a folder should be", Path("plain/x.bmp"), BMP_ERR_FOLDER_MISSING, BMP_ERR_FOLDER_MISSING},
         {"a folder", Path("folder.bmp"), BMP_ERR_IS_FOLDER, BMP_ERR_IS_FOLDER},
+        {"a folder of the kernel's that takes no files", "/proc/x.bmp", BMP_ERR_NOT_FOUND, BMP_ERR_FOLDER_REFUSES},
         {"a name longer than the file system allows", longName, BMP_ERR_PATH_TOO_LONG, BMP_ERR_PATH_TOO_LONG},
     };
     for (const auto& c : cases) {
@@ -305,6 +307,8 @@ TEST_F(BmpSave, OpenAndSaveNameTheCauseOfAFailure)
         EXPECT_EQ(LoadBitmapFile(c.path.c_str()), c.open) << c.what;
         ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 9))), BMP_OK);
     }
+    // A user may not write in /proc either, but the cause named is still the folder's kind.
+    EXPECT_EQ(AsUnprivileged([] { return SaveBitmapFile("/proc/x.bmp"); }), BMP_ERR_FOLDER_REFUSES);
 }
 
 // Saves killed at random moments: the name holds the old or the new picture, whole. Linux cannot
@@ -351,6 +355,65 @@ TEST_F(BmpSave, AKilledSaveLeavesTheOldOrTheNewFileAndNoPartialOne)
     EXPECT_LE(linkedOnly * 10, ROUNDS) << "only a kill between the link and the rename leaves a name";
     std::printf("%d of %d saves killed before the rename; %d left their temporary name\n", killedMidway, ROUNDS,
                 linkedOnly);
+}
+
+// Where the file system has no unnamed files (a FUSE passthrough), a temporary is named from the
+// start; saves killed there leave at most one of them per name, as each save removes the ones no
+// running save holds.
+TEST_F(BmpSave, KilledSavesWithoutUnnamedFilesLeaveAtMostOneTemporaryPerName)
+{
+    if (std::system("command -v bindfs >/dev/null && command -v fusermount3 >/dev/null") != 0)
+        GTEST_SKIP() << "bindfs or fusermount3 is not installed (Debian packages bindfs, fuse3)";
+    const std::string below = Path("below");
+    const std::string mounted = Path("mounted");
+    std::filesystem::create_directory(below);
+    std::filesystem::create_directory(mounted);
+    if (std::system(("bindfs " + below + " " + mounted + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "FUSE is not available here (no /dev/fuse, or mounting is not allowed)";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)std::system(("fusermount3 -u " + at).c_str()); }
+    } unmount{mounted};
+    const int probe = open(mounted.c_str(), O_WRONLY | O_TMPFILE, 0600);
+    if (probe >= 0) {
+        close(probe);
+        GTEST_SKIP() << "this FUSE passes unnamed files through";
+    }
+
+    constexpr int ROUNDS = 40;
+    constexpr int SIDE = 512;
+    ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = SIDE, .height = SIDE}), Bytes(SIDE * 3 * SIDE, 1))), BMP_OK);
+    const std::string name = mounted + "/pic.bmp";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(SaveBitmapFile(name.c_str()), BMP_OK);
+    const auto span = std::chrono::steady_clock::now() - start;
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(below)) {
+            if (entry.path().filename().string().rfind("pic.bmp.~", 0) == 0) count++;
+        }
+        return count;
+    };
+    std::mt19937 random(20270102);
+    int most = 0;
+    int killedMidway = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        std::memset(canvas.bits, round + 2, canvas.bitsSize);
+        pid_t child = fork();
+        if (child == 0) _exit(SaveBitmapFile(name.c_str()));
+        std::this_thread::sleep_for(span * std::uniform_real_distribution<>(0, 1.2)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFSIGNALED(status)) killedMidway++;
+        most = std::max(most, temporaries());
+        ASSERT_EQ(ReadAll(name).size(), 54u + SIDE * 3 * SIDE) << "round " << round << ": a partial file";
+    }
+    std::printf("%d of %d saves killed; at most %d temporary left at once\n", killedMidway, ROUNDS, most);
+    EXPECT_GT(killedMidway, 0) << "no kill fell inside a save";
+    EXPECT_LE(most, 1);
+    ASSERT_EQ(SaveBitmapFile(name.c_str()), BMP_OK);
+    EXPECT_EQ(temporaries(), 0) << "a whole save removes what killed ones left";
 }
 
 TEST_F(BmpSave, RoundTripToolExitCodesAndOutput)

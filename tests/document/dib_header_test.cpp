@@ -1,6 +1,6 @@
 // Header arithmetic and the release operations of the image slots.
 #include "document_fixture.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 
 namespace {
 

@@ -122,28 +122,29 @@ TEST_F(FileCalls, FullDiskFailsTheWriteWithTheCountWritten)
     CloseHandle(f);
 }
 
-// A temporary file has no name until it is moved into place, so a process that ends before leaves
-// nothing; moved to a new name it gets a new file's permissions, over a file that file's.
-TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
+// A save's temporary file has no name until it is put in place, so a process that ends before
+// leaves nothing; put in place under a new name it gets a new file's permissions, over a file that
+// file's.
+TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenPutInPlace)
 {
     auto names = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
-    auto temporary = [&](const std::string& name) {
-        HANDLE f =
-            CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    auto temporary = [&](const std::string& target) {
+        char tempPath[MAX_PATH];
+        HANDLE f = CreateTemporaryFileA(Path(target).c_str(), tempPath);
+        EXPECT_EQ(std::string(tempPath).rfind(Path(target) + ".~", 0), 0u) << tempPath;
         DWORD written = 0;
         EXPECT_TRUE(WriteFile(f, "new", 3, &written, nullptr));
         return f;
     };
-    HANDLE dropped = temporary("t1");
+    HANDLE dropped = temporary("dropped");
     ASSERT_NE(dropped, INVALID_HANDLE_VALUE);
     EXPECT_EQ(names(), 0) << "no name while it is written";
     EXPECT_TRUE(CloseHandle(dropped));
     EXPECT_EQ(names(), 0) << "nothing after it is closed";
 
     const mode_t mask = umask(022);
-    HANDLE moved = temporary("t2");
-    EXPECT_TRUE(
-        MoveFileExA(Path("t2").c_str(), Path("new").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    HANDLE moved = temporary("new");
+    EXPECT_TRUE(MoveTemporaryFileA(moved, Path("new").c_str()));
     CloseHandle(moved);
     umask(mask);
     struct stat st;
@@ -152,15 +153,18 @@ TEST_F(FileCalls, TemporaryFilesTakeTheirNameOnlyWhenMovedIntoPlace)
 
     WriteAll(Path("old"), {'o'});
     chmod(Path("old").c_str(), 0600);
-    HANDLE replacement = temporary("t3");
-    EXPECT_TRUE(
-        ReplaceFileA(Path("old").c_str(), Path("t3").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr));
+    HANDLE replacement = temporary("old");
+    EXPECT_TRUE(ReplaceWithTemporaryFileA(Path("old").c_str(), replacement));
     CloseHandle(replacement);
     EXPECT_EQ(ReadAll(Path("old")), Bytes({'n', 'e', 'w'}));
     ASSERT_EQ(stat(Path("old").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_FALSE(ReplaceFileA(Path("gone").c_str(), Path("new").c_str(), nullptr, 0, nullptr, nullptr));
+    HANDLE orphan = temporary("gone");
+    EXPECT_FALSE(ReplaceWithTemporaryFileA(Path("gone").c_str(), orphan));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << "there must be a file to replace";
+    CloseHandle(orphan);
+    EXPECT_FALSE(MoveTemporaryFileA(orphan, Path("gone").c_str())) << "a closed handle is no temporary";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_EQ(names(), 2);
 }
 

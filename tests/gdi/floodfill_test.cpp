@@ -38,11 +38,13 @@ std::string Show(const Canvas& c, COLORREF fill)
     return s;
 }
 
-BOOL Fill(Canvas& c, int x, int y, COLORREF color)
+// Fills the region at (x, y) with color; peakBytes, when given, gets the fill's working memory.
+BOOL Fill(Canvas& c, int x, int y, COLORREF color, size_t* peakBytes = nullptr)
 {
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ old = SelectObject(c.dc, brush);
-    BOOL ok = ExtFloodFill(c.dc, x, y, GetPixel(c.dc, x, y), FLOODFILLSURFACE);
+    BOOL ok = peakBytes ? GdiFloodFill(c.dc, x, y, GetPixel(c.dc, x, y), FLOODFILLSURFACE, peakBytes)
+                        : ExtFloodFill(c.dc, x, y, GetPixel(c.dc, x, y), FLOODFILLSURFACE);
     SelectObject(c.dc, old);
     DeleteObject(brush);
     return ok;
@@ -116,12 +118,14 @@ TEST(ExtFloodFill, SerpentineMazeFillsEveryCorridorWithASmallStack)
             ++corridor;
         }
     }
-    EXPECT_TRUE(Fill(c, 0, 0, RGB(0, 0, 255)));
+    size_t peakBytes = 0;
+    EXPECT_TRUE(Fill(c, 0, 0, RGB(0, 0, 255), &peakBytes));
     int filled = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) filled += GetPixel(c.dc, x, y) == RGB(0, 0, 255);
     EXPECT_EQ(corridor, filled);
-    EXPECT_LE(GdiFloodFillPeakBytes(), 16u * 16u) << "the stack stays a few segments deep";
+    EXPECT_GT(peakBytes, 0u);
+    EXPECT_LE(peakBytes, 16u * 16u) << "the stack stays a few segments deep";
 }
 
 // Mazes big enough that the segment walk hands the rest of the region to the row labeling, with

@@ -32,8 +32,17 @@ while IFS='|' read -r arguments status stdout stderr; do
   fi
   rm -f "$out" "$err"
 done <<EOF_CASES
---help|0|使い方: tavrolin [ファイル.bmp]|
---help|0|Usage: tavrolin [FILE.bmp]|
+--help|0|使い方: tavrolin [--scale=N] [ファイル.bmp]|
+--help|0|Usage: tavrolin [--scale=N] [FILE.bmp]|
+--help|0|--scale=N  show every pixel of the program as N x N screen pixels|
+--scale=2 --help|0|--version  print the version and exit|
+--scale=3 --scale=1 picture.bmp|1||no display to show the editor on
+--scale=2 -- --help|1||no display to show the editor on
+--scale=0|2||the scale in "--scale=0" must be a whole number from 1 to 8
+--scale=9 picture.bmp|2||「--scale=9」の倍率は 1 から 8 までの整数で指定してください
+--scale=1.5|2||must be a whole number
+--scale=|2||must be a whole number
+--scale|2||unknown option "--scale"
 --help extra.bmp|0|--version  print the version and exit|
 --version|0|tavrolin $version|
 --version --help|0|tavrolin $version|
@@ -43,4 +52,16 @@ done <<EOF_CASES
 picture.bmp --help|1||no display to show the editor on
 -|1||エディターを表示する画面がありません
 EOF_CASES
+
+# A display that refuses must end with a message, not with Qt's abort (status 134).
+err=$(mktemp)
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4999 "$binary" >/dev/null 2>"$err"
+got=$?
+if [ "$got" = 1 ] && grep -qF "cannot connect to the X server :4999" "$err" && grep -qF "X サーバー :4999 に接続できません" "$err"; then
+  echo "ok   tavrolin with a refusing X server"
+else
+  echo "FAIL tavrolin with a refusing X server: exit status $got: $(head -c 300 "$err")"
+  failed=1
+fi
+rm -f "$err"
 exit $failed

@@ -7,12 +7,15 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -32,6 +35,24 @@ std::vector<uint8_t> FourBitDib()
 }
 
 std::vector<uint8_t> Bytes(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
+
+// The packed DIB a BMP file holds, as the host writes it into the runtime's block; empty when
+// the file is refused.
+std::vector<uint8_t> PackedDibOf(const uint8_t* file, size_t size)
+{
+    BmpFileDib dib;
+    if (!FindPackedDib(file, size, &dib)) return {};
+    std::vector<uint8_t> out(dib.Size());
+    WritePackedDib(dib, out.data());
+    return out;
+}
+
+std::vector<uint8_t> ArgbDib(const uint32_t* pixels, int width, int height)
+{
+    std::vector<uint8_t> out(ArgbDibSize(width, height));
+    if (!out.empty()) WriteArgbDib(pixels, width, height, width, out.data());
+    return out;
+}
 
 // Copies a packed DIB the way the editor does.
 bool CopyDib(HWND owner, const std::vector<uint8_t>& dib)
@@ -68,14 +89,14 @@ TEST(BmpBytes, PackedDibAndFileConvertBothWays)
     ASSERT_EQ(file.size(), 14 + dib.size());
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[10], 14 + 40 + 12) << "pixels follow the three-entry table";
-    EXPECT_EQ(PackedDibFromBmpFile(file.data(), file.size()), dib);
+    EXPECT_EQ(PackedDibOf(file.data(), file.size()), dib);
 
     // A file may leave a gap before its pixels; the packed DIB has none.
     std::vector<uint8_t> gapped(file.begin(), file.begin() + 14 + 52);
     gapped.insert(gapped.end(), 6, 0xEE);
     gapped.insert(gapped.end(), file.begin() + 14 + 52, file.end());
     gapped[10] = 14 + 52 + 6;
-    EXPECT_EQ(PackedDibFromBmpFile(gapped.data(), gapped.size()), dib);
+    EXPECT_EQ(PackedDibOf(gapped.data(), gapped.size()), dib);
 }
 
 TEST(BmpBytes, BrokenFilesGiveNothing)
@@ -86,22 +107,21 @@ TEST(BmpBytes, BrokenFilesGiveNothing)
     noMagic[0] = 'X';
     pastEnd[10] = 0xFF;       // pixels would start past the end
     intoTable[10] = 14 + 40;  // pixels would overlap the color table
-    for (const auto* f : {&noMagic, &pastEnd, &intoTable})
-        EXPECT_TRUE(PackedDibFromBmpFile(f->data(), f->size()).empty());
-    EXPECT_TRUE(PackedDibFromBmpFile(file.data(), 20).empty()) << "cut inside the header";
+    for (const auto* f : {&noMagic, &pastEnd, &intoTable}) EXPECT_TRUE(PackedDibOf(f->data(), f->size()).empty());
+    EXPECT_TRUE(PackedDibOf(file.data(), 20).empty()) << "cut inside the header";
 }
 
 TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite)
 {
     // Top row: opaque red, half-transparent blue; bottom row: transparent, opaque black.
     const uint32_t argb[4] = {0xFFFF0000u, 0x800000FFu, 0x00123456u, 0xFF000000u};
-    std::vector<uint8_t> dib = PackedDibFromArgb(argb, 2, 2, 2);
+    std::vector<uint8_t> dib = ArgbDib(argb, 2, 2);
     ASSERT_EQ(dib.size(), 40u + 2 * 8);
     const uint8_t* bottom = &dib[40];
     const uint8_t* top = &dib[48];
     EXPECT_EQ((std::vector<uint8_t>(top, top + 6)), (std::vector<uint8_t>{0, 0, 255, 255, 127, 127}));
     EXPECT_EQ((std::vector<uint8_t>(bottom, bottom + 6)), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
-    EXPECT_TRUE(PackedDibFromArgb(argb, 0, 2, 2).empty());
+    EXPECT_TRUE(ArgbDib(argb, 0, 2).empty());
 }
 
 using ClipboardTest = QtHostTest;
@@ -155,6 +175,9 @@ TEST_F(ClipboardTest, RoundTripWithXclip)
     int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", path.toStdString()});
     ASSERT_TRUE(PumpUntil(
         [] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
+    // Qt may learn first that the copy is no longer ours; the runtime hears of the change from
+    // the event loop a moment later, and until then answers from its own copy.
+    Pump(200);
     std::vector<uint8_t> pasted = PasteDib(w);
     StopProgram(xclip);
     ASSERT_GE(pasted.size(), 40u + 8);
@@ -165,6 +188,113 @@ TEST_F(ClipboardTest, RoundTripWithXclip)
     EXPECT_EQ(h.biBitCount, 24);
     EXPECT_EQ((std::vector<uint8_t>(pasted.begin() + 40, pasted.begin() + 46)),
               (std::vector<uint8_t>{255, 0, 0, 127, 127, 255}));
+}
+
+namespace {
+
+// The RGB of a pixel of a bottom-up 24-bit packed DIB.
+std::vector<int> Rgb(const std::vector<uint8_t>& dib, int x, int y)
+{
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    size_t stride = (static_cast<size_t>(h.biWidth) * 3 + 3) / 4 * 4;
+    const uint8_t* p = &dib[h.biSize + (h.biHeight - 1 - y) * stride + x * 3];
+    return {p[2], p[1], p[0]};
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// A picture with transparent parts (fixtures/clipboard/source.png: a column of pink at alpha 3, a
+// block of opaque blue, one of black at alpha 127) copied in GIMP 2.10, Firefox ESR and
+// LibreOffice Draw 7.4: each program's list of formats and its PNG and BMP bytes were captured
+// from it, and are offered here exactly so. Their BMP shows the hidden colors of the transparent
+// pixels; the PNG is what is read, flattened onto white, so the picture pastes the same from each.
+TEST_F(ClipboardTest, TransparentPicturesFromOtherProgramsPasteTheSameFromEach)
+{
+    REQUIRE_X11();
+    if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    std::vector<uint8_t> first;
+    for (const char* program : {"gimp", "firefox", "libreoffice"}) {
+        SCOPED_TRACE(program);
+        std::string dir = std::string(TAVROLIN_CLIPBOARD_FIXTURES) + "/" + program;
+        std::vector<std::string> offered;
+        for (const std::string& type : Lines(dir + "/targets")) {
+            if (type == "image/png") offered.push_back(type + "=" + dir + "/image.png");
+            else if (type == "image/bmp") offered.push_back(type + "=" + dir + "/image.bmp");
+            else offered.push_back(type);
+        }
+        ClipboardOwner owner = StartClipboardOwner("serve", folder.filePath(program).toStdString(), offered);
+        ASSERT_GT(owner.pid, 0);
+        ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
+        std::vector<uint8_t> pasted = PasteDib(w);
+        StopProgram(owner.pid);
+        ASSERT_GE(pasted.size(), 40u + 64 * 3 * 48);
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, pasted.data(), sizeof h);
+        EXPECT_EQ(h.biWidth, 64);
+        EXPECT_EQ(h.biHeight, 48);
+        EXPECT_EQ(h.biBitCount, 24);
+        for (int c : Rgb(pasted, 5, 5)) EXPECT_GE(c, 250) << "alpha 3 is nearly the white under it";
+        QImage png(QString::fromStdString(dir + "/image.png"));
+        QRgb opaque = png.pixel(40, 5);
+        EXPECT_EQ(Rgb(pasted, 40, 5), (std::vector<int>{qRed(opaque), qGreen(opaque), qBlue(opaque)}))
+            << "opaque pixels are the program's own";
+        for (int c : Rgb(pasted, 40, 30)) EXPECT_NEAR(c, 128, 1) << "black at alpha 127 is half white";
+        std::vector<std::string> asked = AskedOf(owner);
+        if (TestWindowManager() != "mutter") {
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), "image/bmp"), 0) << "the PNG alone was read";
+        }
+        if (first.empty()) {
+            first = pasted;
+            continue;
+        }
+        // Firefox's PNG keeps the hidden colors of nearly transparent pixels a little rounded.
+        ASSERT_EQ(pasted.size(), first.size());
+        int most = 0;
+        for (size_t i = 0; i < pasted.size(); ++i) most = std::max(most, std::abs(pasted[i] - first[i]));
+        EXPECT_LE(most, 1) << "the same picture pastes the same whoever sent it";
+    }
+}
+
+// Another program that offers an opaque PNG beside BMP bytes (another Tavrolin, mtPaint) gives
+// the BMP: its depth and color table come back, as with the program's own copy.
+TEST_F(ClipboardTest, OpaquePictureOfferedAsPngAndBmpComesBackFromTheBmp)
+{
+    REQUIRE_X11();
+    if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    std::vector<uint8_t> dib = FourBitDib();
+    std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
+    QString bmpPath = folder.filePath("copy.bmp"), pngPath = folder.filePath("copy.png");
+    std::ofstream(bmpPath.toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    QImage opaque = QImage::fromData(
+        QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())), "BMP");
+    ASSERT_TRUE(opaque.save(pngPath, "PNG"));
+    ASSERT_TRUE(QDir::isAbsolutePath(folder.path()));
+    ClipboardOwner owner =
+        StartClipboardOwner("serve", folder.filePath("log").toStdString(),
+                            {"image/png=" + pngPath.toStdString(), "image/bmp=" + bmpPath.toStdString()});
+    ASSERT_GT(owner.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
+    std::vector<uint8_t> pasted = PasteDib(w);
+    StopProgram(owner.pid);
+    ASSERT_GE(pasted.size(), dib.size());
+    EXPECT_EQ(std::vector<uint8_t>(pasted.begin(), pasted.begin() + dib.size()), dib) << "4 bits and the table";
 }
 
 // Owners that take the clipboard and answer nothing, or only their list of formats: the list is
@@ -216,6 +346,53 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange)
     for (const ClipboardOwner& owner : owners) StopProgram(owner.pid);
 }
 
+// Owners that keep taking the clipboard again, as programs fighting over it do: each change
+// brings a new list to wait for, yet one call waits no longer than for one list and one answer,
+// and the loop keeps running between the calls.
+TEST_F(ClipboardTest, OwnersThatKeepTakingTheClipboardCostOneShortWaitPerCall)
+{
+    REQUIRE_X11();
+    if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
+    const qint64 kListBoundMs = 2500;   // one list wait of about a second
+    const qint64 kPasteBoundMs = 4000;  // and one answer of a second and a half
+    struct Case {
+        const char* mode;
+        std::vector<std::string> types;
+        bool listsImage;
+    } cases[] = {
+        {"churn-silent", {}, false},
+        {"churn", {"image/png", "image/bmp"}, true},
+    };
+    HWND w = MakeWindow(100, 100, 200, 100);
+    Pump(100);
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ClipboardOwner owner = StartClipboardOwner(c.mode, folder.filePath(c.mode).toStdString(), c.types);
+        ASSERT_GT(owner.pid, 0);
+        Pump(100);
+        QElapsedTimer clock, all;
+        all.start();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            clock.restart();
+            if (c.listsImage) {
+                // A list may be on its way at the moment of asking; it is there by the next change.
+                PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 2000);
+            } else {
+                EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+            }
+            EXPECT_LT(clock.elapsed(), kListBoundMs);
+            clock.restart();
+            EXPECT_TRUE(PasteDib(w).empty());
+            EXPECT_LT(clock.elapsed(), kPasteBoundMs);
+            Pump(200);
+        }
+        EXPECT_LT(all.elapsed(), 3 * (kListBoundMs + kPasteBoundMs));
+        StopProgram(owner.pid);
+    }
+}
+
 // Another program's picture too big for one reply comes in INCR chunks, and its text as UTF-8.
 TEST_F(ClipboardTest, BigPictureAndTextFromXclip)
 {
@@ -233,7 +410,7 @@ TEST_F(ClipboardTest, BigPictureAndTextFromXclip)
     QFile bmpFile(bmpPath);
     ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
     QByteArray bmp = bmpFile.readAll();
-    std::vector<uint8_t> expected = PackedDibFromBmpFile(reinterpret_cast<const uint8_t*>(bmp.constData()), bmp.size());
+    std::vector<uint8_t> expected = PackedDibOf(reinterpret_cast<const uint8_t*>(bmp.constData()), bmp.size());
     ASSERT_FALSE(expected.empty());
 
     // mutter takes a copy of each new clipboard as it appears, and xclip answers no one else

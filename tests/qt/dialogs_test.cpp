@@ -8,11 +8,14 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -30,7 +33,12 @@
 #include <set>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,9 +177,9 @@ TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin)
     ASSERT_TRUE(dialog);
     POINT origin{0, 0};
     ClientToScreen(main, &origin);
-    auto placed = [&] { return ScreenFrame(dialog).left == origin.x && ScreenFrame(dialog).top == origin.y; };
+    auto placed = [&] { return FrameOf(dialog).left == origin.x && FrameOf(dialog).top == origin.y; };
     PumpUntil([&] { return Shown(dialog) && placed() && Told(dialog); }, kSettleMs, dialog);
-    RECT frame = ScreenFrame(dialog);
+    RECT frame = FrameOf(dialog);
     EXPECT_EQ(frame.left, origin.x) << "the frame starts at the owner's client origin";
     EXPECT_EQ(frame.top, origin.y);
     RECT reported;
@@ -275,6 +283,40 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
     EXPECT_EQ(everything, (std::set<QString>{"a.BMP", "b.bmp", "c.txt", "noext"}));
     EXPECT_EQ(QString::fromUtf8(file), folder.filePath("a.BMP"));
     EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+// A bare name typed in Open gets the default extension where only the name with it is there, and
+// is opened as typed where that file is there.
+TEST_F(DialogsTest, OpenAddsTheDefaultExtensionToABareNameOnlyWhereThatFileIsThere)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"pic.bmp", "both", "both.bmp"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const struct {
+        const char* typed;
+        const char* opened;
+    } cases[] = {{"pic", "pic.bmp"}, {"both", "both"}};
+    for (const auto& c : cases) {
+        WhileModal([&] {
+            auto* d = ShownDialog<QFileDialog>();
+            if (!d) return false;
+            d->setDirectory(folder.path());
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return false;
+            name->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog*>(d)->accept();
+            return true;
+        });
+        char file[MAX_PATH] = "";
+        OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+        ofn.lpstrDefExt = "bmp";
+        ASSERT_TRUE(GetOpenFileNameA(&ofn)) << c.typed;
+        EXPECT_EQ(QString::fromUtf8(file), folder.filePath(c.opened)) << c.typed;
+    }
 }
 
 // Qt holds names as text; a proposed name that is not UTF-8 still comes back with its own bytes.
@@ -557,4 +599,249 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
     EXPECT_TRUE(QFile::exists(kept)) << "answered no, the file stays";
     EXPECT_TRUE(activeAgain) << "the file dialog is the active window again";
     EXPECT_TRUE(typed.endsWith(QLatin1String("xyz"))) << "the name field holds " << typed.toStdString();
+}
+
+namespace {
+
+// The longest time the user-interface thread went without running its timers, from Start on.
+class LongestGap {
+public:
+    LongestGap()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+    }
+    void Start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.start(5);
+    }
+    qint64 Milliseconds() const { return longest; }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+// Shows `folder` in an Open dialog until it lists `rows` rows (each with its type, when `types`),
+// then types `name` and takes it. The longest stall of the user-interface thread while it did, or
+// -1 when it never did.
+qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened,
+                   bool types = true)
+{
+    LongestGap gap;
+    int step = 0;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* model = d ? d->findChild<QFileSystemModel*>() : nullptr;
+        if (!model) return false;
+        if (step == 0) {
+            gap.Start();
+            d->selectNameFilter(d->nameFilters().value(1));
+            d->setDirectory(folder);
+            step = 1;
+            return false;
+        }
+        QModelIndex root = model->index(folder);
+        if (model->rowCount(root) < rows) return false;
+        for (int i = 0; types && i < model->rowCount(root); ++i) {
+            if (model->index(i, 2, root).data().toString().isEmpty()) return false;
+        }
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(owner, file, OFN_HIDEREADONLY, BMP_FILTER);
+    const bool chosen = GetOpenFileNameA(&ofn);
+    *opened = file;
+    return chosen ? gap.Milliseconds() : -1;
+}
+
+}  // namespace
+
+// Listing a folder reads no file: /proc (where, for root, a read of kmsg waits for ever) and a
+// process's own files list with their types, and a name typed there is taken, also that of a pipe
+// with no writer (Qt lists no pipes).
+TEST_F(DialogsTest, FileDialogListsProcAndPipesWithoutReadingAnyFile)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("pipe.bmp")).constData(), 0600), 0);
+    EmptyPictureIn(folder);
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    if (geteuid() != 0) std::printf("not root: /proc/kmsg cannot be opened, so it cannot stall the listing here\n");
+    const struct {
+        QString folder;
+        QString name;
+        int rows;
+    } cases[] = {
+        {QStringLiteral("/proc"), QStringLiteral("kmsg"), 20},
+        {QFileInfo(QStringLiteral("/proc/self")).canonicalFilePath(), QStringLiteral("mem"), 20},
+        {folder.path(), QStringLiteral("pipe.bmp"), 1},
+    };
+    for (const auto& c : cases) {
+        std::string opened;
+        const qint64 stall = ListAndOpen(main, c.folder, c.name, c.rows, &opened);
+        std::printf("%s: longest stall %lld ms\n", qPrintable(c.folder), static_cast<long long>(stall));
+        EXPECT_GE(stall, 0) << qPrintable(c.folder);
+        EXPECT_EQ(opened, QFile::encodeName(c.folder + QLatin1Char('/') + c.name).toStdString());
+    }
+}
+
+// The same listing as a user without privileges: the test above, in this program run again as
+// nobody, offscreen.
+TEST_F(DialogsTest, FileDialogListsProcAndPipesAsAnUnprivilegedUser)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "not root: the test above already ran as a user without privileges";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "there is no user nobody to run as";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    // Everything the child needs is made before the fork: after it, only calls safe between fork and exec.
+    std::vector<std::string> settings = {"QT_QPA_PLATFORM=offscreen", "HOME=/tmp"};
+    for (const char* dropped : {"PATH", "LANG", "LC_ALL"}) {
+        if (const char* value = getenv(dropped)) settings.push_back(std::string(dropped) + "=" + value);
+    }
+    std::vector<char*> environment;
+    for (std::string& setting : settings) environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    char program[] = "qt_tests";
+    char filter[] = "--gtest_filter=DialogsTest.FileDialogListsProcAndPipesWithoutReadingAnyFile";
+    char* arguments[] = {program, filter, nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+        execve("/proc/self/exe", arguments, environment.data());
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 60000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the listing as nobody did not end within a minute";
+        }
+        usleep(20000);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A proposed folder that has gone: the dialog shows the nearest folder left, says so, keeps the
+// name, and takes it there; never the working folder.
+TEST_F(DialogsTest, SaveDialogForAFolderThatHasGoneShowsTheNearestOneLeftAndSaysSo)
+{
+    QTemporaryDir folder;
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    QString shown, note, name;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        shown = d->directory().path();
+        if (auto* label = d->findChild<QLabel*>("missingFolderNote"); label && label->isVisible()) note = label->text();
+        name = edit->text();
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH];
+    std::snprintf(file, sizeof file, "%s", QFile::encodeName(folder.filePath("gone/deeper/pic.bmp")).constData());
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(shown, folder.path());
+    EXPECT_TRUE(note.contains("gone/deeper") && note.contains("もうありません")) << note.toStdString();
+    EXPECT_EQ(name, QStringLiteral("pic.bmp"));
+    EXPECT_EQ(QString::fromUtf8(file), folder.filePath("pic.bmp"));
+}
+
+// A name longer than the folder takes is explained, and the dialog stays with the name to shorten.
+TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
+{
+    QTemporaryDir folder;
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const QString tooLong = QString(300, QLatin1Char('a')) + QStringLiteral(".bmp");
+    QString said, kept;
+    bool stayed = false;
+    int step = 0;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        if (step == 0) {
+            d->setDirectory(folder.path());
+            edit->setText(tooLong);
+            static_cast<QDialog*>(d)->accept();
+            step = 1;
+            return false;
+        }
+        auto* box = ShownDialog<QMessageBox>();
+        if (!box) return false;
+        said = box->text();
+        box->accept();
+        stayed = d->isVisible();
+        kept = edit->text();
+        static_cast<QDialog*>(d)->reject();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(said.contains("ファイル名が長すぎます")) << said.toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, tooLong);
+}
+
+// A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
+// and the dialog lists it whole; the longest the user-interface thread was held each time is printed.
+TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
+{
+    constexpr int FILES = 100000;
+    QTemporaryDir folder;
+    for (int i = 0; i < FILES; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06d.bmp", i);
+        const int fd = open((QFile::encodeName(folder.path()) + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    HWND main = MakeWindow(100, 100, 300, 200);
+    Pump(100);
+    const std::string wanted = QFile::encodeName(folder.filePath("054321.bmp")).toStdString();
+    // A name typed as the folder is shown is taken at once, the listing still to come.
+    LongestGap gap;
+    QElapsedTimer typing;
+    WhileModal([&] {
+        auto* d = ShownDialog<QFileDialog>();
+        auto* edit = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit) return false;
+        gap.Start();
+        typing.start();
+        d->setDirectory(folder.path());
+        edit->setText(QStringLiteral("054321.bmp"));
+        static_cast<QDialog*>(d)->accept();
+        return true;
+    });
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = FileRequest(main, file, OFN_HIDEREADONLY, BMP_FILTER);
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    std::printf("100,000 files: a name typed at once taken after %lld ms, longest stall %lld ms\n",
+                static_cast<long long>(typing.elapsed()), static_cast<long long>(gap.Milliseconds()));
+    EXPECT_EQ(std::string(file), wanted);
+    std::string opened;
+    const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false);
+    std::printf("100,000 files: longest stall while listing %lld ms\n", static_cast<long long>(stall));
+    EXPECT_EQ(opened, wanted);
 }

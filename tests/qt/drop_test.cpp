@@ -2,10 +2,18 @@
 // reaches WM_DROPFILES of the window under the pointer.
 #include "qt_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using DropTest = QtHostTest;
+
+// Far less than the five seconds a wait on the drag source would take, and room for a loaded machine.
+constexpr int DROP_DEADLINE_MS = 2000;
+// Ten steps of 50 ms and a rest of 300 ms before the release.
+constexpr int DRAG_MS = 800;
 
 TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
 {
@@ -42,8 +50,15 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
                                  std::to_string(720 + (target.y - 720) * i / 10), "sleep", "0.05"});
     }
     drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
+    // The drop is handed on at once: the files came with the drag, nothing waits on the source.
+    // The drag itself takes DRAG_MS; the events run while it does.
+    QElapsedTimer dragging;
+    dragging.start();
     EXPECT_EQ(RunProgram(drag), 0);
-    PumpUntil([&] { return !dropped.empty(); }, 5000);
+    PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
+    std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms)\n",
+                static_cast<long long>(dragging.elapsed()), DRAG_MS);
+    EXPECT_LT(dragging.elapsed(), DRAG_MS + DROP_DEADLINE_MS);
     StopProgram(helper);
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0], path.toStdString());

@@ -1,11 +1,12 @@
-// The editor beside another program that owns the clipboard and never answers, or answers only
-// its list of formats: the window comes at once, drawing goes on when the owner changes, Edit
-// opens, and Paste gives up quickly with its message and keeps the picture.
+// The editor beside another program that owns the clipboard and never answers, answers only its
+// list of formats, or keeps taking the clipboard again without answering: the window comes at
+// once, drawing goes on when the owner changes, Edit opens, and Paste gives up quickly with its
+// message and keeps the picture.
 #include "qt_fixture.h"
 #include "editor_menus.h"
 
 #include "app/app.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "platform/host/host.h"
 #include "platform/user/entry.h"
@@ -180,7 +181,7 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, EditorBesideOwner, ::testing::Values("silent", "list-only"),
+INSTANTIATE_TEST_SUITE_P(Owners, EditorBesideOwner, ::testing::Values("silent", "list-only", "churn-silent"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -1,8 +1,9 @@
-// The editor under a real window manager, driven by real input (xdotool) and read back from the
-// X server itself: the tool windows stay above the main window whatever is clicked, follow a
-// held caption drag, go and come back with a minimise, dock edge to edge by the frames the window
-// manager reports, and close from their own caption. Screenshots of each step are kept under the
-// build folder (tests/qt/screens/WM/).
+// The editor under a real window manager, or none, driven by real input (xdotool) and read back
+// from the X server itself: the main window is active at start, the tool windows show the caption
+// the program draws, stay above the main window whatever is clicked, follow a held caption drag of
+// the main window, move by their own caption, go and come back with a minimise, dock edge to edge,
+// and close from their own close box. Screenshots of each step are kept under the build folder
+// (tests/qt/screens/WM/, screens/none/ without a window manager).
 #include "qt_fixture.h"
 
 #include "app/app.h"
@@ -119,11 +120,28 @@ bool Viewable(HWND window)
     return viewable;
 }
 
-Box Boxed(const RECT& r) { return Box{int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
+// The window's own area on the screen, as the X server has it now.
+Box OnScreen(HWND window)
+{
+    xcb_window_t w = Xid(window);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(X(), xcb_get_geometry(X(), w), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(X(), xcb_translate_coordinates(X(), w, Root(), 0, 0), nullptr);
+    Box b{};
+    if (g && t) b = Box{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+    std::free(g);
+    std::free(t);
+    return b;
+}
 
-// The window's own area on the screen, and the frame around it, as the X server has them now.
-Box OnScreen(HWND window) { return Boxed(ScreenArea(window)); }
-Box FrameOnScreen(HWND window) { return Boxed(ScreenFrame(window)); }
+// The frame around it, by the extents the window manager reports.
+Box FrameOnScreen(HWND window)
+{
+    Box b = OnScreen(window);
+    std::vector<uint32_t> e = Values(Xid(window), "_NET_FRAME_EXTENTS");
+    if (e.size() == 4) b = Box{b.left - int(e[0]), b.top - int(e[2]), b.right + int(e[1]), b.bottom + int(e[3])};
+    return b;
+}
 
 Box MainClient()
 {
@@ -202,7 +220,8 @@ std::string ScreenFolder()
     char path[4096] = {};
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     std::string self = n > 0 ? std::string(path, n) : std::string("./x");
-    std::string folder = self.substr(0, self.rfind('/')) + "/screens/" + TestWindowManager();
+    std::string manager = TestWindowManager().empty() ? std::string("none") : TestWindowManager();
+    std::string folder = self.substr(0, self.rfind('/')) + "/screens/" + manager;
     QDir().mkpath(QString::fromStdString(folder));
     return folder;
 }
@@ -282,178 +301,330 @@ int Caption(HWND window)
     return e.size() == 4 ? int(e[2] - e[3]) : 0;
 }
 
+// The frame the program draws around a tool window: its border and caption, from the runtime.
+struct DrawnFrame {
+    RECT frame;
+    int border, caption;
+};
+
+DrawnFrame DrawnFrameOf(HWND window)
+{
+    DrawnFrame d{};
+    GetWindowRect(window, &d.frame);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    d.border = origin.x - d.frame.left;
+    d.caption = origin.y - d.frame.top - d.border;
+    return d;
+}
+
+// Points of a tool window's caption and of its close box on the screen, by the runtime's layout.
+std::pair<int, int> ToolCaptionPoint(HWND window)
+{
+    DrawnFrame d = DrawnFrameOf(window);
+    return {d.frame.left + d.border + 4, d.frame.top + d.border + d.caption / 2};
+}
+
+std::pair<int, int> ToolCloseBoxPoint(HWND window)
+{
+    DrawnFrame d = DrawnFrameOf(window);
+    int side = d.caption - 4;
+    return {d.frame.right - d.border - 2 - side / 2 - 1, d.frame.top + d.border + d.caption / 2};
+}
+
+// Empty when the screen shows around each shown tool window exactly the frame the runtime drew.
+std::string CaptionsUndrawn()
+{
+    std::string why;
+    for (HWND w : ShownTools()) {
+        HostSurface drawn{};
+        if (!UserWindowNonClient(w, &drawn)) {
+            why += "the runtime drew no frame; ";
+            continue;
+        }
+        DrawnFrame d = DrawnFrameOf(w);
+        QImage screen = GrabScreen(d.frame.left, d.frame.top, drawn.width, drawn.height);
+        int differing = 0;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+                bool client = x >= d.border && x < drawn.width - d.border && y >= d.border + d.caption &&
+                              y < drawn.height - d.border;
+                if (client) continue;
+                uint32_t v = drawn.pixels[y * drawn.strideBytes / 4 + x] & 0xFFFFFFu;
+                if ((screen.pixel(x, y) & 0xFFFFFFu) != v) ++differing;
+            }
+        if (differing) why += std::to_string(differing) + " pixels of a drawn frame differ on the screen; ";
+    }
+    return why;
+}
+
+std::string MainInactive()
+{
+    HWND active = GetActiveWindow();
+    if (active != mainWindow) {
+        char title[64] = "";
+        GetWindowTextA(active, title, sizeof title);
+        return std::string("the program's active window is \"") + title + "\", not the main window";
+    }
+    std::vector<uint32_t> shown = Values(Root(), "_NET_ACTIVE_WINDOW");
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager && (shown.empty() || shown[0] != Xid(mainWindow)))
+        return "the window manager's active window is not the main window";
+    return "";
+}
+
+std::string OffersMoreThanMoveAndClose(xcb_window_t window, const char* what)
+{
+    std::vector<std::string> actions = Actions(window);
+    auto has = [&](const char* a) { return Has(actions, a); };
+    std::string why;
+    if (!has("_NET_WM_ACTION_CLOSE")) why += std::string(what) + " cannot be closed; ";
+    if (has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"))
+        why += std::string(what) + " can be maximised; ";
+    if (has("_NET_WM_ACTION_RESIZE")) why += std::string(what) + " can be resized; ";
+    return why;
+}
+
 std::string Both(const std::function<std::string()>& a, const std::function<std::string()>& b) { return a() + b(); }
 
 }  // namespace
 
 TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
 {
-    if (TestDisplay() != TestScreen::XvfbWithWindowManager) GTEST_SKIP() << "needs a window manager";
+    if (!OnX11()) GTEST_SKIP() << "needs an X server";
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
+    bool managed = TestDisplay() == TestScreen::XvfbWithWindowManager;
     UserSetHost(QtHostTable());
     auto docked = [] { return Undocked(); };
-    auto above = [] { return NotAbove(); };
-    auto dockedAbove = [] { return Both(Undocked, NotAbove); };
-    auto caption = [] {
-        Box f = FrameOnScreen(mainWindow);
-        return std::pair<int, int>{(f.left + f.right) / 2, f.top + Caption(mainWindow) / 2};
-    };
+    auto above = [managed] { return managed ? NotAbove() : std::string(); };
+    auto dockedAbove = [above] { return Both(Undocked, above); };
     std::vector<Step> steps;
     steps.push_back({"start", nullptr, dockedAbove});
-    steps.push_back({"decorations", nullptr, [] {
-                         std::string why;
-                         for (HWND w : {toolboxWindow, colorBoxWindow}) {
-                             if (Caption(w) <= 0) why += "a tool window has no caption; ";
-                             std::vector<std::string> actions = Actions(Xid(w));
-                             auto has = [&](const char* a) { return Has(actions, a); };
-                             if (!has("_NET_WM_ACTION_CLOSE")) why += "a tool window cannot be closed; ";
-                             if (has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"))
-                                 why += "a tool window can be maximised; ";
-                             if (has("_NET_WM_ACTION_RESIZE")) why += "a tool window can be resized; ";
-                         }
-                         return why;
-                     }});
-    steps.push_back({"tool-windows-not-minimisable", nullptr,
+    // xfwm4 activates the color box about a second after start, whatever the program asked of it
+    // (the tool windows appear without taking the activation, and the main window is asked for
+    // after them); there it is reported.
+    steps.push_back(
+        {"main-active-at-start", nullptr, [] { return MainInactive(); }, kHoldMs, TestWindowManager() == "xfwm4"});
+    steps.push_back({"drawn-captions", nullptr, [] { return CaptionsUndrawn(); }});
+    if (managed) {
+        steps.push_back({"decorations", nullptr, [] {
+                             std::string why;
+                             for (HWND w : {toolboxWindow, colorBoxWindow}) {
+                                 if (Caption(w) != 0) why += "the window manager draws a caption on a tool window; ";
+                                 why += OffersMoreThanMoveAndClose(Xid(w), "a tool window");
+                             }
+                             return why;
+                         }});
+        steps.push_back({"tool-windows-not-minimisable", nullptr,
+                         [] {
+                             for (HWND w : {toolboxWindow, colorBoxWindow}) {
+                                 if (Has(Actions(Xid(w)), "_NET_WM_ACTION_MINIMIZE"))
+                                     return std::string("a tool window offers minimise");
+                             }
+                             return std::string();
+                         },
+                         kHoldMs, true});
+    }
+    // A drag of the toolbox by its own caption moves it there; the next move of the main window
+    // docks it again.
+    static std::pair<int, int> toolGrip;
+    static RECT toolStart;
+    steps.push_back({"tool-drag-pressed",
                      [] {
-                         for (HWND w : {toolboxWindow, colorBoxWindow}) {
-                             if (Has(Actions(Xid(w)), "_NET_WM_ACTION_MINIMIZE"))
-                                 return std::string("a tool window offers minimise");
-                         }
-                         return std::string();
+                         GetWindowRect(toolboxWindow, &toolStart);
+                         toolGrip = ToolCaptionPoint(toolboxWindow);
+                         Xdotool("mousemove " + At(toolGrip.first, toolGrip.second) + " mousedown 1");
                      },
-                     kHoldMs, true});
-    steps.push_back({"caption-click",
-                     [&] {
-                         auto [x, y] = caption();
-                         Xdotool("mousemove " + At(x, y) + " click 1");
+                     nullptr});
+    for (int k = 1; k <= 4; ++k)
+        steps.push_back({"tool-drag-held-" + std::to_string(k),
+                         [k] { Xdotool("mousemove " + At(toolGrip.first - 50 * k, toolGrip.second + 20 * k)); },
+                         nullptr, 0});
+    steps.push_back({"tool-drag-released", [] { Xdotool("mouseup 1"); },
+                     [] {
+                         RECT now;
+                         GetWindowRect(toolboxWindow, &now);
+                         Box real = OnScreen(toolboxWindow);
+                         if (now.left != toolStart.left - 200 || now.top != toolStart.top + 80)
+                             return "the toolbox is at (" + std::to_string(now.left) + "," + std::to_string(now.top) +
+                                    "), not moved by (-200, 80) from (" + std::to_string(toolStart.left) + "," +
+                                    std::to_string(toolStart.top) + ")";
+                         if (real.left != now.left || real.top != now.top)
+                             return std::string("the program's toolbox is not where the screen shows it");
+                         return std::string();
+                     }});
+    // Hidden and shown again from the View menu, it comes back exactly where it was.
+    static RECT beforeHide;
+    steps.push_back({"toolbox-hidden",
+                     [] {
+                         GetWindowRect(toolboxWindow, &beforeHide);
+                         PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_TOOLBOX, 0);
+                     },
+                     [] { return Viewable(toolboxWindow) ? std::string("still shown") : std::string(); }});
+    steps.push_back({"toolbox-shown-where-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_TOOLBOX, 0); },
+                     [] {
+                         Box real = OnScreen(toolboxWindow);
+                         if (!Viewable(toolboxWindow)) return std::string("not shown");
+                         if (real.left != beforeHide.left || real.top != beforeHide.top)
+                             return "shown at " + Text(real) + ", hidden at (" + std::to_string(beforeHide.left) + "," +
+                                    std::to_string(beforeHide.top) + ")";
+                         return std::string();
+                     }});
+    steps.push_back({"main-moved-after-drag",
+                     [managed] {
+                         if (managed) {
+                             Box f = FrameOnScreen(mainWindow);
+                             Xdotool("windowmove " + std::to_string(Xid(mainWindow)) + " " +
+                                     At(f.left + 30, f.top + 20));
+                             return;
+                         }
+                         RECT m;
+                         GetWindowRect(mainWindow, &m);
+                         MoveWindow(mainWindow, m.left + 30, m.top + 20, m.right - m.left, m.bottom - m.top, TRUE);
                      },
                      dockedAbove});
-    steps.push_back({"client-click",
-                     [] {
-                         Box c = MainClient();
-                         Xdotool("mousemove " + At(c.left + 300, c.top + 300) + " click 1");
-                     },
-                     above});
-    steps.push_back({"menu-bar-click",
-                     [] {
-                         Box c = OnScreen(mainWindow);
-                         Xdotool("mousemove " + At(c.left + 15, c.top + 8) + " click 1");
-                     },
-                     above});
-    steps.push_back({"menu-closed", [] { Xdotool("key Escape"); }, dockedAbove});
-    // A caption drag held in the middle: the tool windows follow each move the window manager reports.
-    static std::pair<int, int> grip;
-    steps.push_back({"drag-pressed",
-                     [&] {
-                         grip = caption();
-                         Xdotool("mousemove " + At(grip.first, grip.second) + " mousedown 1");
-                     },
-                     docked});
-    for (int k = 1; k <= 3; ++k) {
-        steps.push_back({"drag-held-" + std::to_string(k),
-                         [k] { Xdotool("mousemove " + At(grip.first + 40 * k, grip.second + 25 * k)); },
-                         [k] {
-                             // The window manager may wait for a first move past its drag threshold.
-                             Box f = FrameOnScreen(mainWindow);
-                             if (k > 1 && f.top + Caption(mainWindow) / 2 != grip.second + 25 * k)
-                                 return std::string("the main window has not moved yet");
+    if (managed) {
+        auto caption = [] {
+            Box f = FrameOnScreen(mainWindow);
+            return std::pair<int, int>{(f.left + f.right) / 2, f.top + Caption(mainWindow) / 2};
+        };
+        steps.push_back({"caption-click",
+                         [caption] {
+                             auto [x, y] = caption();
+                             Xdotool("mousemove " + At(x, y) + " click 1");
+                         },
+                         dockedAbove});
+        steps.push_back({"client-click",
+                         [] {
+                             Box c = MainClient();
+                             Xdotool("mousemove " + At(c.left + 300, c.top + 300) + " click 1");
+                         },
+                         above});
+        steps.push_back({"menu-bar-click",
+                         [] {
+                             Box c = OnScreen(mainWindow);
+                             Xdotool("mousemove " + At(c.left + 15, c.top + 8) + " click 1");
+                         },
+                         above});
+        steps.push_back({"menu-closed", [] { Xdotool("key Escape"); }, dockedAbove});
+        // A caption drag held in the middle: the tool windows follow each move the window manager reports.
+        static std::pair<int, int> grip;
+        steps.push_back({"drag-pressed",
+                         [caption] {
+                             grip = caption();
+                             Xdotool("mousemove " + At(grip.first, grip.second) + " mousedown 1");
+                         },
+                         docked});
+        for (int k = 1; k <= 3; ++k) {
+            steps.push_back({"drag-held-" + std::to_string(k),
+                             [k] { Xdotool("mousemove " + At(grip.first + 40 * k, grip.second + 25 * k)); },
+                             [k] {
+                                 // The window manager may wait for a first move past its drag threshold.
+                                 Box f = FrameOnScreen(mainWindow);
+                                 if (k > 1 && f.top + Caption(mainWindow) / 2 != grip.second + 25 * k)
+                                     return std::string("the main window has not moved yet");
+                                 return Undocked();
+                             }});
+        }
+        steps.push_back({"drag-released", [] { Xdotool("mouseup 1"); }, dockedAbove});
+        steps.push_back({"resized",
+                         [] {
+                             Box c = OnScreen(mainWindow);
+                             Xdotool("windowsize " + std::to_string(Xid(mainWindow)) + " " +
+                                     At(c.right - c.left - 120, c.bottom - c.top - 90));
+                         },
+                         [] {
+                             Box c = OnScreen(mainWindow);
+                             RECT r;
+                             GetClientRect(mainWindow, &r);
+                             if (r.right != c.right - c.left)
+                                 return std::string("the program has not seen the new size");
                              return Undocked();
                          }});
+        // With a tool window active, as after any use of it.
+        steps.push_back({"tool-used",
+                         [] {
+                             Box t = OnScreen(toolboxWindow);
+                             Xdotool("mousemove " + At(t.left + 15, t.top + 30) + " click 1");
+                         },
+                         dockedAbove});
+        steps.push_back({"minimised", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
+                         [] { return Minimised(); }, kStaysMs});
+        steps.push_back(
+            {"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); }, dockedAbove});
+        steps.push_back({"color-box-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); },
+                         [] { return Viewable(colorBoxWindow) ? std::string("still shown") : Undocked(); }});
+        steps.push_back({"moved-while-hidden",
+                         [] {
+                             Box f = FrameOnScreen(mainWindow);
+                             Xdotool("windowmove " + std::to_string(Xid(mainWindow)) + " " +
+                                     At(f.left + 60, f.top + 40));
+                         },
+                         docked});
+        steps.push_back(
+            {"color-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); }, dockedAbove});
+        // The Image size dialog offers a caption and a close box only, and closes from it.
+        static const char* const kImageSize = "画像のサイズ";
+        steps.push_back({"image-size-dialog", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); },
+                         [] {
+                             QWidget* d = ShownWindowTitled(kImageSize);
+                             if (!d || Values(static_cast<xcb_window_t>(d->winId()), "_NET_FRAME_EXTENTS").size() != 4)
+                                 return std::string("not framed");
+                             return OffersMoreThanMoveAndClose(static_cast<xcb_window_t>(d->winId()), "it");
+                         }});
+        steps.push_back({"image-size-dialog-not-minimisable", nullptr,
+                         [] {
+                             QWidget* d = ShownWindowTitled(kImageSize);
+                             bool offers =
+                                 d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
+                             return offers ? std::string("it offers minimise") : std::string();
+                         },
+                         kHoldMs, true});
+        steps.push_back({"image-size-dialog-closed",
+                         [] {
+                             QWidget* d = ShownWindowTitled(kImageSize);
+                             if (!d) return;
+                             auto id = static_cast<xcb_window_t>(d->winId());
+                             std::vector<uint32_t> e = Values(id, "_NET_FRAME_EXTENTS");
+                             QRect g = d->geometry();
+                             int caption = e.size() == 4 ? int(e[2] - e[3]) : 0;
+                             int right = g.right() + 1 + (e.size() == 4 ? int(e[1]) : 0);
+                             int top = g.top() - (e.size() == 4 ? int(e[2]) : 0);
+                             Xdotool("mousemove " + At(right - caption / 2 - 1, top + caption / 2) + " click 1");
+                         },
+                         [] {
+                             return ShownWindowTitled(kImageSize) ? std::string("its close box did not close it")
+                                                                  : std::string();
+                         }});
     }
-    steps.push_back({"drag-released", [] { Xdotool("mouseup 1"); }, dockedAbove});
-    steps.push_back({"resized",
-                     [] {
-                         Box c = OnScreen(mainWindow);
-                         Xdotool("windowsize " + std::to_string(Xid(mainWindow)) + " " +
-                                 At(c.right - c.left - 120, c.bottom - c.top - 90));
-                     },
-                     [] {
-                         Box c = OnScreen(mainWindow);
-                         RECT r;
-                         GetClientRect(mainWindow, &r);
-                         if (r.right != c.right - c.left) return std::string("the program has not seen the new size");
-                         return Undocked();
-                     }});
-    // With a tool window active, as after any use of it.
-    steps.push_back({"tool-used",
-                     [] {
-                         Box t = OnScreen(toolboxWindow);
-                         Xdotool("mousemove " + At(t.left + 15, t.top + 15) + " click 1");
-                     },
-                     dockedAbove});
-    steps.push_back({"minimised", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
-                     [] { return Minimised(); }, kStaysMs});
-    steps.push_back({"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); }, dockedAbove});
-    steps.push_back({"color-box-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); },
-                     [] { return Viewable(colorBoxWindow) ? std::string("still shown") : Undocked(); }});
-    steps.push_back({"moved-while-hidden",
-                     [] {
-                         Box f = FrameOnScreen(mainWindow);
-                         Xdotool("windowmove " + std::to_string(Xid(mainWindow)) + " " + At(f.left + 60, f.top + 40));
-                     },
-                     docked});
-    steps.push_back(
-        {"color-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); }, dockedAbove});
     steps.push_back(
         {"alpha-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_ALPHA_BOX, 0); }, dockedAbove});
-    // The Image size dialog asks for a caption and a close box only, and closes from it.
-    static const char* const kImageSize = "画像のサイズ";
-    steps.push_back({"image-size-dialog", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); },
-                     [] {
-                         QWidget* d = ShownWindowTitled(kImageSize);
-                         if (!d || Values(static_cast<xcb_window_t>(d->winId()), "_NET_FRAME_EXTENTS").size() != 4)
-                             return std::string("not framed");
-                         std::vector<std::string> actions = Actions(static_cast<xcb_window_t>(d->winId()));
-                         if (!Has(actions, "_NET_WM_ACTION_CLOSE")) return std::string("it cannot be closed");
-                         if (Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ") ||
-                             Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"))
-                             return std::string("it can be maximised");
-                         return std::string();
-                     }});
-    steps.push_back({"image-size-dialog-not-minimisable", nullptr,
-                     [] {
-                         QWidget* d = ShownWindowTitled(kImageSize);
-                         bool offers =
-                             d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
-                         return offers ? std::string("it offers minimise") : std::string();
-                     },
-                     kHoldMs, true});
-    steps.push_back(
-        {"image-size-dialog-closed",
-         [] {
-             QWidget* d = ShownWindowTitled(kImageSize);
-             if (!d) return;
-             auto id = static_cast<xcb_window_t>(d->winId());
-             std::vector<uint32_t> e = Values(id, "_NET_FRAME_EXTENTS");
-             QRect g = d->geometry();
-             int caption = e.size() == 4 ? int(e[2] - e[3]) : 0;
-             int right = g.right() + 1 + (e.size() == 4 ? int(e[1]) : 0);
-             int top = g.top() - (e.size() == 4 ? int(e[2]) : 0);
-             Xdotool("mousemove " + At(right - caption / 2 - 1, top + caption / 2) + " click 1");
-         },
-         [] { return ShownWindowTitled(kImageSize) ? std::string("its close box did not close it") : std::string(); }});
-    // Each tool window's close box, clicked where the window manager draws it: the top right
-    // corner of the caption. The color box and the transparency box are narrower than some window
-    // managers' buttons (openbox and xfwm4 draw no close box there); those are reported.
+    steps.push_back({"alpha-box-caption-drawn", nullptr, [] { return CaptionsUndrawn(); }});
+    // Each tool window's close box, where the program draws it, hides it; the View menu shows it
+    // again, docked where it was hidden.
     struct Closing {
         HWND* tool;
         const char* name;
-        bool narrow;
+        UINT command;
     };
-    const Closing tools[] = {
-        {&alphaBoxWindow, "alpha-box", true}, {&colorBoxWindow, "color-box", true}, {&toolboxWindow, "toolbox", false}};
-    for (auto [tool, name, narrow] : tools) {
+    const Closing tools[] = {{&alphaBoxWindow, "alpha-box", IDM_VIEW_ALPHA_BOX},
+                             {&colorBoxWindow, "color-box", IDM_VIEW_COLOR_BOX},
+                             {&toolboxWindow, "toolbox", IDM_VIEW_TOOLBOX}};
+    for (auto [tool, name, command] : tools) {
         std::string shot = std::string("before-close-") + name;
-        steps.push_back(
-            {std::string("closed-") + name,
-             [tool, shot] {
-                 Box f = FrameOnScreen(*tool);
-                 int c = Caption(*tool);
-                 Shoot(shot);
-                 Xdotool("mousemove " + At(f.right - c / 2 - 1, f.top + c / 2) + " click 1");
-             },
-             [tool] { return IsWindowVisible(*tool) ? std::string("the close box did not hide it") : std::string(); },
-             kHoldMs, narrow});
+        steps.push_back({std::string("closed-") + name,
+                         [tool, shot] {
+                             auto [x, y] = ToolCloseBoxPoint(*tool);
+                             Shoot(shot);
+                             Xdotool("mousemove " + At(x, y) + " click 1");
+                         },
+                         [tool] {
+                             return IsWindowVisible(*tool) || Viewable(*tool)
+                                        ? std::string("the close box did not hide it")
+                                        : std::string();
+                         }});
+        if (tool != &alphaBoxWindow)
+            steps.push_back({std::string("shown-again-") + name,
+                             [command] { PostMessageA(mainWindow, WM_COMMAND, command, 0); }, dockedAbove});
     }
     RunSteps(steps);
 }

@@ -4,7 +4,7 @@
 #include "editor_menus.h"
 
 #include "app/app.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "platform/user/entry.h"
 #include "resources/resource_ids.h"
 #include "tests/scenario/scenario.h"

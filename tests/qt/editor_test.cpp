@@ -84,7 +84,12 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
             if (!ScenarioSized() || !WindowsSettled()) return;  // and the tool windows docked again
             if (next < scenario.steps.size()) {
                 const PointerStep& step = scenario.steps[next++];
-                POINT p = ResolvePlace(step.place, step.x, step.y);
+                // At a scale each step goes to another device pixel of its logical pixel's block.
+                int index = static_cast<int>(next - 1);
+                HWND measuredFrom = step.place == Place::Palette      ? colorBoxWindow
+                                    : step.place == Place::ToolButton ? toolboxWindow
+                                                                      : mainWindow;
+                POINT p = DevicePoint(ResolvePlace(step.place, step.x, step.y), measuredFrom, index, index / 3 + 1);
                 std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
                 switch (step.action) {
                 case 'm': Xdotool("mousemove " + at); break;

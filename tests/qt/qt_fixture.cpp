@@ -4,20 +4,18 @@
 #include "platform/host/host.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <QTemporaryDir>
+#include <QFile>
 
-#ifdef TAVROLIN_TEST_XCB
-#include <xcb/xcb.h>
-#endif
-
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +26,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef TAVROLIN_TEST_XCB
+#include <xcb/xcb.h>
+#endif
 
 extern char** environ;
 
@@ -107,6 +109,8 @@ LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
+static void StartTestScreen();
+
 TestScreen TestDisplay() { return display; }
 const std::string& TestWindowManager() { return windowManager; }
 bool OnX11() { return display == TestScreen::Xvfb || display == TestScreen::XvfbWithWindowManager; }
@@ -117,7 +121,22 @@ bool HaveProgram(const char* name)
     return std::system(command.c_str()) == 0;
 }
 
+static int TestScaleAsked()
+{
+    const char* asked = std::getenv("TAVROLIN_TEST_SCALE");
+    int scale = asked ? std::atoi(asked) : 1;
+    return scale >= 1 ? scale : 1;
+}
+
 void StartTestDisplay()
+{
+    StartTestScreen();
+    // Qt's scale as the program sets it, from the run's own scale whatever the desktop says.
+    setenv("TAVROLIN_SCALE", std::to_string(TestScaleAsked()).c_str(), 1);
+    QtPrepareEnvironment(nullptr);
+}
+
+static void StartTestScreen()
 {
     const char* mode = std::getenv("TAVROLIN_TEST_X11");
     if (!mode || !*mode) {
@@ -136,8 +155,9 @@ void StartTestDisplay()
     // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid =
-        SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    // A scaled run has the screen of a high-density monitor.
+    const char* size = TestScaleAsked() > 1 ? "3840x2160x24" : "1600x1200x24";
+    xvfbPid = SpawnTied({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"});
     close(fds[1]);
     char number[32] = {};
     ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -259,11 +279,13 @@ std::vector<std::string> LogLines(const std::string& path)
 
 }  // namespace
 
-ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log)
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)
 {
     ClipboardOwner owner;
     owner.log = log;
-    owner.pid = StartProgram({TAVROLIN_CLIPBOARD_OWNER, mode, log});
+    std::vector<std::string> argv{TAVROLIN_CLIPBOARD_OWNER, mode, log};
+    argv.insert(argv.end(), args.begin(), args.end());
+    owner.pid = StartProgram(argv);
     auto until = Clock::now() + std::chrono::seconds(10);
     while (owner.pid > 0 && LogLines(log).empty()) {
         if (waitpid(owner.pid, nullptr, WNOHANG) == owner.pid) {
@@ -301,104 +323,81 @@ QImage GrabClient(HWND window)
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+int ShownScale() { return std::max(1, static_cast<int>(std::lround(qApp->devicePixelRatio()))); }
+
 namespace {
 
-RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-#ifdef TAVROLIN_TEST_XCB
-xcb_connection_t* X() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-xcb_window_t Xid(HWND window) { return static_cast<xcb_window_t>(QtHostTopLevel(window)->winId()); }
-
-// The window manager's extents of a framed window: left, right, top, bottom.
-bool FrameExtents(HWND window, uint32_t (&out)[4])
+HWND RootOf(HWND window)
 {
-    static const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(X(), xcb_intern_atom(X(), 0, sizeof name - 1, name), nullptr);
-    xcb_get_property_reply_t* r =
-        atom ? xcb_get_property_reply(X(), xcb_get_property(X(), 0, Xid(window), atom->atom, XCB_ATOM_CARDINAL, 0, 4),
-                                      nullptr)
-             : nullptr;
-    bool got = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
-    if (got) std::memcpy(out, xcb_get_property_value(r), sizeof out);
-    std::free(r);
-    std::free(atom);
-    return got;
+    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+    return window;
 }
+
+QPoint NativeOrigin(QWidget* top)
+{
+#ifdef TAVROLIN_TEST_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) {
+        xcb_connection_t* c = x11->connection();
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(top->winId()), root, 0, 0), nullptr);
+        if (at) {
+            QPoint origin(at->dst_x, at->dst_y);
+            std::free(at);
+            return origin;
+        }
+    }
 #endif
+    return top->geometry().topLeft() * ShownScale();
+}
 
 }  // namespace
 
-RECT ScreenArea(HWND window)
+QImage GrabShown(HWND window)
 {
     QWidget* top = QtHostTopLevel(window);
-#ifdef TAVROLIN_TEST_XCB
+    QWidget* client = QtHostClientWidget(window);
+    HostSurface surface;
+    if (!top || !client || !UserWindowSurface(window, &surface)) return QImage();
+    QImage shot;
     if (OnX11()) {
-        xcb_window_t w = Xid(window);
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(X())).data->root;
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(X(), xcb_get_geometry(X(), w), nullptr);
-        xcb_translate_coordinates_reply_t* t =
-            xcb_translate_coordinates_reply(X(), xcb_translate_coordinates(X(), w, root, 0, 0), nullptr);
-        RECT r{};
-        if (g && t) r = RECT{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
-        std::free(g);
-        std::free(t);
-        return r;
+        // Relative to the window's own pixels, which need not start at a multiple of the scale.
+        QPoint at = client->mapTo(top, QPoint(0, 0));
+        shot = top->screen()->grabWindow(top->winId(), at.x(), at.y(), surface.width, surface.height).toImage();
+    } else {
+        shot = client->grab().toImage();
     }
-#endif
-    return ToRect(top->geometry());
+    shot.setDevicePixelRatio(1);
+    return shot.convertToFormat(QImage::Format_RGB32);
 }
 
-bool InWindowManagerFrame(HWND window)
+QImage EnlargedSurface(HWND window, int n)
 {
-#ifdef TAVROLIN_TEST_XCB
-    if (OnX11()) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(X(), xcb_query_tree(X(), Xid(window)), nullptr);
-        bool framed = tree && tree->parent != tree->root;
-        std::free(tree);
-        return framed;
+    HostSurface surface;
+    if (!UserWindowSurface(window, &surface)) return QImage();
+    QImage out(surface.width * n, surface.height * n, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(surface.pixels) +
+                                                      static_cast<ptrdiff_t>(y / n) * surface.strideBytes);
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = 0xFF000000u | row[x / n];
     }
-#endif
-    (void)window;
-    return TestDisplay() != TestScreen::XvfbWithWindowManager;
+    return out;
 }
 
-RECT ScreenFrame(HWND window)
+POINT DevicePoint(POINT screen, HWND window, int subX, int subY)
 {
-#ifdef TAVROLIN_TEST_XCB
-    if (OnX11()) {
-        RECT r = ScreenArea(window);
-        uint32_t e[4];
-        if (InWindowManagerFrame(window) && FrameExtents(window, e))
-            r = RECT{r.left - LONG(e[0]), r.top - LONG(e[2]), r.right + LONG(e[1]), r.bottom + LONG(e[3])};
-        return r;
-    }
-#endif
-    return ToRect(QtHostTopLevel(window)->frameGeometry());
-}
-
-static bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-bool Framed(HWND window)
-{
-    return TestDisplay() != TestScreen::XvfbWithWindowManager ||
-           (InWindowManagerFrame(window) && !SameRect(ScreenFrame(window), ScreenArea(window)));
-}
-
-bool Shown(HWND window)
-{
-    QWindow* native = QtHostTopLevel(window)->windowHandle();
-    return native && native->isExposed() && Framed(window);
-}
-
-bool Told(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    return SameRect(r, ScreenFrame(window));
+    int n = ShownScale();
+    if (n == 1) return screen;
+    HWND root = RootOf(window);
+    QWidget* top = root ? QtHostTopLevel(root) : nullptr;
+    if (!top) return POINT{screen.x * n + subX % n, screen.y * n + subY % n};
+    POINT corner{0, 0};
+    ClientToScreen(root, &corner);
+    QPoint device = NativeOrigin(top) + QtHostClientWidget(root)->mapTo(top, QPoint(0, 0)) * n +
+                    QPoint(screen.x - corner.x, screen.y - corner.y) * n + QPoint(subX % n, subY % n);
+    return POINT{device.x(), device.y()};
 }
 
 void QtHostTest::SetUp()
@@ -439,10 +438,43 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
     return hwnd;
 }
 
+static RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+RECT FrameOf(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    return RectOf(top->windowFlags() & Qt::FramelessWindowHint ? top->geometry() : top->frameGeometry());
+}
+
+bool Framed(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    return TestDisplay() != TestScreen::XvfbWithWindowManager || (top->windowFlags() & Qt::FramelessWindowHint) ||
+           top->frameGeometry() != top->geometry();
+}
+
+bool Shown(HWND window)
+{
+    QWindow* native = QtHostTopLevel(window)->windowHandle();
+    return native && native->isExposed() && Framed(window);
+}
+
+bool Told(HWND window)
+{
+    RECT told, real = FrameOf(window);
+    GetWindowRect(window, &told);
+    return told.left == real.left && told.top == real.top && told.right == real.right && told.bottom == real.bottom;
+}
+
 int RunQtTests(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    const char scaleFlag[] = "--test-scale=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], scaleFlag, sizeof scaleFlag - 1) == 0)
+            setenv("TAVROLIN_TEST_SCALE", argv[i] + sizeof scaleFlag - 1, 1);
+    }
     StartTestDisplay();
     // Qt keeps the file dialog's last folder and the custom colors in the user's settings: each
     // run keeps its own, apart from every other run at the same time.
@@ -454,6 +486,7 @@ int RunQtTests(int argc, char** argv)
         QApplication app(argc, argv);
         app.setQuitOnLastWindowClosed(false);
         QtUseJapanese();
+        QtStartHost();
         result = RUN_ALL_TESTS();
     }
     StopTestDisplay();

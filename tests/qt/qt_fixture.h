@@ -39,14 +39,16 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
-// The tests' own X11 program that takes the clipboard and answers nothing ("silent"), or only
-// its list of formats, which names image/bmp ("list-only"); its log names each format asked for.
+// The tests' own X11 program that takes the clipboard and answers nothing ("silent"), only its
+// list of formats ("list-only": image/bmp unless types are given), lists and sends the bytes of
+// files ("serve", TYPE=FILE), or keeps taking the clipboard again ("churn", "churn-silent");
+// its log names each format asked for (see clipboard_owner.cpp).
 struct ClipboardOwner {
     int pid = -1;
     std::string log;
 };
 // Starts one and waits until it owns the clipboard; pid -1 when it did not get there.
-ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log);
+ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args = {});
 // The formats it was asked for, in order.
 std::vector<std::string> AskedOf(const ClipboardOwner& owner);
 
@@ -55,18 +57,24 @@ QImage GrabScreen(int x, int y, int width, int height);
 // What a window shows: on X11 the screen under its client area; offscreen the client widget.
 QImage GrabClient(HWND window);
 
-// Where a top-level window's own area and the frame around it are on the screen: on X11 as the
-// X server has them, by the extents the window manager tells (Qt may hold a frame it read before
-// the window manager framed the window again); offscreen as Qt has them.
-RECT ScreenArea(HWND window);
-RECT ScreenFrame(HWND window);
-// Whether the window manager keeps the window in a frame of its own (always offscreen).
-bool InWindowManagerFrame(HWND window);
-// Under a window manager: in its frame, whose extents it has told.
+// The display scale this run shows its windows at: --test-scale=N or TAVROLIN_TEST_SCALE, else 1.
+int ShownScale();
+// What a top-level window's surface shows, in device pixels: at a scale of n, n times its size.
+QImage GrabShown(HWND window);
+// The top-level window's surface as the runtime holds it, each pixel as n x n: what it shows at n.
+QImage EnlargedSurface(HWND window, int n);
+// The device pixel a real pointer goes to for a screen point of the runtime: pixel (subX, subY)
+// (each taken modulo the scale) of its n x n block, measured from the client area of window's
+// top-level window (the point may lie outside it). The point itself at a scale of 1.
+POINT DevicePoint(POINT screen, HWND window, int subX = 0, int subY = 0);
+
+// The frame of a top-level window as Qt has it: a window that draws its own frame is its own.
+RECT FrameOf(HWND window);
+// Under a window manager: framed by it, or drawing its own frame.
 bool Framed(HWND window);
 // On the screen: mapped, and framed where a window manager frames it.
 bool Shown(HWND window);
-// The runtime has heard where the frame really is (GetWindowRect).
+// The runtime has heard where the frame is (GetWindowRect).
 bool Told(HWND window);
 // How long a test waits for the window manager, generous against a loaded machine.
 constexpr int kSettleMs = 10000;

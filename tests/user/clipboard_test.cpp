@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -171,6 +172,73 @@ TEST_F(Clipboard, TruncatedForeignDibGivesNoBitmap)
     CloseClipboard();
 }
 
+// The headless host, except that another program replaces the clipboard just before the host
+// copies its content out, after it gave the size.
+const HostTable* headlessHost = nullptr;
+std::function<void()> replaceBeforeCopy;
+
+void ReplaceOnce(bool copying)
+{
+    if (!copying || !replaceBeforeCopy) return;
+    std::function<void()> replace = std::move(replaceBeforeCopy);
+    replaceBeforeCopy = nullptr;
+    replace();
+}
+
+size_t GetDibReplaced(BYTE* buffer, size_t capacity)
+{
+    ReplaceOnce(buffer != nullptr);
+    return headlessHost->clipboardGetDib(buffer, capacity);
+}
+
+size_t GetTextReplaced(char* buffer, size_t size)
+{
+    ReplaceOnce(buffer != nullptr);
+    return headlessHost->clipboardGetText(buffer, size);
+}
+
+// The runtime asks the size, makes the block and lets the host fill it: content that changed in
+// between gives nothing that round and leaves no block behind, and the next round has it whole.
+TEST_F(Clipboard, ContentReplacedBetweenSizeAndCopyIsReadTheNextRound)
+{
+    std::vector<BYTE> tall = TinyDib();
+    tall.resize(40 + 16, 0x5A);
+    reinterpret_cast<BITMAPINFOHEADER*>(tall.data())->biHeight = 2;
+    const std::string longer = "3456";
+    struct Case {
+        UINT format;
+        std::function<void()> putFirst, replace;
+        size_t replacedBytes;
+    } cases[] = {
+        {CF_DIB, [] { HeadlessSetForeignClipboard(TinyDib()); }, [&] { HeadlessSetForeignClipboard(tall); },
+         tall.size()},
+        {CF_TEXT, [] { HeadlessSetForeignText("12"); }, [&] { HeadlessSetForeignText(longer); }, longer.size() + 1},
+    };
+    headlessHost = UserHost();
+    HostTable replacing = *headlessHost;
+    replacing.clipboardGetDib = GetDibReplaced;
+    replacing.clipboardGetText = GetTextReplaced;
+    UserSetHost(&replacing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        c.putFirst();
+        replaceBeforeCopy = c.replace;
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_EQ(GetClipboardData(c.format), nullptr);
+        EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+        CloseClipboard();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HANDLE block = GetClipboardData(c.format);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GlobalSize(block), c.replacedBytes);
+        if (c.format == CF_TEXT) EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), longer.c_str());
+        else EXPECT_EQ(std::memcmp(GlobalLock(block), tall.data(), tall.size()), 0);
+        GlobalUnlock(block);
+        CloseClipboard();
+    }
+    UserSetHost(headlessHost);
+}
+
 TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 10);
@@ -183,6 +251,20 @@ TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless)
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalLock(block), nullptr);
     EXPECT_EQ(GlobalFree(block), block);
+    EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+}
+
+// The clipboard's limit is the program's: a block holds the largest packed DIB it takes, not a byte
+// more, and a refusal says why. The memory is never touched, so the big block costs nothing.
+TEST_F(Clipboard, GlobalBlockHoldsTheLargestPackedDibAndNoMore)
+{
+    HGLOBAL largest = GlobalAlloc(GMEM_MOVEABLE, GDI_MAX_PACKED_DIB_BYTES);
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(GlobalSize(largest), GDI_MAX_PACKED_DIB_BYTES);
+    EXPECT_EQ(GlobalFree(largest), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, GDI_MAX_PACKED_DIB_BYTES + 1), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
 }
 

@@ -54,6 +54,14 @@ TEST_F(CommonDialogs, OpenAsksWithTheFilterAndAddsTheDefaultExtension)
         EXPECT_EQ(std::string(path + ofn.nFileOffset),
                   std::string(c.expected).substr(std::string(c.expected).rfind('/') + 1));
     }
+    // A file that is there under the name as typed is opened as it is, extension or not.
+    const std::string plain = ::testing::TempDir() + "user_test_plain";
+    std::ofstream(plain) << "x";
+    HeadlessAnswerFile(plain);
+    OPENFILENAMEA ofn = Request(OFN_HIDEREADONLY);
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(std::string(path), plain);
+    std::remove(plain.c_str());
     const HeadlessDialogRecord& asked = HeadlessDialogsAsked().front();
     EXPECT_EQ(asked.kind, HOST_DIALOG_OPEN);
     EXPECT_EQ(asked.owner, main);

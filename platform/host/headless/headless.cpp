@@ -149,6 +149,31 @@ void Present(HWND window, const HostSurface* surface, const RECT* rects, int cou
     if (!h.dumpFolder.empty()) HeadlessDumpWindow(window, w);
 }
 
+void PresentNonClient(HWND window, const HostSurface* frame)
+{
+    HeadlessState& h = Headless();
+    auto it = h.windows.find(window);
+    if (it == h.windows.end()) return;
+    HeadlessWindow& w = it->second;
+    w.nonClientWidth = frame->width;
+    w.nonClientHeight = frame->height;
+    w.nonClient.assign(static_cast<size_t>(frame->width) * frame->height, 0);
+    for (int y = 0; y < frame->height; ++y)
+        std::memcpy(&w.nonClient[static_cast<size_t>(y) * frame->width],
+                    reinterpret_cast<const uint8_t*>(frame->pixels) + static_cast<size_t>(y) * frame->strideBytes,
+                    sizeof(uint32_t) * frame->width);
+}
+
+// There is no window manager here: the host moves the window itself while the button is held.
+void BeginMove(HWND window, POINT screen)
+{
+    HeadlessState& h = Headless();
+    auto it = h.windows.find(window);
+    if (it == h.windows.end() || !h.leftDown) return;
+    h.moving = window;
+    h.moveGrab = POINT{screen.x - it->second.frame.left, screen.y - it->second.frame.top};
+}
+
 void SetHostCursor(const HostCursor* cursor)
 {
     HeadlessState& h = Headless();
@@ -161,8 +186,13 @@ void SetHostCursor(const HostCursor* cursor)
 
 void FrameMetrics(HostFrameMetrics* out)
 {
-    *out = HostFrameMetrics{HEADLESS_SIZING_FRAME, HEADLESS_FIXED_FRAME,  HEADLESS_BORDER,
-                            HEADLESS_CAPTION,      HEADLESS_TOOL_CAPTION, HEADLESS_MENU_BAR};
+    *out = HostFrameMetrics{.sizingFrame = HEADLESS_SIZING_FRAME,
+                            .fixedFrame = HEADLESS_FIXED_FRAME,
+                            .border = HEADLESS_BORDER,
+                            .caption = HEADLESS_CAPTION,
+                            .toolCaption = HEADLESS_TOOL_CAPTION,
+                            .toolFrame = HEADLESS_TOOL_FRAME,
+                            .menuBar = HEADLESS_MENU_BAR};
 }
 
 void ScreenRect(RECT* out) { *out = RECT{0, 0, HEADLESS_SCREEN_WIDTH, HEADLESS_SCREEN_HEIGHT}; }
@@ -370,6 +400,8 @@ const HostTable kHeadlessTable = {
     .setMenuBar = SetHostMenuBar,
     .menuBarChanged = MenuBarChanged,
     .present = Present,
+    .presentNonClient = PresentNonClient,
+    .beginMove = BeginMove,
     .setCursor = SetHostCursor,
     .frameMetrics = FrameMetrics,
     .screenRect = ScreenRect,

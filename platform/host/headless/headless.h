@@ -12,7 +12,8 @@
 // The virtual screen and its fixed metrics, in pixels.
 //   Screen 2560 x 1600; windows are placed anywhere on it (nothing clips to it).
 //   Sizing frame 4 on each side (WS_THICKFRAME), fixed frame 3 (caption without sizing frame),
-//   border 1 (WS_BORDER only), caption 23, tool-window caption 17, menu bar 19.
+//   border 1 (WS_BORDER only), caption 23, tool-window caption 17, menu bar 19. A captioned
+//   WS_EX_TOOLWINDOW window has the frame the runtime draws: 3 on each side, caption 17.
 //   So a WS_OVERLAPPEDWINDOW window with a menu has its client area 4 px in from the left,
 //   right and bottom of its frame and 4 + 23 + 19 = 46 px below the frame's top; the menu bar
 //   is the 19 rows just above the client area and the caption the 23 rows above those.
@@ -28,6 +29,7 @@
 #define HEADLESS_BORDER 1
 #define HEADLESS_CAPTION 23
 #define HEADLESS_TOOL_CAPTION 17
+#define HEADLESS_TOOL_FRAME 3
 #define HEADLESS_MENU_BAR 19
 #define HEADLESS_CHAR_WIDTH 6
 #define HEADLESS_LINE_HEIGHT 12
@@ -48,7 +50,9 @@ void HeadlessFinish();
 void HeadlessSetFailureHandler(std::function<void(const std::string& message)> handler);
 
 // Input, in screen coordinates, pushed exactly as the Qt host pushes real input. A press
-// activates the top-level window under it as it is delivered, as on Windows.
+// activates the top-level window under it as it is delivered, as on Windows. A press on a caption
+// the runtime draws, once delivered, has the host move that window with the pointer until the
+// release, as a host with no window manager does; the moves in between reach no window.
 void HeadlessMove(int x, int y);
 void HeadlessPress(int x, int y, int button = HOST_BUTTON_LEFT);
 void HeadlessRelease(int x, int y, int button = HOST_BUTTON_LEFT);
@@ -119,6 +123,9 @@ int HeadlessRunWinMain(int argc, char** argv, HINSTANCE instance);
 
 // The screen: what was presented of each top-level window (client area, 0x00RRGGBB).
 COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY);
+// A window whose frame the runtime draws, as the screen shows it at frame coordinates: its
+// non-client area and its client area as presented; CLR_INVALID outside them.
+COLORREF HeadlessScreenFramePixel(HWND window, int frameX, int frameY);
 // The runtime's window surface itself (what painting drew, presented or not).
 bool HeadlessReadSurface(HWND window, HostSurface* out);
 // Presentation counters since HeadlessStart or the last reset.

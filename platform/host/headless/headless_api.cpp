@@ -46,9 +46,31 @@ void HeadlessSetFailureHandler(std::function<void(const std::string& message)> h
     Headless().failure = std::move(handler);
 }
 
-void HeadlessMove(int x, int y) { UserPushPointerMove(POINT{x, y}, 0); }
-void HeadlessPress(int x, int y, int button) { UserPushPointerButton(POINT{x, y}, button, TRUE, 0); }
-void HeadlessRelease(int x, int y, int button) { UserPushPointerButton(POINT{x, y}, button, FALSE, 0); }
+void HeadlessMove(int x, int y)
+{
+    HeadlessState& h = Headless();
+    if (h.moving) {
+        HeadlessMoveFrame(h.moving, x - h.moveGrab.x, y - h.moveGrab.y);
+        return;
+    }
+    UserPushPointerMove(POINT{x, y}, 0);
+}
+
+void HeadlessPress(int x, int y, int button)
+{
+    if (button == HOST_BUTTON_LEFT) Headless().leftDown = true;
+    UserPushPointerButton(POINT{x, y}, button, TRUE, 0);
+}
+
+void HeadlessRelease(int x, int y, int button)
+{
+    HeadlessState& h = Headless();
+    if (button == HOST_BUTTON_LEFT) {
+        h.leftDown = false;
+        h.moving = nullptr;
+    }
+    UserPushPointerButton(POINT{x, y}, button, FALSE, 0);
+}
 
 void HeadlessClick(int x, int y, int button)
 {
@@ -241,6 +263,19 @@ COLORREF HeadlessScreenPixel(HWND window, int clientX, int clientY)
     HeadlessWindow* w = Find(window);
     if (!w || clientX < 0 || clientY < 0 || clientX >= w->screenWidth || clientY >= w->screenHeight) return CLR_INVALID;
     uint32_t v = w->screen[static_cast<size_t>(clientY) * w->screenWidth + clientX];
+    return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
+}
+
+COLORREF HeadlessScreenFramePixel(HWND window, int frameX, int frameY)
+{
+    HeadlessWindow* w = Find(window);
+    if (!w || w->nonClient.empty() || frameX < 0 || frameY < 0 || frameX >= w->nonClientWidth ||
+        frameY >= w->nonClientHeight)
+        return CLR_INVALID;
+    int clientX = frameX - (w->client.left - w->frame.left), clientY = frameY - (w->client.top - w->frame.top);
+    if (clientX >= 0 && clientY >= 0 && clientX < w->screenWidth && clientY < w->screenHeight)
+        return HeadlessScreenPixel(window, clientX, clientY);
+    uint32_t v = w->nonClient[static_cast<size_t>(frameY) * w->nonClientWidth + frameX];
     return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
 }
 

@@ -22,6 +22,9 @@ struct HeadlessWindow {
     std::vector<uint32_t> screen;  // what was presented of the client area
     int screenWidth = 0;
     int screenHeight = 0;
+    std::vector<uint32_t> nonClient;  // what was presented of a frame the runtime draws
+    int nonClientWidth = 0;
+    int nonClientHeight = 0;
 };
 
 enum HeadlessAnswerKind {
@@ -70,6 +73,9 @@ struct HeadlessState {
     bool clipboardForeign = false;
     std::function<void(const std::string&)> failure;
     bool failed = false;
+    bool leftDown = false;      // the left button, as the test pressed it
+    HWND moving = nullptr;      // the window being moved by its caption while the button is held
+    POINT moveGrab{0, 0};       // where the pointer holds it, from its frame's corner
     HWND menuWindow = nullptr;  // the window whose pop-up is open
     int menuBarPosition = -1;
 };

@@ -8,11 +8,13 @@
 
 namespace {
 
-// The clipboard takes images up to this many pixels a side, as the editor opens them.
+// An image another program offers is turned into a DIB only up to this many pixels a side, a
+// guard of this conversion alone (a file has none), and only up to the program's limit on pixel
+// bytes, so a huge foreign image fails instead of exhausting memory.
 constexpr int kMaxSide = 32768;
-// and up to this many bytes of pixels, so a huge foreign image fails instead of exhausting memory.
-constexpr size_t kMaxPixelBytes = size_t(1) << 30;
 constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+// The format's own limit: a file's size (bfSize) is a 32-bit field.
+constexpr size_t kMaxFileBytes = 0xFFFFFFFFu;
 
 uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 void Put32(uint8_t* p, uint32_t v)
@@ -25,7 +27,7 @@ void Put32(uint8_t* p, uint32_t v)
 std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
 {
     DibHeader header;
-    if (!ReadDibHeader(dib, size, &header) || size > 0xFFFFFFFFu - kFileHeader) return {};
+    if (!ReadDibHeader(dib, size, &header) || size > kMaxFileBytes - kFileHeader) return {};
     std::vector<uint8_t> file(kFileHeader + size);
     file[0] = 'B';
     file[1] = 'M';
@@ -35,27 +37,35 @@ std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
     return file;
 }
 
-std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size)
+bool FindPackedDib(const uint8_t* file, size_t size, BmpFileDib* out)
 {
-    if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return {};
+    if (!file || size < kFileHeader || file[0] != 'B' || file[1] != 'M') return false;
     const uint8_t* dib = file + kFileHeader;
     DibHeader header;
-    if (!ReadDibHeader(dib, size - kFileHeader, &header)) return {};
+    if (!ReadDibHeader(dib, size - kFileHeader, &header)) return false;
     uint32_t offset = Read32(file + 10);
-    if (offset < kFileHeader + header.infoBytes || offset > size) return {};
-    std::vector<uint8_t> out(dib, dib + header.infoBytes);
-    out.insert(out.end(), file + offset, file + size);
-    return out;
+    if (offset < kFileHeader + header.infoBytes || offset > size) return false;
+    *out = BmpFileDib{dib, header.infoBytes, file + offset, size - offset};
+    return true;
 }
 
-std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels)
+void WritePackedDib(const BmpFileDib& dib, uint8_t* out)
 {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stridePixels < width)
-        return {};
+    std::memcpy(out, dib.info, dib.infoBytes);
+    if (dib.rowBytes) std::memcpy(out + dib.infoBytes, dib.rows, dib.rowBytes);
+}
+
+size_t ArgbDibSize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
+    size_t bits = static_cast<size_t>(GdiRowStride(width, 24)) * static_cast<size_t>(height);
+    return bits > GDI_MAX_SECTION_BYTES ? 0 : sizeof(BITMAPINFOHEADER) + bits;
+}
+
+void WriteArgbDib(const uint32_t* pixels, int width, int height, int stridePixels, uint8_t* out)
+{
     size_t stride = static_cast<size_t>(GdiRowStride(width, 24));
     size_t bits = stride * static_cast<size_t>(height);
-    if (bits > kMaxPixelBytes) return {};
-    std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + bits, 0);
     BITMAPINFOHEADER h{};
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = width;
@@ -64,8 +74,8 @@ std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int he
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(bits);
-    std::memcpy(out.data(), &h, sizeof h);
-    uint8_t* rows = out.data() + sizeof h;
+    std::memcpy(out, &h, sizeof h);
+    uint8_t* rows = out + sizeof h;
     for (int y = 0; y < height; ++y) {
         const uint32_t* from = pixels + static_cast<size_t>(height - 1 - y) * stridePixels;
         uint8_t* to = rows + static_cast<size_t>(y) * stride;
@@ -76,6 +86,6 @@ std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int he
             to[3 * x + 1] = onWhite((p >> 8) & 0xFF);
             to[3 * x + 2] = onWhite((p >> 16) & 0xFF);
         }
+        std::memset(to + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
     }
-    return out;
 }

@@ -8,9 +8,23 @@
 
 // A BMP file holding the packed DIB; empty when the DIB's header is not valid (ReadDibHeader).
 std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size);
-// The packed DIB inside a BMP file, pixels moved up to follow the color table when the file
-// leaves a gap; empty when the file's header or offset is not valid.
-std::vector<uint8_t> PackedDibFromBmpFile(const uint8_t* file, size_t size);
-// A bottom-up 24-bit DIB of 0xAARRGGBB pixels (top-down rows, stride in pixels), each pixel
-// flattened onto white by its alpha; empty when the size is out of range.
-std::vector<uint8_t> PackedDibFromArgb(const uint32_t* pixels, int width, int height, int stridePixels);
+
+// Where the packed DIB inside a BMP file lies: its info block, and its rows, which may start
+// after a gap. Found from the file's header once, then written out as often as asked.
+struct BmpFileDib {
+    const uint8_t* info = nullptr;
+    size_t infoBytes = 0;
+    const uint8_t* rows = nullptr;
+    size_t rowBytes = 0;
+    size_t Size() const { return infoBytes + rowBytes; }
+};
+// False when the file's header or offset is not valid.
+bool FindPackedDib(const uint8_t* file, size_t size, BmpFileDib* out);
+// Writes the packed DIB, rows moved up to follow the color table, into Size() bytes at out.
+void WritePackedDib(const BmpFileDib& dib, uint8_t* out);
+
+// The size of the bottom-up 24-bit DIB of a width x height picture; 0 when out of range.
+size_t ArgbDibSize(int width, int height);
+// Writes that DIB of 0xAARRGGBB pixels (top-down rows, stride in pixels) into ArgbDibSize bytes at
+// out, each pixel flattened onto white by its alpha.
+void WriteArgbDib(const uint32_t* pixels, int width, int height, int stridePixels, uint8_t* out);

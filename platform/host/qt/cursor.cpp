@@ -1,8 +1,13 @@
 // Cursors and window icons: the runtime's cursor and icon images made into real ones.
+#include "platform/host/qt/enlarge.h"
 #include "platform/host/qt/qt_internal.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
 
 // X11 cursors cannot invert the screen beneath them, so inverting pixels are drawn black with
 // a white outline, which stays visible on any background.
@@ -42,7 +47,19 @@ QCursor& Shown()
 }
 unsigned shownSerial = 0;  // 0: none given yet, or hidden
 
-QCursor FromImage(const HostCursor& c) { return QCursor(QPixmap::fromImage(QtImageOf(c)), c.hotspot.x, c.hotspot.y); }
+// At a display scale the cursor is enlarged with everything else, pixel for pixel.
+QCursor FromImage(const HostCursor& c)
+{
+    int n = std::max(1, static_cast<int>(std::lround(qApp->devicePixelRatio())));
+    QImage image = QtImageOf(c);
+    if (n > 1) {
+        QImage large(image.size() * n, image.format());
+        EnlargePixels(reinterpret_cast<const uint32_t*>(image.constBits()), image.bytesPerLine(), image.width(),
+                      image.height(), n, 0, reinterpret_cast<uint32_t*>(large.bits()), large.bytesPerLine());
+        image = large;
+    }
+    return QCursor(QPixmap::fromImage(image), c.hotspot.x * n, c.hotspot.y * n);
+}
 
 QCursor FromShape(HostCursorShape shape)
 {

@@ -5,10 +5,16 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -88,6 +94,86 @@ protected:
 
 private:
     bool watchingFocus = false;
+};
+
+// Icons and types from names and the kind of entry only. Qt's own provider reads a file's first
+// bytes to tell its type, and a listing of /proc or a folder with a pipe in it then waits for ever.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir()) return QFileIconProvider::icon(Folder);
+        const QString theme = types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).iconName();
+        return QIcon::fromTheme(theme, QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir()) return types.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+    using QFileIconProvider::icon;
+
+private:
+    QMimeDatabase types;
+};
+
+// The nearest folder that exists on the way up from `folder`; the home folder when only the root does.
+QString ExistingFolder(const QString& folder)
+{
+    QString at = QDir::cleanPath(folder);
+    while (!QFileInfo(at).isDir() && at != QLatin1String("/")) at = QFileInfo(at).absolutePath();
+    return at == QLatin1String("/") && folder != QLatin1String("/") ? QDir::homePath() : at;
+}
+
+// The longest name in bytes that `folder` (or the nearest folder that exists above it) takes.
+long NameLimit(const QString& folder)
+{
+    const long limit = pathconf(QFile::encodeName(ExistingFolder(folder)).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : NAME_MAX;
+}
+
+// The file chooser. Qt's own check that an opened file is there knows no default extension, so a
+// bare name typed in Open is given it first when only the name with it is there; a name longer
+// than the folder takes, which Qt refuses without a word, is explained and stays to be changed.
+class FileChooser : public SystemDialog<QFileDialog> {
+public:
+    FileChooser(QWidget* parent, const char* extension)
+        : SystemDialog<QFileDialog>(parent), extension(QString::fromUtf8(extension ? extension : ""))
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        const bool bare = !typed.isEmpty() && !QFileInfo(typed).fileName().contains(QLatin1Char('.'));
+        const QDir folder = directory();
+        if (acceptMode() == AcceptOpen && !extension.isEmpty() && bare) {
+            const QString withExtension = typed + QLatin1Char('.') + extension;
+            if (!QFileInfo::exists(folder.filePath(typed)) && QFileInfo::exists(folder.filePath(withExtension)))
+                edit->setText(withExtension);
+        }
+        const QFileInfo named(folder.filePath(typed));
+        qsizetype bytes = QFile::encodeName(named.fileName()).size();
+        if (acceptMode() == AcceptSave && bare && !extension.isEmpty()) bytes += 1 + extension.toUtf8().size();
+        const long limit = NameLimit(named.absolutePath());
+        if (!typed.isEmpty() && bytes > limit) {
+            auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                        QString::fromUtf8("ファイル名が長すぎます。\n名前は %1 バイトまでです (いまは "
+                                                          "%2 バイト)。短い名前にしてください。")
+                                            .arg(limit)
+                                            .arg(bytes),
+                                        QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension;
 };
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -189,11 +275,29 @@ std::string ChosenPathBytes(const QString& chosen, const std::string& proposed)
     return bytes.empty() ? "/" : bytes;
 }
 
+// A line under the dialog's controls saying that the proposed folder has gone and which is shown.
+void NoteMissingFolder(QFileDialog* d, const QString& missing, const QString& shown)
+{
+    auto* grid = qobject_cast<QGridLayout*>(d->layout());
+    if (!grid) return;
+    auto* note = new QLabel(QString::fromUtf8("フォルダー「%1」はもうありません。代わりに「%2」を表示しています。")
+                                .arg(QDir::toNativeSeparators(missing), QDir::toNativeSeparators(shown)),
+                            d);
+    note->setObjectName(QStringLiteral("missingFolderNote"));
+    note->setWordWrap(true);
+    grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
 {
     bool save = r.kind == HOST_DIALOG_SAVE;
-    auto* d = new SystemDialog<QFileDialog>(parent);
+    auto* d = new FileChooser(parent, r.defaultExtension);
     d->setOption(QFileDialog::DontUseNativeDialog);
+    // Nothing in a folder is read to list it: no folder's own icon, no file's first bytes. The
+    // provider serves every dialog, and the model's thread may use it until the program ends.
+    d->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    static NameOnlyIcons* const icons = new NameOnlyIcons;
+    d->setIconProvider(icons);
     // The runtime asks before replacing a file and adds the default extension itself.
     d->setOption(QFileDialog::DontConfirmOverwrite);
     d->setOption(QFileDialog::HideNameFilterDetails);
@@ -211,7 +315,12 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
     QString initial = r.initialPath ? QFile::decodeName(r.initialPath) : QString();
     if (!initial.isEmpty()) {
         QFileInfo info(initial);
-        if (info.isAbsolute()) d->setDirectory(info.absolutePath());
+        // Qt shows the working folder for one that has gone; the nearest one left is shown, and said.
+        if (info.isAbsolute()) {
+            const QString shown = ExistingFolder(info.absolutePath());
+            d->setDirectory(shown);
+            if (shown != QDir::cleanPath(info.absolutePath())) NoteMissingFolder(d, info.absolutePath(), shown);
+        }
         d->selectFile(info.fileName());
     }
     int id = r.id;
@@ -317,6 +426,8 @@ BOOL QtStartDialog(const HostDialogRequest* request)
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
     open[request->id] = dialog;
+    dialog->winId();
+    QtAskFrame(dialog, false);
     dialog->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) dialog->raise();
     dialog->activateWindow();

@@ -1,4 +1,4 @@
-// The Qt host's table.
+// The Qt host's table, and what the host starts once for the whole program.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
 
@@ -15,6 +15,8 @@ const HostTable* QtHostTable()
         .setMenuBar = QtSetMenuBar,
         .menuBarChanged = QtMenuBarChanged,
         .present = QtPresent,
+        .presentNonClient = QtPresentNonClient,
+        .beginMove = QtBeginMove,
         .setCursor = QtSetCursor,
         .frameMetrics = QtFrameMetrics,
         .screenRect = QtScreenRect,
@@ -34,6 +36,11 @@ const HostTable* QtHostTable()
         .clipboardSetText = QtClipboardSetText,
         .clipboardGetText = QtClipboardGetText,
     };
-    QtClipboardWatch();
     return &table;
+}
+
+void QtStartHost()
+{
+    QtStartClipboard();
+    QtWatchPointer();
 }

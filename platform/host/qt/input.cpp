@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cstdio>
+#include <cstdlib>
 
 UINT QtModifiers(Qt::KeyboardModifiers modifiers)
 {
@@ -25,9 +27,11 @@ static int ButtonOf(Qt::MouseButton button)
     }
 }
 
-void QtPushMouse(QMouseEvent* event, QtMouseAction action)
+void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action)
 {
     QPoint at = event->globalPosition().toPoint();
+    // At a display scale each of the N x N device pixels of a logical pixel gives that pixel.
+    if (QtScaleOf(widget) > 1) at = widget->mapToGlobal(QtPointerPixel(widget, event->position()));
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
     if (action == QT_MOUSE_MOVE) {

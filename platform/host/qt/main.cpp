@@ -7,12 +7,28 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    int optionsStatus = TakeProgramOptions(&argc, argv);
+    const char* scale = nullptr;
+    int optionsStatus = TakeProgramOptions(&argc, argv, &scale);
     if (optionsStatus >= 0) return optionsStatus;
-    if (!QtPrepareEnvironment()) {
+    switch (QtPrepareEnvironment(scale)) {
+    case QT_PLATFORM_AS_SET:
+    case QT_PLATFORM_X11:
+    case QT_PLATFORM_WAYLAND: break;
+    case QT_PLATFORM_NO_WAYLAND_PLUGIN:
+        std::fprintf(stderr, "tavrolin: Wayland の画面に表示するには qt6-wayland パッケージが必要です\n"
+                             "tavrolin: showing the editor on Wayland needs the qt6-wayland package\n");
+        return 1;
+    case QT_PLATFORM_X11_REFUSED:
+        std::fprintf(stderr,
+                     "tavrolin: X サーバー %s に接続できません (DISPLAY と、サーバーへの接続の許可を確かめてください)\n"
+                     "tavrolin: cannot connect to the X server %s (check DISPLAY and that the server lets you in)\n",
+                     std::getenv("DISPLAY"), std::getenv("DISPLAY"));
+        return 1;
+    case QT_PLATFORM_NONE:
         std::fprintf(
             stderr,
             "tavrolin: エディターを表示する画面がありません (DISPLAY を設定するか、Xvfb の下で起動してください)\n"
@@ -28,5 +44,9 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();
     QtUseJapanese();
-    return RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    QtStartHost();
+    int status =
+        RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    QtHandOverClipboard();
+    return status;
 }

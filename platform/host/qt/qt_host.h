@@ -6,10 +6,21 @@
 
 class QWidget;
 
-// Sets what Qt reads from the environment before a QApplication exists: the X11 platform under a
-// Wayland session that offers X11 too, and no high-DPI scaling. False, with nothing changed,
-// when there is no display to show windows on.
-bool QtPrepareEnvironment();
+enum QtPlatformChoice {
+    QT_PLATFORM_AS_SET,             // QT_QPA_PLATFORM names it
+    QT_PLATFORM_X11,                // an X server answers (XWayland too)
+    QT_PLATFORM_WAYLAND,            // no X server, a Wayland compositor answers
+    QT_PLATFORM_NO_WAYLAND_PLUGIN,  // only Wayland, and Qt's plugin for it is not installed
+    QT_PLATFORM_X11_REFUSED,        // DISPLAY names a server that refuses, and no Wayland
+    QT_PLATFORM_NONE,               // neither DISPLAY nor WAYLAND_DISPLAY
+};
+// Tries the displays the environment names, without Qt.
+QtPlatformChoice QtChoosePlatform();
+// Sets what Qt reads from the environment before a QApplication exists: the platform chosen, and
+// Qt's scaling by exactly the one whole display scale, chosen from scaleOption (the N of
+// --scale=N, or null), TAVROLIN_SCALE and the desktop's settings (see display_scale.h). Nothing
+// is changed when no platform can show windows.
+QtPlatformChoice QtPrepareEnvironment(const char* scaleOption);
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();
@@ -18,8 +29,16 @@ void QtReportMissingJapaneseFont();
 // texts stay English.
 void QtUseJapanese();
 
-// The table to install with UserSetHost (or to pass to RunWinMain). A QApplication must exist.
+// Starts what the host keeps running for the whole program: following the system clipboard and
+// the X server's pointer positions.
+// Called once, when the QApplication exists and before the table is installed.
+void QtStartHost();
+// The table to install with UserSetHost (or to pass to RunWinMain).
 const HostTable* QtHostTable();
+// At exit, after the program's windows are gone: on X11 hands what the program copied to the
+// clipboard manager, when one runs, and lets the clipboard go, so the program ends without
+// waiting on it.
+void QtHandOverClipboard();
 
 // For tests and tools: the top-level widget showing a window, and the widget showing its
 // client area; null for windows the host does not show.

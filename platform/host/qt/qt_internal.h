@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/host.h"
+#include "platform/host/qt/placement.h"
 #include "platform/win32.h"
 
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QFileDialog;
+class QPainter;
 class QMenuBar;
 class QMenu;
 
@@ -30,27 +32,23 @@ public:
     HWND hwnd;  // null once the runtime destroyed the window
     HostWindowKind kind;
     DWORD style;
+    // The runtime draws this window's frame (a captioned tool window): the window manager draws
+    // none, the client view sits inside the insets, and the non-client pixels are shown around it.
+    bool ownFrame;
+    QMargins insets;
+    QImage nonClient;
+    bool movingByHost = false;   // a caption drag the host follows itself, with no window manager
+    bool movedBySystem = false;  // a caption drag the window manager took over
+    QPoint moveGrab;             // where the pointer holds the window, from its corner
     HMENU menu = nullptr;
     // The class icon, given to the native window only: a widget's icon would also show on the
     // owned tool windows, whose captions have no room for it.
     QIcon icon;
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
-    QImage pixels;       // the runtime's surface of this window, wrapped, or null
-    RECT pushedFrame{};  // what the runtime was last told, to push only changes
-    RECT pushedClient{};
-    bool geometryKnown = false;
-    bool pushedMinimized = false;
+    QImage pixels;                       // the runtime's surface of this window, wrapped, or null
     std::vector<std::string> dragPaths;  // the files of the drag now over this window
-    bool framedOnce = false;
-    bool shownBefore = false;
-    unsigned wmFrame =
-        0;  // the window manager's frame around it, once it was framed   // asked to show at least once, so its native window has been mapped    // its geometry was pushed since it was last shown
-    bool checkPlacement = false;  // shown or placed while hidden: its frame is checked once framed
-    int placeTries = 0;           // requests made so far to put its frame where the program asked
-    QPoint placeSeen;             // where the frame was when the last request was made
-    qint64 placeAskedAt = 0;
-    qint64 shownAt = -1;  // when it was last shown (ms of a monotonic clock), -1 while hidden
+    HostPlacement placement;
 
     int menuBarHeight() const;
     void layoutChildren();
@@ -60,6 +58,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -69,7 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The client area: shows the presented pixels at 1:1 and turns pointer and key events into
+// The client area: shows the presented pixels, each as N x N device pixels at a display scale of
+// N, and turns pointer and key events into
 // pushes at screen coordinates, whichever widget Qt's implicit grab delivers them to.
 class HostClientView : public QWidget {
     Q_OBJECT
@@ -90,6 +93,9 @@ protected:
 
 // windows.cpp
 HostTopLevel* QtFindWindow(HWND window);
+RECT QtRectOf(const QRect& r);
+// Brings a window to the front where the platform has a front at all.
+void QtRaise(QWidget* top);
 void QtForEachWindow(void (*visit)(HostTopLevel* top));
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
@@ -102,25 +108,47 @@ bool QtInFrame(HostTopLevel* top);
 // Where the outer corner of this window's frame is on the screen now, by the X server and the
 // window manager's extents (false where they cannot tell, or tell no frame yet).
 bool QtFrameCorner(HostTopLevel* top, QPoint* out);
-// The frame around this window on the screen now, by the X server and the window manager's
-// extents: false unless the window manager has put it in a frame and tells its extents.
-bool QtFrameOnScreen(HostTopLevel* top, QRect* out);
 // Asks the window manager to put the outer corner of this window's frame at corner.
 bool QtMoveFrame(HostTopLevel* top, QPoint corner);
 // Follows the frame the window manager put this shown window in: its moves while dragged, and
-// the stacking that must keep owned windows above their owner.
-void QtWatchFrame(HostTopLevel* top);
+// the stacking that must keep owned windows above their owner. Returns the frame now followed;
+// watched is the one followed so far, 0 for none.
+unsigned QtWatchFrame(HostTopLevel* top, unsigned watched);
 // The frame the window manager draws around this mapped window, waited for until it is framed;
 // false when no window manager tells.
 bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
+// Tells the window manager, before it maps the window, to offer only moving and closing on it,
+// and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
+void QtAskFrame(QWidget* window, bool drawnByProgram);
+
+// Each side of the frame the runtime draws around the tool windows: a thin line.
+constexpr int kToolFrame = 1;
+// Puts a window whose frame the runtime draws with its corner at corner. The window itself is
+// the frame: Qt's frame margins, where a platform makes some up, count for nothing.
+void PlaceOwnFrame(HostTopLevel* top, QPoint corner);
+
+// scaled_paint.cpp: draws the logical rectangle of pixels at n times its size by nearest
+// neighbour, at the painter's logical coordinates of that rectangle.
+void QtDrawScaled(QPainter& painter, const QImage& pixels, const QRect& logical, int n);
+// The whole display scale a widget is shown at now (Qt's device pixel ratio of its screen).
+int QtScaleOf(const QWidget* widget);
 
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);
 enum QtMouseAction { QT_MOUSE_MOVE, QT_MOUSE_PRESS, QT_MOUSE_RELEASE };
-void QtPushMouse(QMouseEvent* event, QtMouseAction action);
+// pointer_pixels.cpp: follows the X server's pointer positions (from QtStartHost), and gives
+// the widget's logical pixel that holds the device pixel of a position Qt delivered to it.
+void QtWatchPointer();
+QPoint QtPointerPixel(QWidget* widget, const QPointF& position);
+
+// Pushes a pointer event that Qt delivered to widget.
+void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
+
+// text.cpp: the caption of a tool window holds one line of the small caption font.
+int QtToolCaptionHeight();
 
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);
@@ -128,10 +156,8 @@ void QtApplyCursor(HostClientView* view);
 QImage QtImageOf(const HostCursor& image);
 QIcon QtIconOf(const HostCursor& icon);
 
-// clipboard.cpp: whether another program's clipboard is read on our own X11 connection, and
-// the hand-over to the runtime, from the event loop, of a change seen while a host call waited.
-bool QtClipboardFollowsX11();
-void QtPassOnX11Change();
+// clipboard.cpp: chooses where another program's clipboard is read and starts following it.
+void QtStartClipboard();
 
 // Host table entries, each defined in the file of its service.
 BOOL QtCreateWindow(const HostWindowDesc* desc);
@@ -144,6 +170,8 @@ void QtActivateWindow(HWND window);
 void QtSetMenuBar(HWND window, HMENU menu);
 void QtMenuBarChanged(HWND window);
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count);
+void QtPresentNonClient(HWND window, const HostSurface* frame);
+void QtBeginMove(HWND window, POINT screen);
 void QtSetCursor(const HostCursor* cursor);
 void QtFrameMetrics(HostFrameMetrics* out);
 void QtScreenRect(RECT* out);
@@ -159,7 +187,6 @@ BOOL QtStartDialog(const HostDialogRequest* request);
 // size at which its columns and sidebar show their text whole.
 void QtFitFileDialogView(QFileDialog* dialog);
 void QtCancelDialog(int id);
-void QtClipboardWatch();
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size);
 void QtClipboardClear();
 BOOL QtClipboardHasImage();

@@ -13,21 +13,36 @@
 
 namespace {
 
-// The face installed with the project's packages; others only when it is missing.
+// The face installed with the project's packages; others only when it is missing. A tool
+// window's caption uses a smaller size, so that its title fits beside the close box.
 constexpr int kDialogFontPixels = 12;
+constexpr int kCaptionFontPixels = 10;
+// Rows above and below a caption's line.
+constexpr int kCaptionPadding = 2;
+
+QFont GothicFont(int pixels)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("VL Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+    f.setPixelSize(pixels);
+    f.setStyleStrategy(QFont::NoSubpixelAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
 
 const QFont& DialogFont()
 {
-    static QFont font = [] {
-        QFont f;
-        f.setFamilies({QStringLiteral("VL Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-        f.setPixelSize(kDialogFontPixels);
-        f.setStyleStrategy(QFont::NoSubpixelAntialias);
-        f.setHintingPreference(QFont::PreferFullHinting);
-        return f;
-    }();
+    static QFont font = GothicFont(kDialogFontPixels);
     return font;
 }
+
+const QFont& CaptionFont()
+{
+    static QFont font = GothicFont(kCaptionFontPixels);
+    return font;
+}
+
+const QFont& FontFor(UINT flags) { return (flags & HOST_TEXT_CAPTION) ? CaptionFont() : DialogFont(); }
 
 QString TextOf(const char* text, int length)
 {
@@ -74,9 +89,11 @@ void QtTextMetrics(HostTextMetrics* out)
     out->ascent = metrics.ascent();
 }
 
+int QtToolCaptionHeight() { return QFontMetrics(CaptionFont()).height() + 2 * kCaptionPadding; }
+
 void QtMeasureText(const char* text, int length, UINT flags, SIZE* out)
 {
-    QFontMetrics metrics(DialogFont());
+    QFontMetrics metrics(FontFor(flags));
     QString s = TextOf(text, length);
     int qtFlags = Qt::TextSingleLine | ((flags & HOST_TEXT_MNEMONIC) ? Qt::TextShowMnemonic : 0);
     int width = s.isEmpty() ? 0 : metrics.size(qtFlags, s).width();
@@ -96,7 +113,7 @@ void QtDrawText(const HostSurface* surface, const RECT* clip, const RECT* box, c
                   QImage::Format_RGB32);
     QPainter painter(&target);
     painter.setClipRect(area);
-    painter.setFont(DialogFont());
+    painter.setFont(FontFor(flags));
     painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
     painter.drawText(QRect(QPoint(box->left, box->top), QPoint(box->right - 1, box->bottom - 1)), QtFlags(flags), s);
     painter.end();

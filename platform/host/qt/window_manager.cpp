@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #ifdef TAVROLIN_HAVE_XCB
@@ -66,6 +67,9 @@ bool ReadCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property
 
 xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->winId()); }
 
+// The X server counts device pixels; Qt and the runtime count logical ones, n times fewer.
+int ToLogical(int device, int n) { return static_cast<int>(std::lround(static_cast<double>(device) / n)); }
+
 // The outermost window around ours below the root: the frame the window manager moves.
 xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -96,7 +100,7 @@ HostTopLevel* FindByFrame(xcb_window_t frame)
     found = nullptr;
     wanted = frame;
     QtForEachWindow([](HostTopLevel* top) {
-        if (top->hwnd && top->wmFrame == wanted) found = top;
+        if (top->hwnd && top->placement.wmFrame == wanted) found = top;
     });
     return found;
 }
@@ -112,14 +116,15 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     if (!at) return;
     QPoint origin(at->dst_x, at->dst_y);
     std::free(at);
-    if (origin == top->geometry().topLeft()) return;
+    int n = QtScaleOf(top);
+    if (QPoint(ToLogical(origin.x(), n), ToLogical(origin.y(), n)) == top->geometry().topLeft()) return;
     xcb_configure_notify_event_t moved{};
     moved.response_type = XCB_CONFIGURE_NOTIFY;
     moved.event = moved.window = window;
     moved.x = static_cast<int16_t>(origin.x());
     moved.y = static_cast<int16_t>(origin.y());
-    moved.width = static_cast<uint16_t>(top->width());
-    moved.height = static_cast<uint16_t>(top->height());
+    moved.width = static_cast<uint16_t>(top->width() * n);
+    moved.height = static_cast<uint16_t>(top->height() * n);
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&moved));
     xcb_flush(c);
 }
@@ -175,49 +180,23 @@ public:
 
 }  // namespace
 
-#ifdef TAVROLIN_HAVE_XCB
-// The frame around the window by the X server and the window manager's extents; kwin tells no
-// frame at all before it has made the real one.
-static bool FrameRect(xcb_connection_t* c, HostTopLevel* top, QRect* out)
-{
-    uint32_t e[4];  // left, right, top, bottom
-    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
-        !(e[0] | e[1] | e[2] | e[3]))
-        return false;
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, XidOf(top)), nullptr);
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
-    bool known = g && at;
-    if (known) {
-        QRect inner(at->dst_x, at->dst_y, g->width, g->height);
-        *out = inner.marginsAdded(QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3])));
-    }
-    std::free(g);
-    std::free(at);
-    return known;
-}
-#endif
-
 bool QtFrameCorner(HostTopLevel* top, QPoint* out)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    QRect frame;
-    if (!c || !QtWindowManagerPresent() || !FrameRect(c, top, &frame)) return false;
-    *out = frame.topLeft();
+    if (!c || !QtWindowManagerPresent()) return false;
+    uint32_t e[4];
+    // kwin tells no frame at all before it has made the real one.
+    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
+        !(e[0] | e[1] | e[2] | e[3]))
+        return false;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
+    if (!at) return false;
+    int n = QtScaleOf(top);
+    *out = QPoint(ToLogical(at->dst_x - static_cast<int>(e[0]), n), ToLogical(at->dst_y - static_cast<int>(e[2]), n));
+    std::free(at);
     return true;
-#else
-    (void)top;
-    (void)out;
-    return false;
-#endif
-}
-
-bool QtFrameOnScreen(HostTopLevel* top, QRect* out)
-{
-#ifdef TAVROLIN_HAVE_XCB
-    xcb_connection_t* c = Connection();
-    return c && QtWindowManagerPresent() && FrameOf(c, XidOf(top)) != XidOf(top) && FrameRect(c, top, out);
 #else
     (void)top;
     (void)out;
@@ -239,8 +218,9 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner)
     move.window = XidOf(top);
     move.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
     move.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromApplication;
-    move.data.data32[1] = static_cast<uint32_t>(corner.x());
-    move.data.data32[2] = static_cast<uint32_t>(corner.y());
+    int n = QtScaleOf(top);
+    move.data.data32[1] = static_cast<uint32_t>(corner.x() * n);
+    move.data.data32[2] = static_cast<uint32_t>(corner.y() * n);
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&move));
     xcb_flush(c);
@@ -264,11 +244,11 @@ bool QtInFrame(HostTopLevel* top)
 #endif
 }
 
-void QtWatchFrame(HostTopLevel* top)
+unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return;
+    if (!c || !QtWindowManagerPresent()) return watched;
     static FrameWatch* watch = nullptr;
     if (!watch) {
         watch = new FrameWatch;
@@ -276,12 +256,13 @@ void QtWatchFrame(HostTopLevel* top)
         AddEvents(c, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     xcb_window_t frame = FrameOf(c, XidOf(top));
-    if (frame == top->wmFrame) return;
-    top->wmFrame = frame;
+    if (frame == watched) return watched;
     if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     xcb_flush(c);
+    return frame;
 #else
     (void)top;
+    return watched;
 #endif
 }
 
@@ -297,6 +278,27 @@ bool QtWindowManagerPresent()
     }
 #endif
     return present == 1;
+}
+
+void QtAskFrame(QWidget* window, bool drawnByProgram)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr uint32_t kFunctions = 1u << 0, kDecorations = 1u << 1;
+    constexpr uint32_t kMove = 1u << 2, kClose = 1u << 5;
+    constexpr uint32_t kBorder = 1u << 1, kTitle = 1u << 3, kMenu = 1u << 4;
+    uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose, drawnByProgram ? 0u : kBorder | kTitle | kMenu, 0,
+                         0};
+    xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        hints);
+    xcb_flush(c);
+#else
+    (void)window;
+    (void)drawnByProgram;
+#endif
 }
 
 bool QtFramedExtents(HostTopLevel* top, QMargins* out)
@@ -316,7 +318,9 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out)
            waited.elapsed() < kExtentsWaitMs)
         QThread::msleep(5);
     if (!answered) return false;
-    *out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    int n = QtScaleOf(top);
+    *out = QMargins(ToLogical(static_cast<int>(v[0]), n), ToLogical(static_cast<int>(v[2]), n),
+                    ToLogical(static_cast<int>(v[1]), n), ToLogical(static_cast<int>(v[3]), n));
     return true;
 #else
     (void)top;

@@ -1,10 +1,9 @@
-// Top-level windows: creation, placement, visibility, presentation of the runtime's pixels,
-// file drops, and pushing the window manager's geometry and activation into the runtime.
+// Top-level windows: creation, visibility, presentation of the runtime's pixels, file drops,
+// and pushing activation into the runtime; where they are placed is placement.cpp's.
 #include "platform/host/qt/qt_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,18 +22,9 @@ namespace {
 
 std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
 HWND pushedActive = nullptr;            // the active window the runtime was last told about
-QElapsedTimer shownClock;               // started with the first window
-// How long a shown window may stay unframed under a window manager before its bare extents count.
-constexpr qint64 kFramingWaitMs = 1000;
-// Requests to the window manager to put a frame where the program placed it, at most.
-constexpr int kPlaceTries = 3;
-
-RECT ToRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+// The window the runtime activated last, asked of the window manager at the next round of events:
+// the program activates one window after another at start, and only the last one counts.
+HWND wantedActive = nullptr;
 
 Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
 {
@@ -47,7 +37,13 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
         if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
-    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
+    case HOST_WINDOW_TOOL:
+        flags |= Qt::Tool;
+        // The runtime draws its frame. On X11 the Motif hints ask for none (QtAskFrame): Qt's own
+        // frameless flag would also give it KDE's override type on top of the utility type.
+        if ((desc.style & WS_CAPTION) == WS_CAPTION && QGuiApplication::platformName() != QLatin1String("xcb"))
+            flags |= Qt::FramelessWindowHint;
+        break;
     case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
     }
     return flags;
@@ -63,14 +59,14 @@ HWND WindowOfWidget(QWidget* widget)
     return nullptr;
 }
 
-// The frames this window manager draws around a main window and around an owned tool window,
-// read once from windows made for the purpose and mapped minimised, so nothing shows: the
-// frame metrics must be right before any window is placed, or the tool windows dock by wrong
-// sizes. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS) is not
-// enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The frame this window manager draws around a main window, read once from a window made for
+// the purpose and mapped minimised, so nothing shows: the frame metrics must be right before any
+// window is placed. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS)
+// is not enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
+// The tool windows need no probe: the runtime draws their frames.
 struct MeasuredFrames {
     bool known = false;
-    QMargins main, tool;
+    QMargins main;
 };
 
 const MeasuredFrames& Measured()
@@ -83,40 +79,24 @@ const MeasuredFrames& Measured()
         mainDesc.kind = HOST_WINDOW_MAIN;
         mainDesc.style = WS_OVERLAPPEDWINDOW;
         mainDesc.client = mainDesc.frame = RECT{0, 0, kProbeWidth, kProbeHeight};
-        HostWindowDesc toolDesc = mainDesc;
-        toolDesc.kind = HOST_WINDOW_TOOL;
-        toolDesc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        toolDesc.exStyle = WS_EX_TOOLWINDOW;
         HostTopLevel mainProbe(mainDesc, nullptr);
-        HostTopLevel toolProbe(toolDesc, &mainProbe);
-        for (HostTopLevel* probe : {&mainProbe, &toolProbe}) {
-            probe->setAttribute(Qt::WA_ShowWithoutActivating);
-            probe->showMinimized();
-        }
-        m.known = QtFramedExtents(&mainProbe, &m.main) && QtFramedExtents(&toolProbe, &m.tool);
-        toolProbe.hide();
+        mainProbe.setAttribute(Qt::WA_ShowWithoutActivating);
+        mainProbe.showMinimized();
+        m.known = QtFramedExtents(&mainProbe, &m.main);
         mainProbe.hide();
         return m;
     }();
     return measured;
 }
 
-// Whether the window manager has put this window in its frame: its client lies inside the frame.
-// Only the corners count: while a window is mapped again Qt may hold frame margins of no
-// window manager's making, whose only change is in the frame's size.
-bool Framed(QWidget* top)
-{
-    QRect f = top->frameGeometry(), g = top->geometry();
-    return f.left() < g.left() || f.top() < g.top();
-}
+}  // namespace
 
-// Brings a window to the front where the platform has a front at all.
-void Raise(QWidget* top)
+RECT QtRectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+void QtRaise(QWidget* top)
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
 }
-
-}  // namespace
 
 // Owned windows lie above their owner, as on the system the program was written for; a window
 // manager that raises the owner on a click does not always lift them with it.
@@ -125,7 +105,7 @@ void HostTopLevel::raiseOwned()
     for (QObject* child : children()) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
-            Raise(owned);
+            QtRaise(owned);
             owned->raiseOwned();
         }
     }
@@ -135,12 +115,19 @@ bool HostTopLevel::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
+    // Before the window manager sees the window: what it may offer on it and what it draws.
+    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN) QtAskFrame(this, ownFrame);
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style)
+    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style),
+      ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
+      insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
+             desc.frame.bottom - desc.client.bottom)
 {
+    // Over a frame the runtime draws, the program sees the pointer's non-client moves.
+    if (ownFrame) setMouseTracking(true);
     setWindowTitle(QString::fromUtf8(desc.title ? desc.title : ""));
     if (desc.icon) icon = QtIconOf(*desc.icon);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -153,12 +140,17 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     }
     move(desc.frame.left, desc.frame.top);
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
+    if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
 
 int HostTopLevel::menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
 
 void HostTopLevel::layoutChildren()
 {
+    if (ownFrame) {
+        client->setGeometry(rect().marginsRemoved(insets));
+        return;
+    }
     int bar = menuBarHeight();
     if (menuBar) menuBar->setGeometry(0, 0, width(), bar);
     client->setGeometry(0, bar, width(), std::max(0, height() - bar));
@@ -167,6 +159,7 @@ void HostTopLevel::layoutChildren()
 void HostTopLevel::setClientSize(int width, int height)
 {
     QSize size(std::max(width, 1), std::max(height, 0) + menuBarHeight());
+    if (ownFrame) size += QSize(insets.left() + insets.right(), insets.top() + insets.bottom());
     if (style & WS_THICKFRAME) {
         setMinimumSize(1, menuBarHeight());
         resize(size);
@@ -220,10 +213,10 @@ void HostTopLevel::dragLeaveEvent(QDragLeaveEvent*) { dragPaths.clear(); }
 
 void HostTopLevel::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    // Some sources refuse a second transfer at the drop's time stamp; the list that came with
-    // the enter of the same drag names the same files.
-    if (paths.empty()) paths = dragPaths;
+    // The list that came with the enter of the same drag names the same files. Asking the source
+    // again at the drop's time stamp is a second transfer that some sources, Qt's own drags among
+    // them, answer only when Qt's clipboard wait of five seconds has run out.
+    std::vector<std::string> paths = dragPaths.empty() ? DroppedPaths(event->mimeData()) : dragPaths;
     dragPaths.clear();
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
@@ -238,7 +231,7 @@ bool HostTopLevel::eventFilter(QObject* watched, QEvent* event)
     if (watched == menuBar && event->type() == QEvent::MouseButtonPress) raiseOwned();
     if (watched == menuBar && event->type() == QEvent::MouseMove && hwnd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton) QtPushMouse(mouse, QT_MOUSE_MOVE);
+        if (mouse->buttons() == Qt::NoButton) QtPushMouse(menuBar, mouse, QT_MOUSE_MOVE);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -253,27 +246,47 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     QtApplyCursor(this);
 }
 
+// The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
+// compositor takes it for alpha and would show the windows transparent.
+static bool BackingStoreHasAlpha()
+{
+    static const bool alpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return alpha;
+}
+
 void HostClientView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     QRect image = top->pixels.rect();
+    int scale = QtScaleOf(this);
     for (const QRect& r : event->region()) {
         QRect shown = r & image;
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), top->pixels, shown);
+        if (!shown.isEmpty() && scale > 1) {
+            // The enlarged pixels carry an opaque alpha of their own.
+            QtDrawScaled(painter, top->pixels, shown, scale);
+        } else if (!shown.isEmpty()) {
+            painter.drawImage(shown.topLeft(), top->pixels, shown);
+            if (BackingStoreHasAlpha()) {
+                // Opaque black under what was drawn sets alpha to 255 and leaves the colors.
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(shown, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        }
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
 }
 
-void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_MOVE); }
+void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_MOVE); }
 void HostClientView::mousePressEvent(QMouseEvent* event)
 {
     top->raiseOwned();
-    QtPushMouse(event, QT_MOUSE_PRESS);
+    QtPushMouse(this, event, QT_MOUSE_PRESS);
 }
-void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_RELEASE); }
+void HostClientView::mouseReleaseEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_RELEASE); }
 // Without CS_DBLCLKS a second click is an ordinary press.
-void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(event, QT_MOUSE_PRESS); }
+void HostClientView::mouseDoubleClickEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_PRESS); }
 void HostClientView::keyPressEvent(QKeyEvent* event) { QtPushKey(event, true); }
 void HostClientView::keyReleaseEvent(QKeyEvent* event) { QtPushKey(event, false); }
 
@@ -315,7 +328,6 @@ BOOL QtCreateWindow(const HostWindowDesc* desc)
 {
     if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
-    if (!shownClock.isValid()) shownClock.start();
     auto* top = new HostTopLevel(*desc, owner);
     windows[desc->window] = top;
     return TRUE;
@@ -327,6 +339,7 @@ void QtDestroyWindow(HWND window)
     if (!top) return;
     windows.erase(window);
     if (pushedActive == window) pushedActive = nullptr;
+    if (wantedActive == window) wantedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -344,12 +357,10 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    if (how != HOST_SHOW_HIDE && !top->isVisible()) {
-        // Wherever the window manager first frames it, its frame goes where the program put it.
-        top->checkPlacement = top->geometryKnown;
-        top->shownBefore = true;
-    }
+    // A tool window never takes the activation by appearing; it is asked for when the runtime
+    // gives it (a window manager would otherwise activate whichever appeared last).
+    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
+    if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
     case HOST_SHOW_NORMAL:
@@ -360,8 +371,8 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     case HOST_SHOW_MAXIMIZED: top->showMaximized(); break;
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
-        Raise(top);
-        top->activateWindow();
+        QtRaise(top);
+        wantedActive = window;
     }
 }
 
@@ -369,35 +380,9 @@ void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top || !frame || !client) return;
-    // The frame's corner is placed (Qt positions a top-level by its outer frame); the size
-    // that matters is the client area's, whatever frame the window manager draws around it.
     if (top->pixels.width() != client->right - client->left || top->pixels.height() != client->bottom - client->top)
         top->pixels = QImage();
-    top->pushedFrame = *frame;
-    top->pushedClient = *client;
-    top->geometryKnown = true;
-    top->setClientSize(client->right - client->left, client->bottom - client->top);
-    // The windows of a minimised owner are about to go with it: moving one now would have the
-    // window manager put it back on the screen (xfwm4). It is placed when it shows again.
-    auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-    if (owner && owner->isMinimized()) {
-        top->checkPlacement = true;
-        top->placeTries = 0;
-        return;
-    }
-    bool framed = top->isVisible() && (!QtWindowManagerPresent() || Framed(top));
-    if (framed || !top->shownBefore) {
-        // Qt places a shown, framed window, or one never shown, by its outer frame; Qt may not
-        // know the frame of a window just shown, so where it went is checked once framed.
-        if (top->frameGeometry().topLeft() != QPoint(frame->left, frame->top)) top->move(frame->left, frame->top);
-        top->checkPlacement = top->isVisible() || top->checkPlacement;
-        top->placeTries = 0;
-        return;
-    }
-    // A hidden window has lost its frame, and Qt would put its client area where the frame
-    // belongs; the runtime's client rectangle holds the extents this window was last framed with.
-    top->setGeometry(QRect(QPoint(client->left, client->top - top->menuBarHeight()), top->size()));
-    top->checkPlacement = true;
+    QtPlaceWindow(top, *frame, *client);
 }
 
 void QtSetTitle(HWND window, const char* title)
@@ -420,9 +405,16 @@ void QtActivateWindow(HWND window)
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
     if (!top || !top->isVisible() || top->isMinimized()) return;
-    // The window manager raises what it activates, owned windows above their owner; a raise of
-    // our own would put the owner over its tool windows.
-    top->activateWindow();
+    wantedActive = window;
+}
+
+// The window manager raises what it activates, owned windows above their owner; a raise of our
+// own would put the owner over its tool windows.
+static void AskActivation()
+{
+    HostTopLevel* top = QtFindWindow(wantedActive);
+    wantedActive = nullptr;
+    if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
 }
 
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
@@ -454,130 +446,50 @@ void QtFrameMetrics(HostFrameMetrics* out)
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
+    // The runtime draws the tool windows' frames, with or without a window manager.
+    out->toolCaption = QtToolCaptionHeight();
+    out->toolFrame = kToolFrame;
+    out->menuBar = menuBar;
     const MeasuredFrames& measured = Measured();
     if (measured.known) {
-        out->sizingFrame = out->border = measured.main.left();
+        out->sizingFrame = out->border = out->fixedFrame = measured.main.left();
         out->caption = measured.main.top() - measured.main.left();
-        out->fixedFrame = measured.tool.left();
-        out->toolCaption = measured.tool.top() - measured.tool.left();
-        out->menuBar = menuBar;
         return;
     }
     out->sizingFrame = decorated ? 1 : 0;
     out->fixedFrame = decorated ? 1 : 0;
     out->border = decorated ? 1 : 0;
     out->caption = decorated ? 20 : 0;
-    out->toolCaption = decorated ? 20 : 0;
-    out->menuBar = menuBar;
     // A framed window tells what this window manager really draws.
     for (auto& [hwnd, top] : windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
-        if (!Framed(top)) continue;
+        if (!QtFramed(top)) continue;
         int side = g.x() - f.x();
-        int caption = g.y() - f.y() - side;
-        if (top->kind == HOST_WINDOW_TOOL) {
-            out->toolCaption = caption;
-        } else {
-            out->caption = caption;
-            out->sizingFrame = out->fixedFrame = out->border = side;
-        }
+        out->caption = g.y() - f.y() - side;
+        out->sizingFrame = out->fixedFrame = out->border = side;
     }
 }
 
 void QtScreenRect(RECT* out)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    *out = screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
-}
-
-// Shown, or placed while hidden: wherever the window manager framed it, its frame goes where
-// the program put it before the program hears of a move. Qt's idea of the frame may still be an
-// earlier frame's, so the X server's counts. Qt is asked first; a window manager that put the
-// frame elsewhere all the same is asked directly. True while the window is being moved there.
-static bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
-{
-    QPoint asked(top->pushedFrame.left, top->pushedFrame.top), real;
-    if (!QtFrameCorner(top, &real)) {
-        if (QtWindowManagerPresent() && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return true;
-        top->checkPlacement = false;
-        if (qtFrame.left == asked.x() && qtFrame.top == asked.y()) return false;
-        top->move(asked);
-        return true;
-    }
-    // From here on each move of its frame reaches Qt, the moves asked for here included.
-    QtWatchFrame(top);
-    if (real == asked || top->placeTries >= kPlaceTries) {
-        top->checkPlacement = false;
-        top->placeTries = 0;
-        return false;
-    }
-    if (top->placeTries > 0 && real == top->placeSeen && shownClock.elapsed() - top->placeAskedAt < kFramingWaitMs)
-        return true;  // the window manager has not acted on the last request yet
-    // Qt first, which knows the frame by now; then the window manager asked directly.
-    if (top->placeTries == 0) top->move(asked);
-    else QtMoveFrame(top, asked);
-    top->placeTries++;
-    top->placeSeen = real;
-    top->placeAskedAt = shownClock.elapsed();
-    return true;
-}
-
-static void SyncWindow(HostTopLevel* top)
-{
-    if (!top->hwnd) return;
-    bool minimized = top->isMinimized();
-    if (minimized != top->pushedMinimized) {
-        top->pushedMinimized = minimized;
-        UserPushMinimized(top->hwnd, minimized);
-    }
-    if (!top->isVisible() || minimized) {
-        top->shownAt = -1;
-        top->framedOnce = false;
-        return;
-    }
-    if (top->shownAt < 0) top->shownAt = shownClock.elapsed();
-    // A window manager frames a window some time after it shows; until then Qt's frame is the
-    // bare client, which must not reach the runtime (it would dock the tool windows by it).
-    bool framed = Framed(top) && (!top->checkPlacement || QtInFrame(top));
-    if (QtWindowManagerPresent() && !framed && shownClock.elapsed() - top->shownAt < kFramingWaitMs) return;
-    RECT frame = ToRect(top->frameGeometry());
-    // Qt reads a window's frame margins at a configure event: a window framed again after its
-    // last one (shown again) may keep a bare frame in Qt for good, and then the X server's counts.
-    QRect real;
-    if (!framed && QtFrameOnScreen(top, &real)) frame = ToRect(real);
-    if (top->checkPlacement && PlaceAsAsked(top, frame)) return;
-    QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
-    RECT client = ToRect(QRect(origin, top->client->size()));
-    if (top->geometryKnown && SameRect(frame, top->pushedFrame) && SameRect(client, top->pushedClient)) return;
-    if (top->pixels.size() != top->client->size()) top->pixels = QImage();
-    // A window manager may stack a window that just appeared over the windows it owns.
-    bool firstSinceShown = !top->framedOnce;
-    top->framedOnce = true;
-    if (firstSinceShown) {
-        QtWatchFrame(top);
-        if (qobject_cast<HostTopLevel*>(top->parentWidget())) Raise(top);
-        top->raiseOwned();
-    }
-    top->pushedFrame = frame;
-    top->pushedClient = client;
-    top->geometryKnown = true;
-    UserPushFrameChanged(top->hwnd, &frame, &client);
+    *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
 }
 
 void QtSyncWindows()
 {
+    AskActivation();
     std::vector<HostTopLevel*> list;
     for (auto& [hwnd, top] : windows) list.push_back(top);
     for (HostTopLevel* top : list) {
-        if (QtFindWindow(top->hwnd) == top) SyncWindow(top);
+        if (QtFindWindow(top->hwnd) == top) QtSyncPlacement(top);
     }
     QWidget* active = QApplication::activeWindow();
     HWND now = active ? WindowOfWidget(active) : nullptr;
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
-    if (now != pushedActive) {
-        pushedActive = now;
-        UserPushActivate(now);
-    }
+    if (now == pushedActive) return;
+    pushedActive = now;
+    UserPushActivate(now);
 }

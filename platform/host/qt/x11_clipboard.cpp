@@ -3,6 +3,7 @@
 // chunks. Every wait polls the socket against a deadline, so a program that keeps quiet costs at
 // most that long; Qt's own requests wait far longer and ask again.
 #include "platform/host/qt/x11_clipboard.h"
+#include "platform/win32.h"
 
 #ifdef TAVROLIN_HAVE_XCB_XFIXES
 
@@ -29,8 +30,10 @@ constexpr auto kListWait = std::chrono::milliseconds(1000);
 constexpr auto kStepWait = std::chrono::milliseconds(1500);
 // A transfer that trickles in is cut off here, however quick each of its steps.
 constexpr auto kTransferWait = std::chrono::seconds(10);
-// Nothing is taken that is larger than the largest picture the editor opens, with its headers.
-constexpr size_t kMaxTransferBytes = (size_t(1) << 30) + (size_t(1) << 16);
+// One host call waits for lists at most kListWait and for the first answer of a read at most
+// kListWait + kStepWait after it began, whoever owns the clipboard by then.
+// Nothing is taken that is larger than the largest packed picture the program takes.
+constexpr size_t kMaxTransferBytes = GDI_MAX_PACKED_DIB_BYTES;
 constexpr uint32_t kMaxListedTypes = 1024;
 constexpr uint8_t kEventTypeMask = 0x7f;  // the top bit marks events sent by another client
 
@@ -49,6 +52,8 @@ xcb_atom_t targetsAtom = XCB_NONE;
 xcb_atom_t incrAtom = XCB_NONE;
 xcb_atom_t listProperty = XCB_NONE;  // where owners put their list of formats for us
 xcb_atom_t dataProperty = XCB_NONE;  // where they put the data
+xcb_atom_t managerAtom = XCB_NONE;
+xcb_atom_t saveTargetsAtom = XCB_NONE;
 std::map<std::string, xcb_atom_t> atoms;
 
 // What is known of the current owner; everything is forgotten when it changes.
@@ -57,12 +62,15 @@ struct Owner {
     xcb_timestamp_t time = XCB_CURRENT_TIME;  // of the change; every request to this owner carries it
     bool ours = false;
     bool listPending = false;
-    Clock::time_point listDeadline;
+    Clock::time_point listDeadline;  // a list that comes later is not taken
+    Clock::time_point waitDeadline;  // nobody waits for the list past this
     std::vector<xcb_atom_t> types;
     bool silent = false;  // it let a wait run out: it is asked nothing more
 };
 Owner owner;
 bool changeSeen = false;
+Clock::time_point callStart;  // of the host call under way
+bool managerAnswered = false;
 
 // The one data request in flight.
 xcb_atom_t awaitedType = XCB_NONE;
@@ -81,25 +89,30 @@ xcb_atom_t Intern(const char* name)
     return atom;
 }
 
-void AskForList()
+void AskForList(Clock::time_point waitDeadline)
 {
     owner.listPending = true;
     owner.listDeadline = Clock::now() + kListWait;
+    owner.waitDeadline = std::min(owner.listDeadline, waitDeadline);
     xcb_delete_property(connection, window, listProperty);
     xcb_convert_selection(connection, window, clipboardAtom, targetsAtom, listProperty, owner.time);
     xcb_flush(connection);
 }
 
+// Owners that follow one another without ever listing (programs fighting over the clipboard) are
+// waited for as one: the next one's list is still taken, but waited for no longer than the first's.
 void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time)
 {
     unsigned long generation = owner.generation + 1;
+    bool unlisted = !owner.ours && (owner.listPending || owner.silent) && owner.types.empty();
+    Clock::time_point waitDeadline = unlisted ? owner.waitDeadline : Clock::time_point::max();
     owner = Owner{};
     owner.generation = generation;
     owner.time = time;
     owner.ours = ownerWindow != XCB_NONE && (ownerWindow & ~qtIdMask) == qtIdBase;
     if (owner.ours) return;
     changeSeen = true;
-    if (ownerWindow != XCB_NONE) AskForList();
+    if (ownerWindow != XCB_NONE) AskForList(waitDeadline);
 }
 
 // A list that did not come in time counts as empty, and a late one is not taken.
@@ -133,6 +146,10 @@ void Handle(const xcb_generic_event_t* event)
         FollowOwner(owned ? e->owner : XCB_NONE, e->timestamp);
     } else if (type == XCB_SELECTION_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (e->requestor == window && e->selection == managerAtom && e->target == saveTargetsAtom) {
+            managerAnswered = true;
+            return;
+        }
         // An answer carries the time of its request; one for an earlier owner is not this one's.
         if (e->requestor != window || e->selection != clipboardAtom) return;
         if (e->time != owner.time && e->time != XCB_CURRENT_TIME) return;
@@ -224,7 +241,8 @@ bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes)
     xcb_delete_property(connection, window, dataProperty);
     xcb_convert_selection(connection, window, clipboardAtom, type, dataProperty, owner.time);
     xcb_flush(connection);
-    bool came = WaitUntil([] { return answered; }, started + kStepWait, generation);
+    Clock::time_point deadline = std::min(started + kStepWait, callStart + kListWait + kStepWait);
+    bool came = WaitUntil([] { return answered; }, deadline, generation);
     awaitedType = XCB_NONE;
     if (!came) {
         if (owner.generation == generation) owner.silent = true;
@@ -278,6 +296,8 @@ bool X11ClipboardStart(xcb_connection_t* qtConnection)
     incrAtom = Intern("INCR");
     listProperty = Intern("TAVROLIN_CLIPBOARD_TYPES");
     dataProperty = Intern("TAVROLIN_CLIPBOARD_DATA");
+    managerAtom = Intern("CLIPBOARD_MANAGER");
+    saveTargetsAtom = Intern("SAVE_TARGETS");
     xcb_xfixes_select_selection_input(c, window, clipboardAtom,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -306,12 +326,17 @@ bool X11ClipboardTakeChange()
     return seen;
 }
 
+void X11ClipboardBeginCall() { callStart = Clock::now(); }
+
 bool X11ClipboardLists(const char* type)
 {
     if (!connection) return false;
     Drain();
-    for (ExpireList(); owner.listPending && !xcb_connection_has_error(connection); ExpireList())
-        WaitOnce(owner.listDeadline);
+    for (ExpireList(); owner.listPending && !xcb_connection_has_error(connection); ExpireList()) {
+        Clock::time_point deadline = std::min(owner.waitDeadline, callStart + kListWait);
+        if (Clock::now() >= deadline) break;
+        WaitOnce(deadline);
+    }
     xcb_atom_t atom = owner.ours || owner.silent ? XCB_NONE : Intern(type);
     bool listed = atom != XCB_NONE && std::find(owner.types.begin(), owner.types.end(), atom) != owner.types.end();
     // A reply waited for above may have brought events along; the socket will not report them.
@@ -329,17 +354,38 @@ bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes)
     return read;
 }
 
+bool X11ClipboardAskManagerToSave()
+{
+    if (!connection) return false;
+    Reply<xcb_get_selection_owner_reply_t> manager(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, managerAtom), nullptr));
+    if (!manager || manager->owner == XCB_NONE) return false;
+    managerAnswered = false;
+    xcb_convert_selection(connection, window, managerAtom, saveTargetsAtom, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    return true;
+}
+
+bool X11ClipboardManagerAnswered()
+{
+    if (connection) Drain();
+    return managerAnswered;
+}
+
 #else
 
 bool X11ClipboardStart(xcb_connection_t*) { return false; }
 int X11ClipboardSocket() { return -1; }
 bool X11ClipboardDispatch() { return false; }
 bool X11ClipboardTakeChange() { return false; }
+void X11ClipboardBeginCall() {}
 bool X11ClipboardLists(const char*) { return false; }
 bool X11ClipboardRead(const char*, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
     return false;
 }
+bool X11ClipboardAskManagerToSave() { return false; }
+bool X11ClipboardManagerAnswered() { return false; }
 
 #endif

@@ -18,6 +18,10 @@ int X11ClipboardSocket();
 bool X11ClipboardDispatch();
 // True once after another program took the clipboard, or its owner left it empty.
 bool X11ClipboardTakeChange();
+// Starts one host call: all its waits for lists and answers end within one budget together,
+// however often the owner changes meanwhile (programs fighting over the clipboard renew it
+// faster than any single wait runs out). Call it before the Lists and Reads of each call.
+void X11ClipboardBeginCall();
 // Whether the current owner's one format list names this type. A list still on its way is
 // waited for until its deadline; a list that never came names nothing until the next change.
 // False while this program owns the clipboard.
@@ -26,3 +30,8 @@ bool X11ClipboardLists(const char* type);
 // the owner refuses, the data is larger than a picture can be, or the owner changes meanwhile; an
 // owner that does not answer in time is asked nothing more until the next change.
 bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes);
+// Asks the clipboard manager, when one runs, to keep a copy of what this program owns (ICCCM
+// SAVE_TARGETS); the manager then reads it from this program. False when none runs.
+bool X11ClipboardAskManagerToSave();
+// True once the manager has answered that request, whether it kept the copy or refused.
+bool X11ClipboardManagerAnswered();

@@ -1,13 +1,15 @@
 // The floating picture's paste mode, its press hit test and its moving and skewing by pointer.
-#include "app/app.h"
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
 void SetPasteMode(bool on)
 {
-    if (!on) InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    // The merge that follows takes the frame and handle off the picture.
+    if (!on && SlotPresent(floating)) InvalidateFloating();
+    else if (!on) InvalidateRect(mainWindow, &canvas.bounds, FALSE);
     pasteMode = on;
     ShowWindow(alphaBoxWindow, on ? SW_SHOW : SW_HIDE);
 }
@@ -33,7 +35,11 @@ bool FloatingHitTest()
 {
     if (PtInRect(&handleRect, dragPoint)) {
         handleDrag = true;
-        skewActive = true;
+        // From now on the picture is drawn as a parallelogram, without its opacity or key.
+        if (!skewActive) {
+            skewActive = true;
+            InvalidateFloating();
+        }
     }
     if (PtInRect(&floating.bounds, dragPoint)) moveDrag = true;
     if (!handleDrag && !moveDrag) {
@@ -51,10 +57,12 @@ void OnFloatingPointerMove(bool down, int x, int y)
     // The move cursor is set last, so it wins where the picture and the handle meet.
     if (PtInRect(&handleRect, dragPoint) || (dragging && handleDrag)) SetCursor(handleCursor);
     if (PtInRect(&floating.bounds, dragPoint) || (dragging && moveDrag)) SetCursor(moveCursor);
+    bool changed = false;
     if (dragging) {
         int dx = dragPoint.x - dragStart.x;
         int dy = dragPoint.y - dragStart.y;
         if (dx != 0 || dy != 0) {
+            changed = handleDrag || moveDrag;
             if (handleDrag) {
                 skewOffset.x += dx;
                 skewOffset.y += dy;
@@ -66,5 +74,11 @@ void OnFloatingPointerMove(bool down, int x, int y)
         }
         dragStart = dragPoint;
     }
-    InvalidateRect(mainWindow, &canvas.bounds, FALSE);
+    if (changed) {
+        InvalidateFloating();
+        return;
+    }
+    // A move that changes nothing still asks for its paint, at the pointer only.
+    RECT pointer = {dragPoint.x, dragPoint.y, dragPoint.x + 1, dragPoint.y + 1};
+    InvalidateRect(mainWindow, &pointer, FALSE);
 }

@@ -1,5 +1,5 @@
 // Open, Save As, a dropped file and the command-line file, each ending in the loader or the writer.
-#include "document/open_save.h"
+#include "app/open_save.h"
 #include "app/app.h"
 
 #include <cstdio>
@@ -59,36 +59,44 @@ void ChooseAndSaveFile()
     char buffer[MAX_PATH];
     std::memcpy(buffer, currentFileName, sizeof buffer);
     buffer[MAX_PATH - 1] = '\0';
-    OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    if (!GetSaveFileNameA(&ofn)) {
-        ReportDialogPathTooLong(MSG_SAVE_DIALOG_PATH_TOO_LONG);
-        return;
+    // After a failure is explained the dialog comes back with the name, for another place or name.
+    for (;;) {
+        OPENFILENAMEA ofn = FileDialogRecord(buffer, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        if (!GetSaveFileNameA(&ofn)) {
+            ReportDialogPathTooLong(MSG_SAVE_DIALOG_PATH_TOO_LONG);
+            return;
+        }
+        BmpStatus status = SaveBitmapFile(buffer);
+        if (status == BMP_OK) return;
+        ShowMessage(mainWindow, MessageForSave(status), buffer);
     }
-    BmpStatus status = SaveBitmapFile(buffer);
-    if (status != BMP_OK) ShowMessage(mainWindow, MessageForSave(status), buffer);
 }
 
-void LoadDroppedFile(HDROP drop)
+bool LoadDroppedFile(HDROP drop)
 {
     // The layer never cuts a path to fit: a longer one is refused by name, not loaded cut short.
     UINT length = DragQueryFileA(drop, 0, nullptr, 0);
     if (length == 0) {
         // A drop that carries no file (or no name) has nothing to open and nothing to report.
         DragFinish(drop);
-        return;
+        return false;
     }
     if (length >= MAX_PATH) {
         std::string path(length + 1, '\0');
         DragQueryFileA(drop, 0, path.data(), length + 1);
         DragFinish(drop);
         ReportLoadFailure(path.c_str(), BMP_ERR_PATH_TOO_LONG);
-        return;
+        return false;
     }
     char buffer[MAX_PATH] = "";
     DragQueryFileA(drop, 0, buffer, MAX_PATH);
+    bool others = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 1;
     BmpStatus status = LoadBitmapFile(buffer);
     DragFinish(drop);
     ReportLoadFailure(buffer, status);
+    return status == BMP_OK && others;
 }
+
+void ReportDroppedOthersNotOpened() { ShowMessage(mainWindow, MSG_DROP_OTHERS_NOT_OPENED, currentFileName); }
 
 BmpStatus LoadCommandLineFile() { return LoadBitmapFile(__argv[1]); }

@@ -1,6 +1,7 @@
 // Compositing the floating picture into the canvas pixels, with its frame and skew handle.
+#include "state/state.h"
 #include "canvas/canvas.h"
-#include "clipboard/floating.h"
+#include "canvas/floating.h"
 #include "document/slots.h"
 #include "toolwindows/toolwindows.h"
 
@@ -16,6 +17,34 @@ void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style)
     SelectObject(dc, keptBrush);
     SelectObject(dc, keptPen);
     DeleteObject(pen);
+}
+
+RECT FloatingCompositeArea()
+{
+    RECT b = floating.bounds;
+    RECT area = b;
+    if (skewActive) {
+        // The parallelogram's top edge is displaced; its bottom edge stays.
+        RECT top = {b.left + skewOffset.x, b.top + skewOffset.y, b.right + skewOffset.x, b.top + skewOffset.y + 1};
+        UnionRect(&area, &area, &top);
+        // A pixel more on each side covers the rounding of the slanted edges.
+        InflateRect(&area, 1, 1);
+    }
+    if (pasteMode) {
+        RECT frame = b;
+        InflateRect(&frame, FRAME_PEN_WIDTH, FRAME_PEN_WIDTH);
+        UnionRect(&area, &area, &frame);
+        if (handleRect.top > 0) UnionRect(&area, &area, &handleRect);
+    }
+    return area;
+}
+
+void InvalidateFloating()
+{
+    RECT next = FloatingCompositeArea();
+    RECT area;
+    UnionRect(&area, &compositeArea, &next);
+    InvalidateRect(mainWindow, &area, FALSE);
 }
 
 // The first rule that applies: the parallelogram while skewed, then the key color, then the

@@ -1,5 +1,5 @@
 // Showing a message of the message table.
-#include "app/app.h"
+#include "state/state.h"
 
 namespace {
 

@@ -10,9 +10,6 @@ constexpr int ALPHA_OPAQUE = 255;     // the opacity at which the picture covers
 extern bool pasteMode;       // the floating picture is being placed
 extern bool moveDrag;        // the current press hit the floating picture
 extern bool handleDrag;      // the current press hit the skew handle
-extern bool skewActive;      // compositing uses the parallelogram
-extern POINT skewOffset;     // displacement of the picture's top edge (dx, dy)
-extern RECT handleRect;      // the skew handle
 extern int alpha;            // constant opacity 0..255
 extern bool transparentKey;  // secondaryColor is the transparent color
 
@@ -25,5 +22,10 @@ bool FloatingHitTest();
 void OnFloatingPointerMove(bool down, int x, int y);
 // Composites the floating picture into the canvas DC; with paste mode on, adds frame and handle.
 void CompositeFloating(HDC canvasDc, HDC floatingDc);
+// The canvas area the composite of the picture as it is now covers, frame and handle included.
+RECT FloatingCompositeArea();
+// Asks for a repaint of what a change of the picture's place or look changes: the last
+// composite and the next one.
+void InvalidateFloating();
 // A rectangle outline with a geometric pen of the given width, color and style, no fill.
 void DrawFrame(HDC dc, RECT rect, int width, COLORREF color, int style);

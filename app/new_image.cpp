@@ -1,5 +1,5 @@
 // The Image size dialog: two numbers in, a blank white 24-bit canvas out.
-#include "document/new_image.h"
+#include "app/new_image.h"
 #include "app/app.h"
 #include "document/bmp_file.h"
 #include "document/dib_header.h"

@@ -1,0 +1,135 @@
+// Nothing the editor is handed makes it wait: a pipe named on the command line is refused over the
+// shown main window at once, and a file dragged from another program opens as soon as it is dropped.
+#include "qt_fixture.h"
+
+#include "app/app.h"
+#include "document/bmp_file.h"
+#include "platform/user/entry.h"
+#include "tests/scenario/scenario.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+template <typename T> T* Shown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
+
+// Longest the editor may take from its start to the message, or from the release to the picture.
+constexpr qint64 AT_ONCE_MS = 1000;
+// A deadline for a test that fails, so that it ends.
+constexpr qint64 GIVE_UP_MS = 20000;
+
+}  // namespace
+
+TEST(EditorWaits, APipeOnTheCommandLineIsRefusedOverTheShownWindowAtOnce)
+{
+    if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb is not installed: scripts/deps.sh test";
+    QTemporaryDir folder;
+    const std::string pipe = QFile::encodeName(folder.filePath("pipe.bmp")).toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    QString said;
+    bool windowShown = false;
+    qint64 messageAfter = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > GIVE_UP_MS) {
+            if (mainWindow) PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+            driver.stop();
+            return;
+        }
+        auto* box = Shown<QMessageBox>();
+        if (!box || messageAfter >= 0) return;
+        messageAfter = clock.elapsed();
+        said = box->text();
+        windowShown = mainWindow && IsWindowVisible(mainWindow);
+        box->accept();
+        QTimer::singleShot(100, [] { PostMessageA(mainWindow, WM_CLOSE, 0, 0); });
+        driver.stop();
+    });
+    driver.start(10);
+    std::string program = "tavrolin";
+    std::vector<char*> argv{program.data(), const_cast<char*>(pipe.c_str()), nullptr};
+    const int code = RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    std::printf("the message came %lld ms after the start\n", static_cast<long long>(messageAfter));
+    EXPECT_GE(messageAfter, 0) << "no message";
+    EXPECT_LT(messageAfter, AT_ONCE_MS);
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("名前付きパイプ"))) << said.toStdString();
+    EXPECT_EQ(code, 0) << "as for any file that cannot be opened";
+}
+
+TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
+{
+    REQUIRE_X11();
+    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
+    QTemporaryDir folder;
+    const std::string picture = QFile::encodeName(folder.filePath("dropped.bmp")).toStdString();
+    std::vector<BYTE> bytes = MakeBmp24(20, 10, RGB(200, 10, 30));
+    std::FILE* f = std::fopen(picture.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    int helper = -1, drag = -1;
+    int phase = 0;
+    qint64 released = -1, opened = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > GIVE_UP_MS) phase = 9;
+        switch (phase) {
+        case 0:
+            if (!mainWindow || !IsWindowVisible(mainWindow) || clock.elapsed() < 500) return;
+            helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
+            phase = 1;
+            return;
+        case 1: {
+            if (clock.elapsed() < 1500) return;
+            POINT target{300, 200};
+            ClientToScreen(mainWindow, &target);
+            std::vector<std::string> steps{"xdotool", "mousemove", "1210", "910", "mousedown", "1"};
+            for (int i = 1; i <= 10; ++i) {
+                steps.insert(steps.end(), {"mousemove", std::to_string(1210 + (target.x - 1210) * i / 10),
+                                           std::to_string(910 + (target.y - 910) * i / 10), "sleep", "0.05"});
+            }
+            steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
+            drag = StartProgram(steps);
+            // The release comes after ten steps of 50 ms and a rest of 300 ms.
+            released = clock.elapsed() + 800;
+            phase = 2;
+            return;
+        }
+        case 2:
+            if (std::string(currentFileName) != picture) return;
+            opened = clock.elapsed();
+            phase = 9;
+            return;
+        default:
+            if (mainWindow) PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+            driver.stop();
+        }
+    });
+    driver.start(10);
+    std::string program = "tavrolin";
+    std::vector<char*> argv{program.data(), nullptr};
+    RunWinMain(1, argv.data(), QtHostTable(), testInstance);
+    if (drag > 0) StopProgram(drag);
+    if (helper > 0) StopProgram(helper);
+    ASSERT_GE(opened, 0) << "the dropped file was never opened";
+    std::printf("the picture opened %lld ms after the release\n", static_cast<long long>(opened - released));
+    EXPECT_LT(opened - released, AT_ONCE_MS);
+}
