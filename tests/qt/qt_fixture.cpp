@@ -440,16 +440,19 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
 
 static RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
+// The program's tool windows draw their own frames.
+static bool OwnFrame(QWidget* top) { return (top->windowFlags() & Qt::WindowType_Mask) == Qt::Tool; }
+
 RECT FrameOf(HWND window)
 {
     QWidget* top = QtHostTopLevel(window);
-    return RectOf(top->windowFlags() & Qt::FramelessWindowHint ? top->geometry() : top->frameGeometry());
+    return RectOf(OwnFrame(top) ? top->geometry() : top->frameGeometry());
 }
 
 bool Framed(HWND window)
 {
     QWidget* top = QtHostTopLevel(window);
-    return TestDisplay() != TestScreen::XvfbWithWindowManager || (top->windowFlags() & Qt::FramelessWindowHint) ||
+    return TestDisplay() != TestScreen::XvfbWithWindowManager || OwnFrame(top) ||
            top->frameGeometry() != top->geometry();
 }
 

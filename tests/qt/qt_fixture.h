@@ -68,9 +68,9 @@ QImage EnlargedSurface(HWND window, int n);
 // top-level window (the point may lie outside it). The point itself at a scale of 1.
 POINT DevicePoint(POINT screen, HWND window, int subX = 0, int subY = 0);
 
-// The frame of a top-level window as Qt has it: a window that draws its own frame is its own.
+// The frame of a top-level window as Qt has it: a tool window, which draws its own, is its own.
 RECT FrameOf(HWND window);
-// Under a window manager: framed by it, or drawing its own frame.
+// Under a window manager: framed by it, or a tool window.
 bool Framed(HWND window);
 // On the screen: mapped, and framed where a window manager frames it.
 bool Shown(HWND window);
