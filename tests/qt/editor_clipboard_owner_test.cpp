@@ -146,7 +146,9 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
             return;
         case 5:
             if (ShownMessageBox()) return;
+            // Paste mode ends once the box has closed: until then, or the bound, nothing is kept yet.
             m.pictureKept = CanvasBytes() == drawn && !floating.bits && !pasteMode;
+            if (!m.pictureKept && inPhase.elapsed() < kBoundMs) return;
             next(99);
             return;
         default:
