@@ -638,14 +638,23 @@ HANDLE CreateTemporaryFileA(LPCSTR target, LPSTR tempPath)
     return AddFile(file);
 }
 
+namespace {
+
+// The temporary behind `handle`, to be put in place at `path`; false, with the error, if either is wrong.
+bool PlacingTemporary(HANDLE handle, LPCSTR path, OpenFile* temp)
+{
+    if (!ValidPath(path)) return false;
+    *temp = FindTemporary(handle);
+    if (temp->fd < 0) SetLastError(ERROR_INVALID_HANDLE);
+    return temp->fd >= 0;
+}
+
+}  // namespace
+
 BOOL MoveTemporaryFileA(HANDLE temporary, LPCSTR target)
 {
-    if (!ValidPath(target)) return FALSE;
-    const OpenFile temp = FindTemporary(temporary);
-    if (temp.fd < 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    OpenFile temp;
+    if (!PlacingTemporary(temporary, target, &temp)) return FALSE;
     ::fchmod(temp.fd, temp.newMode);
     if (temp.unnamed) {
         // A new name is linked straight into place, so no other name ever exists for it.
@@ -674,12 +683,8 @@ BOOL MoveTemporaryFileA(HANDLE temporary, LPCSTR target)
 
 BOOL ReplaceWithTemporaryFileA(LPCSTR replaced, HANDLE temporary)
 {
-    if (!ValidPath(replaced)) return FALSE;
-    const OpenFile temp = FindTemporary(temporary);
-    if (temp.fd < 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    OpenFile temp;
+    if (!PlacingTemporary(temporary, replaced, &temp)) return FALSE;
     struct stat old;
     if (::stat(replaced, &old) != 0) {
         SetLastError(errno == ENOENT ? MissingNameError(replaced) : ErrorFromErrno(errno, ERROR_ACCESS_DENIED));

@@ -52,6 +52,19 @@ int AsUnprivileged(const std::function<int()>& run)
     return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
 
+// Saves to `name` in a child process killed at a random moment of a save's `span`, or a little
+// after; whether the kill came before the save ended.
+bool KilledSave(const std::string& name, std::chrono::steady_clock::duration span, std::mt19937& random)
+{
+    pid_t child = fork();
+    if (child == 0) _exit(SaveBitmapFile(name.c_str()));
+    std::this_thread::sleep_for(span * std::uniform_real_distribution<>(0, 1.2)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
 // Gives a folder to the user AsUnprivileged runs as.
 void GiveToUnprivileged(const std::string& path)
 {
@@ -333,15 +346,10 @@ TEST_F(BmpSave, AKilledSaveLeavesTheOldOrTheNewFileAndNoPartialOne)
     for (int round = 0; round < ROUNDS; round++) {
         std::memset(canvas.bits, round + 2, canvas.bitsSize);
         const Bytes next = Concat({Bytes(current.begin(), current.begin() + 54), CanvasBits()});
-        pid_t child = fork();
-        if (child == 0) _exit(SaveBitmapFile(name.c_str()));
-        std::this_thread::sleep_for(span * std::uniform_real_distribution<>(0, 1.2)(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        const bool killed = KilledSave(name, span, random);
         const Bytes now = ReadAll(name);
         ASSERT_TRUE(now == current || now == next) << "round " << round << ": a partial or mixed file";
-        if (WIFSIGNALED(status) && now == current) killedMidway++;
+        if (killed && now == current) killedMidway++;
         current = now;
         for (const std::string& left : Names()) {
             if (left == "pic.bmp") continue;
@@ -399,13 +407,7 @@ TEST_F(BmpSave, KilledSavesWithoutUnnamedFilesLeaveAtMostOneTemporaryPerName)
     int killedMidway = 0;
     for (int round = 0; round < ROUNDS; round++) {
         std::memset(canvas.bits, round + 2, canvas.bitsSize);
-        pid_t child = fork();
-        if (child == 0) _exit(SaveBitmapFile(name.c_str()));
-        std::this_thread::sleep_for(span * std::uniform_real_distribution<>(0, 1.2)(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFSIGNALED(status)) killedMidway++;
+        if (KilledSave(name, span, random)) killedMidway++;
         most = std::max(most, temporaries());
         ASSERT_EQ(ReadAll(name).size(), 54u + SIDE * 3 * SIDE) << "round " << round << ": a partial file";
     }

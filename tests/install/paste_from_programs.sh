@@ -35,7 +35,10 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/h
 mkdir -p "$HOME"
 started=()
 cleanup() {
+  # Each program runs in a process group of its own, with its helpers; one slow to end is killed.
   for pid in "${started[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true; done
+  sleep 1
+  for pid in "${started[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -146,11 +149,20 @@ message=$(window_of '^貼り付け$' 20) || fail "Paste gave no message within 2
 waited=$((($(date +%s%N) - begin) / 1000000))
 echo "paste_from_programs (busy): the message came after $waited ms; running: $(ps -o comm= -p "${started[@]}" | sort -u | tr '\n' ' ')"
 [ "$waited" -lt 5000 ] || fail "the message took $waited ms"
-xdotool windowactivate --sync "$message" 2>/dev/null || true
-xdotool key Return; sleep 0.5
-# The menus answer: File > Exit ends the editor.
-xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f; sleep 0.5; xdotool key x
-for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$message" 2>/dev/null || true
+  xdotool key Return; sleep 0.5
+  xdotool search --onlyvisible --name '^貼り付け$' >/dev/null 2>&1 || break
+done
+# The menus answer: File > Exit ends the editor. Another program starting may take the keyboard
+# meanwhile; the editor is brought forward again then.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
+  sleep 0.5
+  xdotool key --clearmodifiers alt+f; sleep 0.5; xdotool key x
+  for _ in $(seq 30); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null || break
+  xdotool key Escape
+done
 kill -0 "$editor" 2>/dev/null && fail "File > Exit did not end the editor after the message"
 echo "paste_from_programs (busy): the menus answered after the message"

@@ -64,15 +64,6 @@ HWND OpenDialog(int id, HWND owner)
     return dialog;
 }
 
-// Waits until Qt shows the dialog a top-level of type T, and makes it the active window.
-template <typename T> T* ShownDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    }
-    return nullptr;
-}
-
 // Ticks of WhileModal: its step runs every 50 ms for at most 20 s (a loaded machine is slow to
 // map windows), then for 10 s more every dialog shown is rejected, also one that a rejected
 // question opens again, so that a failing test ends instead of waiting for ever.

@@ -12,8 +12,6 @@ using DropTest = QtHostTest;
 
 // Far less than the five seconds a wait on the drag source would take, and room for a loaded machine.
 constexpr int DROP_DEADLINE_MS = 2000;
-// Ten steps of 50 ms and a rest of 300 ms before the release.
-constexpr int DRAG_MS = 800;
 
 TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
 {
@@ -44,14 +42,9 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
               0);
     POINT target{150, 100};
     ClientToScreen(w, &target);
-    std::vector<std::string> drag{"xdotool", "mousemove", "920", "720", "mousedown", "1"};
-    for (int i = 1; i <= 10; ++i) {
-        drag.insert(drag.end(), {"mousemove", std::to_string(920 + (target.x - 920) * i / 10),
-                                 std::to_string(720 + (target.y - 720) * i / 10), "sleep", "0.05"});
-    }
-    drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
+    const std::vector<std::string> drag = DragCommand(POINT{920, 720}, target);
     // The drop is handed on at once: the files came with the drag, nothing waits on the source.
-    // The drag itself takes DRAG_MS; the events run while it does.
+    // The events run while the drag does.
     QElapsedTimer dragging;
     dragging.start();
     EXPECT_EQ(RunProgram(drag), 0);

@@ -22,14 +22,6 @@
 
 namespace {
 
-template <typename T> T* Shown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    }
-    return nullptr;
-}
-
 ino_t InodeOf(const std::string& path)
 {
     struct stat st = {};
@@ -66,13 +58,13 @@ TEST(EditorFileNames, ACommandLineNameThatIsNotUtf8IsOpenedAndSavedUnderItsOwnBy
             phase = 1;
             return;
         case 1:  // the dialog proposes the document's name; Save keeps it
-            if (auto* d = Shown<QFileDialog>()) {
+            if (auto* d = ShownDialog<QFileDialog>()) {
                 static_cast<QDialog*>(d)->accept();
                 phase = 2;
             }
             return;
         case 2:  // and the runtime asks before replacing it
-            if (auto* box = Shown<QMessageBox>()) {
+            if (auto* box = ShownDialog<QMessageBox>()) {
                 asked = true;
                 for (QAbstractButton* b : box->buttons()) {
                     if (box->buttonRole(b) == QMessageBox::YesRole) b->click();

@@ -2,7 +2,8 @@
 // of them as an n x n block of its own color. A picture of one-pixel stripes floats pasted over
 // a picture of one-pixel checks, so the canvas, the floating picture's frame and handles, the
 // toolbox, the color box and the transparency box are all on the screen; any blending, seam or
-// shift of a device pixel shows as a difference.
+// shift of a device pixel shows as a difference. On X11 the screen is read back; offscreen, a grab
+// of each client widget, which Qt paints into a pixmap rather than a backing store.
 #include "qt_fixture.h"
 
 #include "app/app.h"
@@ -94,7 +95,7 @@ Difference Compare(HWND window, int n, const std::vector<HWND>& above)
 
 TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
 {
-    REQUIRE_X11();
+    if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb is not installed: scripts/deps.sh test";
     QTemporaryDir folder;
     std::string picture = folder.filePath("checks.bmp").toStdString();
     std::vector<BYTE> bytes =

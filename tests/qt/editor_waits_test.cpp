@@ -18,14 +18,6 @@
 
 namespace {
 
-template <typename T> T* Shown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    }
-    return nullptr;
-}
-
 // Longest the editor may take from its start to the message, or from the release to the picture.
 constexpr qint64 AT_ONCE_MS = 1000;
 // A deadline for a test that fails, so that it ends.
@@ -51,7 +43,7 @@ TEST(EditorWaits, APipeOnTheCommandLineIsRefusedOverTheShownWindowAtOnce)
             driver.stop();
             return;
         }
-        auto* box = Shown<QMessageBox>();
+        auto* box = ShownDialog<QMessageBox>();
         if (!box || messageAfter >= 0) return;
         messageAfter = clock.elapsed();
         said = box->text();
@@ -101,15 +93,8 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
             if (clock.elapsed() < 1500) return;
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
-            std::vector<std::string> steps{"xdotool", "mousemove", "1210", "910", "mousedown", "1"};
-            for (int i = 1; i <= 10; ++i) {
-                steps.insert(steps.end(), {"mousemove", std::to_string(1210 + (target.x - 1210) * i / 10),
-                                           std::to_string(910 + (target.y - 910) * i / 10), "sleep", "0.05"});
-            }
-            steps.insert(steps.end(), {"sleep", "0.3", "mouseup", "1"});
-            drag = StartProgram(steps);
-            // The release comes after ten steps of 50 ms and a rest of 300 ms.
-            released = clock.elapsed() + 800;
+            drag = StartProgram(DragCommand(POINT{1210, 910}, target));
+            released = clock.elapsed() + DRAG_MS;
             phase = 2;
             return;
         }

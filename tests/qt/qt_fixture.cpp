@@ -225,6 +225,18 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog)
 
 int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, -1); }
 
+std::vector<std::string> DragCommand(POINT from, POINT to)
+{
+    std::vector<std::string> drag{"xdotool",   "mousemove", std::to_string(from.x), std::to_string(from.y),
+                                  "mousedown", "1"};
+    for (int i = 1; i <= 10; ++i) {
+        drag.insert(drag.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 10),
+                                 std::to_string(from.y + (to.y - from.y) * i / 10), "sleep", "0.05"});
+    }
+    drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
+    return drag;
+}
+
 void StopProgram(int pid)
 {
     if (pid <= 0) return;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include <functional>
@@ -38,6 +39,20 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs = 20000, std:
 int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
+
+// The xdotool command that drags with the left button from `from` to `to` on the screen in ten
+// steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
+constexpr int DRAG_MS = 800;
+std::vector<std::string> DragCommand(POINT from, POINT to);
+
+// The top-level widget of type T that Qt is showing, if any.
+template <typename T> T* ShownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
 
 // The tests' own X11 program that takes the clipboard and answers nothing ("silent"), only its
 // list of formats ("list-only": image/bmp unless types are given), lists and sends the bytes of

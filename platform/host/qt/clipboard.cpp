@@ -3,6 +3,7 @@
 // program's picture is read once per change and written straight into the runtime's block.
 #include "platform/host/qt/clipboard_source.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,16 +13,7 @@
 
 namespace {
 
-struct ClipboardState {
-    const QtClipboardSource* foreign = nullptr;  // where another program's clipboard is read
-    unsigned long generation = 0;                // bumped on every change of the system clipboard
-    unsigned long pictureGeneration = ~0ul;
-    QtClipboardPicture picture;  // read for that generation, until the runtime has it
-};
-
-ClipboardState clip;
-
-const QtClipboardSource& Source() { return QtClipboardOurs() ? *QtOwnClipboard() : *clip.foreign; }
+const QtClipboardSource& Source() { return QtClipboardOurs() ? *QtOwnClipboard() : *QtState().foreignClipboard; }
 
 }  // namespace
 
@@ -30,11 +22,12 @@ const QtClipboardSource& Source() { return QtClipboardOurs() ? *QtOwnClipboard()
 // look only asks the owner for its list; nothing waits for the answer.
 void QtStartClipboard()
 {
-    clip.foreign = QtFollowX11Clipboard();
-    if (!clip.foreign) clip.foreign = QtFollowQtClipboard();
+    const QtClipboardSource*& foreign = QtState().foreignClipboard;
+    foreign = QtFollowX11Clipboard();
+    if (!foreign) foreign = QtFollowQtClipboard();
 }
 
-void QtClipboardStale() { ++clip.generation; }
+void QtClipboardStale() { ++QtState().clipboardGeneration; }
 
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
 {
@@ -49,23 +42,24 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
     if (!image.isNull()) data->setImageData(image);
     data->setData(kClipboardBmpType, bytes);
     QGuiApplication::clipboard()->setMimeData(data);
-    ++clip.generation;
+    ++QtState().clipboardGeneration;
     return TRUE;
 }
 
 void QtClipboardClear()
 {
     if (QtClipboardOurs()) QGuiApplication::clipboard()->clear();
-    ++clip.generation;
+    ++QtState().clipboardGeneration;
 }
 
 BOOL QtClipboardHasImage() { return Source().listsImage(); }
 
 size_t QtClipboardGetDib(BYTE* buffer, size_t capacity)
 {
-    if (clip.pictureGeneration != clip.generation) {
+    QtHostState& clip = QtState();
+    if (clip.pictureGeneration != clip.clipboardGeneration) {
         // A change seen while reading makes the picture that of the generation before.
-        unsigned long reading = clip.generation;
+        unsigned long reading = clip.clipboardGeneration;
         clip.picture = Source().readImage();
         clip.pictureGeneration = reading;
     }
@@ -86,10 +80,11 @@ BOOL QtClipboardSetText(const char* utf8)
     // Only the program's own content is carried over; another program's stays its own.
     if (QtClipboardOurs()) {
         if (const QMimeData* current = clipboard->mimeData()) {
+            // The image keeps its place first in the list (see QtClipboardSetDib).
+            if (current->hasImage()) data->setImageData(current->imageData());
             const QString qtImage = QStringLiteral("application/x-qt-image");
             for (const QString& format : current->formats())
                 if (format != qtImage) data->setData(format, current->data(format));
-            if (current->hasImage()) data->setImageData(current->imageData());
         }
     }
     data->setText(QString::fromUtf8(utf8 ? utf8 : ""));

@@ -3,14 +3,13 @@
 // image is there is kept with it, so asking waits at most once per change.
 #include "platform/host/qt/clipboard_source.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
-
-bool hasImage = false;  // what the last change offered
 
 bool Offers(const QMimeData* data) { return data && (data->hasFormat(kClipboardBmpType) || data->hasImage()); }
 
@@ -30,13 +29,13 @@ QtClipboardPicture ReadImage() { return QtForeignPictureOf(Data()); }
 
 QByteArray ReadText() { return QGuiApplication::clipboard()->text().toUtf8(); }
 
-bool ListedImage() { return hasImage; }
+bool ListedImage() { return QtState().qtClipboardImage; }
 
 void OnChanged()
 {
     QtClipboardStale();
     bool ours = QtClipboardOurs();
-    hasImage = Offers(Data());
+    QtState().qtClipboardImage = Offers(Data());
     if (!ours) UserPushClipboardChanged();
 }
 
@@ -53,6 +52,6 @@ const QtClipboardSource* QtFollowQtClipboard()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, OnChanged);
-    hasImage = Offers(clipboard->mimeData());
+    QtState().qtClipboardImage = Offers(clipboard->mimeData());
     return &kQt;
 }

@@ -3,6 +3,7 @@
 // event loop, not from inside the host call that read.
 #include "platform/host/qt/clipboard_source.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 #include "platform/host/qt/x11_clipboard.h"
 
 #include <QGuiApplication>
@@ -30,10 +31,6 @@ const TextType kTextTypes[] = {
     {"STRING", true},
 };
 
-std::vector<std::string> imageTypes;       // every picture type that is read
-std::vector<std::string> otherImageTypes;  // those neither PNG nor BMP
-QSocketNotifier* x11Socket = nullptr;
-
 bool IsBmpType(const std::string& type)
 {
     for (const char* bmp : kBmpTypes)
@@ -50,7 +47,7 @@ void PassOnChange()
 
 void OnReadable()
 {
-    if (!X11ClipboardDispatch()) x11Socket->setEnabled(false);
+    if (!X11ClipboardDispatch()) QtState().x11Socket->setEnabled(false);
     if (!X11ClipboardTakeChange()) return;
     QtClipboardStale();
     UserPushClipboardChanged();
@@ -59,7 +56,8 @@ void OnReadable()
 bool ListsImage()
 {
     X11ClipboardBeginCall();
-    bool listed = std::any_of(imageTypes.begin(), imageTypes.end(),
+    const std::vector<std::string>& types = QtState().x11ImageTypes;
+    bool listed = std::any_of(types.begin(), types.end(),
                               [](const std::string& type) { return X11ClipboardLists(type.c_str()); });
     PassOnChange();
     return listed;
@@ -98,7 +96,7 @@ QtClipboardPicture ReadPicture()
         if (picture.Size()) return picture;
     }
     if (!png.isNull()) return QtPictureFromImage(png);
-    for (const std::string& type : otherImageTypes) {
+    for (const std::string& type : QtState().x11OtherImageTypes) {
         if (!X11ClipboardRead(type.c_str(), &bytes)) continue;
         QtClipboardPicture picture = QtPictureFromImage(DecodeImage(bytes));
         if (picture.Size()) return picture;
@@ -141,13 +139,16 @@ const QtClipboardSource* QtFollowX11Clipboard()
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !X11ClipboardStart(x11->connection())) return nullptr;
-    x11Socket = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
-    QObject::connect(x11Socket, &QSocketNotifier::activated, OnReadable);
-    imageTypes.emplace_back(kClipboardPngType);
-    for (const char* bmp : kBmpTypes) imageTypes.emplace_back(bmp);
+    QtHostState& state = QtState();
+    state.x11Socket = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
+    QObject::connect(state.x11Socket, &QSocketNotifier::activated, OnReadable);
+    std::vector<std::string>& types = state.x11ImageTypes;
+    std::vector<std::string>& others = state.x11OtherImageTypes;
+    types.emplace_back(kClipboardPngType);
+    for (const char* bmp : kBmpTypes) types.emplace_back(bmp);
     for (const QByteArray& type : QImageReader::supportedMimeTypes())
-        if (!IsBmpType(type.toStdString()) && type != kClipboardPngType) otherImageTypes.push_back(type.toStdString());
-    imageTypes.insert(imageTypes.end(), otherImageTypes.begin(), otherImageTypes.end());
+        if (!IsBmpType(type.toStdString()) && type != kClipboardPngType) others.push_back(type.toStdString());
+    types.insert(types.end(), others.begin(), others.end());
     return &kX11;
 #else
     return nullptr;

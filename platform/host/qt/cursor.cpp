@@ -1,6 +1,7 @@
 // Cursors and window icons: the runtime's cursor and icon images made into real ones.
 #include "platform/host/qt/enlarge.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,7 +46,6 @@ QCursor& Shown()
     static QCursor cursor(Qt::ArrowCursor);
     return cursor;
 }
-unsigned shownSerial = 0;  // 0: none given yet, or hidden
 
 // At a display scale the cursor is enlarged with everything else, pixel for pixel.
 QCursor FromImage(const HostCursor& c)
@@ -79,15 +79,16 @@ void QtApplyCursor(HostClientView* view) { view->setCursor(Shown()); }
 
 void QtSetCursor(const HostCursor* cursor)
 {
+    unsigned& serial = QtState().shownCursor;
     if (!cursor) {
-        if (shownSerial == 0 && Shown().shape() == Qt::BlankCursor) return;
+        if (serial == 0 && Shown().shape() == Qt::BlankCursor) return;
         Shown() = QCursor(Qt::BlankCursor);
-        shownSerial = 0;
+        serial = 0;
     } else {
-        if (cursor->serial != 0 && cursor->serial == shownSerial) return;
+        if (cursor->serial != 0 && cursor->serial == serial) return;
         bool image = cursor->shape == HOST_CURSOR_IMAGE && cursor->width > 0 && cursor->height > 0 && cursor->argb;
         Shown() = image ? FromImage(*cursor) : FromShape(cursor->shape);
-        shownSerial = cursor->serial;
+        serial = cursor->serial;
     }
     QtForEachWindow(Apply);
 }

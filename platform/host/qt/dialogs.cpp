@@ -1,6 +1,7 @@
 // System dialogs: the open and save choosers, the color chooser and message boxes. Each is
 // shown without a modal loop of Qt's own; the runtime's loop runs until the answer is pushed.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -28,8 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::map<int, QPointer<QDialog>> open;  // dialogs still showing, by request id
 
 // Centres dialog on the window it belongs to, its frame taken as wide as the owner's, and keeps
 // it on the owner's screen.
@@ -182,10 +181,11 @@ COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue());
 // Finishes dialog id: forgets it and hands the answer to the runtime.
 void Finish(int id, const HostDialogAnswer& answer)
 {
-    auto it = open.find(id);
-    if (it == open.end()) return;
+    auto& dialogs = QtState().dialogs;
+    auto it = dialogs.find(id);
+    if (it == dialogs.end()) return;
     if (it->second) it->second->deleteLater();
-    open.erase(it);
+    dialogs.erase(it);
     UserPushDialogDone(id, &answer);
 }
 
@@ -412,7 +412,7 @@ QDialog* AskMessage(const HostDialogRequest& r, QWidget* parent)
 
 BOOL QtStartDialog(const HostDialogRequest* request)
 {
-    if (!request || open.count(request->id)) return FALSE;
+    if (!request || QtState().dialogs.count(request->id)) return FALSE;
     QWidget* parent = QtDialogParent(request->owner);
     QDialog* dialog = nullptr;
     switch (request->kind) {
@@ -425,7 +425,7 @@ BOOL QtStartDialog(const HostDialogRequest* request)
     // Modality is the runtime's: it has disabled the owner, and Qt must not block more.
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
-    open[request->id] = dialog;
+    QtState().dialogs[request->id] = dialog;
     dialog->winId();
     QtAskFrame(dialog, false);
     dialog->show();
@@ -436,10 +436,11 @@ BOOL QtStartDialog(const HostDialogRequest* request)
 
 void QtCancelDialog(int id)
 {
-    auto it = open.find(id);
-    if (it == open.end()) return;
+    auto& dialogs = QtState().dialogs;
+    auto it = dialogs.find(id);
+    if (it == dialogs.end()) return;
     QPointer<QDialog> dialog = it->second;
-    open.erase(it);
+    dialogs.erase(it);
     if (!dialog) return;
     QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
     dialog->hide();

@@ -1,14 +1,13 @@
 // The host's side of the runtime's loops: waiting runs Qt's event processing (never a nested
 // exec()), so every window keeps painting while the runtime's own modal loops run.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace {
-
-bool woken = false;  // wake() was called since the last wait returned
 
 // What Qt would otherwise do between rounds of its own loop.
 void Settle()
@@ -25,6 +24,7 @@ BOOL QtWaitEvents()
     if (QCoreApplication::closingDown()) return FALSE;
     // A Qt callback may have posted a message or invalidated a window without a push (a timer,
     // a dialog's signal), so one round of Qt's events is enough for the runtime to look again.
+    bool& woken = QtState().woken;
     if (!woken) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     woken = false;
     Settle();
@@ -39,6 +39,6 @@ void QtPollEvents()
 
 void QtWake()
 {
-    woken = true;
+    QtState().woken = true;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }

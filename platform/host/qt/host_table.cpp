@@ -1,6 +1,15 @@
-// The Qt host's table, and what the host starts once for the whole program.
+// The Qt host's table, its state, and what the host starts once for the whole program.
 #include "platform/host/qt/qt_host.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
+
+QtHostState& QtState()
+{
+    static QtHostState state;
+    return state;
+}
+
+X11ClipboardState& X11Clipboard() { return QtState().x11Clipboard; }
 
 const HostTable* QtHostTable()
 {

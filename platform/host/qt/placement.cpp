@@ -3,8 +3,9 @@
 #include "platform/host/qt/placement.h"
 
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kPlaceTries = 3;
 
 qint64 Now()
 {
-    static QElapsedTimer clock;
+    QElapsedTimer& clock = QtState().placementClock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
 }
@@ -61,6 +62,10 @@ void Show(HostPlacement& p)
     p.stage = p.placeOnShow ? PlaceStage::AwaitingFrame : PlaceStage::Settled;
     p.asks = 0;
     p.shownAt = Now();
+    // A manager that frames nothing (weston's and sway's) sends nothing more: a round of events
+    // once the wait is over pushes the window's bare geometry all the same. Elsewhere the frame's
+    // events come, however late, and a bare geometry pushed meanwhile would dock the tool windows by it.
+    if (!QtCanPlaceWindows()) QTimer::singleShot(kFramingWaitMs + 1, [] {});
 }
 
 // Wherever the window manager framed it, its frame goes where the program put it before the
@@ -108,7 +113,7 @@ void SyncOwnFrame(HostTopLevel* top)
     HostPlacement& p = top->placement;
     QPoint asked(p.pushedFrame.left, p.pushedFrame.top);
     if (Placing(p) && p.geometryKnown) {
-        if (top->geometry().topLeft() != asked && p.asks < kPlaceTries) {
+        if (QtCornerOf(top) != asked && p.asks < kPlaceTries) {
             PlaceOwnFrame(top, asked);
             p.stage = PlaceStage::AskedQt;
             p.asks++;
@@ -117,11 +122,11 @@ void SyncOwnFrame(HostTopLevel* top)
         p.stage = PlaceStage::Settled;
         p.asks = 0;
     }
-    RECT frame = QtRectOf(top->geometry());
+    RECT frame = QtRectOf(QRect(QtCornerOf(top), top->size()));
     RECT client = QtRectOf(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
     if (!p.pushedSinceShown) {
         p.pushedSinceShown = true;
-        p.wmFrame = QtWatchFrame(top, p.wmFrame);
+        if (!top->inside) p.wmFrame = QtWatchFrame(top, p.wmFrame);
         QtRaise(top);
         top->raiseOwned();
     }
@@ -163,7 +168,7 @@ void QtPlaceWindow(HostTopLevel* top, const RECT& frame, const RECT& client)
     // The windows of a minimised owner are about to go with it: moving one now would have the
     // window manager put it back on the screen (xfwm4). It is placed when it shows again.
     auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-    if (owner && owner->isMinimized()) {
+    if (owner && owner->isMinimized() && !top->inside) {
         AskPlace(p, true);
         return;
     }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // The runtime draws this window's frame (a captioned tool window): the window manager draws
     // none, the client view sits inside the insets, and the non-client pixels are shown around it.
     bool ownFrame;
+    // Shown as a child widget over its owner's client, where the program cannot place top-level
+    // windows: there it docks exactly, and moves only within its owner.
+    bool inside;
     QMargins insets;
     QImage nonClient;
     bool movingByHost = false;   // a caption drag the host follows itself, with no window manager
@@ -96,7 +100,7 @@ HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
-void QtForEachWindow(void (*visit)(HostTopLevel* top));
+void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit);
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
 void QtSyncWindows();
@@ -119,6 +123,9 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched);
 bool QtFramedExtents(HostTopLevel* top, QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
+// Whether the program's own placement of its top-level windows holds: not on Wayland, nor under
+// the window managers of weston and sway, which place mapped X11 windows themselves.
+bool QtCanPlaceWindows();
 // Tells the window manager, before it maps the window, to offer only moving and closing on it,
 // and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
 void QtAskFrame(QWidget* window, bool drawnByProgram);
@@ -128,6 +135,9 @@ constexpr int kToolFrame = 1;
 // Puts a window whose frame the runtime draws with its corner at corner. The window itself is
 // the frame: Qt's frame margins, where a platform makes some up, count for nothing.
 void PlaceOwnFrame(HostTopLevel* top, QPoint corner);
+// Where the window's corner is on the screen as the runtime counts it: a window inside its owner
+// is where it lies over its owner's.
+QPoint QtCornerOf(const HostTopLevel* top);
 
 // scaled_paint.cpp: draws the logical rectangle of pixels at n times its size by nearest
 // neighbour, at the painter's logical coordinates of that rectangle.

@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 void HostTopLevel::paintEvent(QPaintEvent* event)
 {
     if (!ownFrame) {
@@ -86,10 +88,27 @@ void QtBeginMove(HWND window, POINT screen)
         return;
     }
     top->movingByHost = true;
-    top->moveGrab = QPoint(screen.x, screen.y) - top->geometry().topLeft();
+    top->moveGrab = QPoint(screen.x, screen.y) - QtCornerOf(top);
+}
+
+QPoint QtCornerOf(const HostTopLevel* top)
+{
+    if (!top->inside) return top->geometry().topLeft();
+    // Qt's view of the owner is what the runtime was told of it, and what Qt maps the pointer by.
+    return top->parentWidget()->mapToGlobal(top->pos());
 }
 
 void PlaceOwnFrame(HostTopLevel* top, QPoint corner)
 {
-    if (top->geometry().topLeft() != corner) top->setGeometry(QRect(corner, top->size()));
+    if (!top->inside) {
+        if (top->geometry().topLeft() != corner) top->setGeometry(QRect(corner, top->size()));
+        return;
+    }
+    // Inside its owner's client the whole window stays in view: its caption can always be held again.
+    QWidget* owner = top->parentWidget();
+    QRect area = static_cast<HostTopLevel*>(owner)->client->geometry();
+    QPoint at = owner->mapFromGlobal(corner);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - top->width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - top->height())));
+    if (top->pos() != at) top->move(at);
 }

@@ -2,6 +2,7 @@
 // frame it draws around a window (_NET_FRAME_EXTENTS),
 // each move of a frame while it is dragged, and its stacking. Without xcb only Qt's view counts.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ xcb_window_t Root(xcb_connection_t* c)
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
-    static std::map<std::string, xcb_atom_t> atoms;
+    std::map<std::string, uint32_t>& atoms = QtState().atoms;
     auto it = atoms.find(name);
     if (it != atoms.end()) return it->second;
     xcb_intern_atom_reply_t* reply =
@@ -95,12 +96,9 @@ void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask)
 
 HostTopLevel* FindByFrame(xcb_window_t frame)
 {
-    static HostTopLevel* found;
-    static xcb_window_t wanted;
-    found = nullptr;
-    wanted = frame;
-    QtForEachWindow([](HostTopLevel* top) {
-        if (top->hwnd && top->placement.wmFrame == wanted) found = top;
+    HostTopLevel* found = nullptr;
+    QtForEachWindow([&](HostTopLevel* top) {
+        if (top->hwnd && top->placement.wmFrame == frame) found = top;
     });
     return found;
 }
@@ -140,14 +138,12 @@ void KeepOwnedAbove(xcb_connection_t* c)
     if (n > 0) std::memcpy(stack.data(), xcb_get_property_value(r), 4 * n);
     std::free(r);
     stack.resize(n);
-    static std::vector<uint32_t>* order;
-    order = &stack;
-    QtForEachWindow([](HostTopLevel* top) {
+    QtForEachWindow([&](HostTopLevel* top) {
         auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-        if (!top->hwnd || !owner || !top->isVisible() || !owner->isVisible()) return;
-        auto mine = std::find(order->begin(), order->end(), XidOf(top));
-        auto theirs = std::find(order->begin(), order->end(), XidOf(owner));
-        if (mine != order->end() && theirs != order->end() && mine < theirs) owner->raiseOwned();
+        if (!top->hwnd || !owner || top->inside || !top->isVisible() || !owner->isVisible()) return;
+        auto mine = std::find(stack.begin(), stack.end(), XidOf(top));
+        auto theirs = std::find(stack.begin(), stack.end(), XidOf(owner));
+        if (mine != stack.end() && theirs != stack.end() && mine < theirs) owner->raiseOwned();
     });
 }
 
@@ -249,7 +245,7 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return watched;
-    static FrameWatch* watch = nullptr;
+    QAbstractNativeEventFilter*& watch = QtState().frameWatch;
     if (!watch) {
         watch = new FrameWatch;
         qGuiApp->installNativeEventFilter(watch);
@@ -258,6 +254,9 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
     xcb_window_t frame = FrameOf(c, XidOf(top));
     if (frame == watched) return watched;
     if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // weston's manager puts the frame where its shell wants and tells the window nothing: Qt
+    // would keep the place it asked for, and map the pointer and its menus by it.
+    if (!QtCanPlaceWindows()) TellMoved(c, top);
     xcb_flush(c);
     return frame;
 #else
@@ -268,7 +267,7 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 
 bool QtWindowManagerPresent()
 {
-    static int present = -1;
+    int& present = QtState().windowManager;
     if (present >= 0) return present == 1;
     present = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
 #ifdef TAVROLIN_HAVE_XCB
@@ -278,6 +277,31 @@ bool QtWindowManagerPresent()
     }
 #endif
     return present == 1;
+}
+
+bool QtCanPlaceWindows()
+{
+    int& can = QtState().placesWindows;
+    if (can >= 0) return can == 1;
+    QString platform = QGuiApplication::platformName();
+    can = platform.startsWith(QLatin1String("wayland")) ? 0 : 1;
+#ifdef TAVROLIN_HAVE_XCB
+    if (xcb_connection_t* c = Connection()) {
+        // The window manager names itself on its check window. weston's and sway's keep every
+        // mapped X11 window where their shell puts it and tell no frame extents.
+        uint32_t check = 0;
+        if (ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1) && check) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr);
+            QString name = r ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                                 xcb_get_property_value_length(r))
+                             : QString();
+            std::free(r);
+            if (name == QLatin1String("Weston WM") || name == QLatin1String("wlroots wm")) can = 0;
+        }
+    }
+#endif
+    return can == 1;
 }
 
 void QtAskFrame(QWidget* window, bool drawnByProgram)

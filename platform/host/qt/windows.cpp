@@ -1,6 +1,7 @@
 // Top-level windows: creation, visibility, presentation of the runtime's pixels, file drops,
 // and pushing activation into the runtime; where they are placed is placement.cpp's.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,14 +21,16 @@
 
 namespace {
 
-std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
-HWND pushedActive = nullptr;            // the active window the runtime was last told about
-// The window the runtime activated last, asked of the window manager at the next round of events:
-// the program activates one window after another at start, and only the last one counts.
-HWND wantedActive = nullptr;
-
-Qt::WindowFlags FlagsFor(const HostWindowDesc& desc)
+// A captioned tool window of an owner goes inside the owner where top-level windows cannot be placed.
+bool InsideOwner(const HostWindowDesc& desc, QWidget* ownerWidget)
 {
+    return ownerWidget && desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION &&
+           !QtCanPlaceWindows();
+}
+
+Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
+{
+    if (InsideOwner(desc, ownerWidget)) return Qt::Widget;
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
     switch (desc.kind) {
@@ -116,13 +119,14 @@ bool HostTopLevel::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate) raiseOwned();
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
     // Before the window manager sees the window: what it may offer on it and what it draws.
-    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN) QtAskFrame(this, ownFrame);
+    if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN && !inside) QtAskFrame(this, ownFrame);
     return QWidget::event(event);
 }
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
-    : QWidget(ownerWidget, FlagsFor(desc)), hwnd(desc.window), kind(desc.kind), style(desc.style),
+    : QWidget(ownerWidget, FlagsFor(desc, ownerWidget)), hwnd(desc.window), kind(desc.kind), style(desc.style),
       ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
+      inside(InsideOwner(desc, ownerWidget)),
       insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
              desc.frame.bottom - desc.client.bottom)
 {
@@ -138,7 +142,7 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
         menu = desc.menu;
         rebuildMenuBar();
     }
-    move(desc.frame.left, desc.frame.top);
+    if (!inside) move(desc.frame.left, desc.frame.top);
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
     if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
@@ -305,13 +309,14 @@ bool HostClientView::event(QEvent* event)
 
 HostTopLevel* QtFindWindow(HWND window)
 {
+    const auto& windows = QtState().windows;
     auto it = windows.find(window);
     return it == windows.end() ? nullptr : it->second;
 }
 
-void QtForEachWindow(void (*visit)(HostTopLevel* top))
+void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit)
 {
-    for (auto& [hwnd, top] : windows) visit(top);
+    for (auto& [hwnd, top] : QtState().windows) visit(top);
 }
 
 QWidget* QtDialogParent(HWND owner) { return QtFindWindow(owner); }
@@ -326,10 +331,10 @@ QWidget* QtHostClientWidget(HWND window)
 
 BOOL QtCreateWindow(const HostWindowDesc* desc)
 {
-    if (!desc || !desc->window || windows.count(desc->window)) return FALSE;
+    if (!desc || !desc->window || QtState().windows.count(desc->window)) return FALSE;
     HostTopLevel* owner = desc->owner ? QtFindWindow(desc->owner) : nullptr;
     auto* top = new HostTopLevel(*desc, owner);
-    windows[desc->window] = top;
+    QtState().windows[desc->window] = top;
     return TRUE;
 }
 
@@ -337,9 +342,10 @@ void QtDestroyWindow(HWND window)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
-    windows.erase(window);
-    if (pushedActive == window) pushedActive = nullptr;
-    if (wantedActive == window) wantedActive = nullptr;
+    QtHostState& state = QtState();
+    state.windows.erase(window);
+    if (state.pushedActive == window) state.pushedActive = nullptr;
+    if (state.wantedActive == window) state.wantedActive = nullptr;
     top->hwnd = nullptr;
     top->pixels = QImage();
     top->hide();
@@ -372,7 +378,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     }
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
         QtRaise(top);
-        wantedActive = window;
+        QtState().wantedActive = window;
     }
 }
 
@@ -405,15 +411,15 @@ void QtActivateWindow(HWND window)
     // Activating a minimised window would restore it: a tool window hidden with its minimised
     // owner hands the activation back to that owner.
     if (!top || !top->isVisible() || top->isMinimized()) return;
-    wantedActive = window;
+    QtState().wantedActive = window;
 }
 
 // The window manager raises what it activates, owned windows above their owner; a raise of our
 // own would put the owner over its tool windows.
 static void AskActivation()
 {
-    HostTopLevel* top = QtFindWindow(wantedActive);
-    wantedActive = nullptr;
+    HostTopLevel* top = QtFindWindow(QtState().wantedActive);
+    QtState().wantedActive = nullptr;
     if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
 }
 
@@ -461,7 +467,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
     out->border = decorated ? 1 : 0;
     out->caption = decorated ? 20 : 0;
     // A framed window tells what this window manager really draws.
-    for (auto& [hwnd, top] : windows) {
+    for (auto& [hwnd, top] : QtState().windows) {
         if (!top->isVisible() || top->isMinimized() || top->isMaximized()) continue;
         QRect f = top->frameGeometry(), g = top->geometry();
         if (!QtFramed(top)) continue;
@@ -481,7 +487,7 @@ void QtSyncWindows()
 {
     AskActivation();
     std::vector<HostTopLevel*> list;
-    for (auto& [hwnd, top] : windows) list.push_back(top);
+    for (auto& [hwnd, top] : QtState().windows) list.push_back(top);
     for (HostTopLevel* top : list) {
         if (QtFindWindow(top->hwnd) == top) QtSyncPlacement(top);
     }
@@ -489,7 +495,8 @@ void QtSyncWindows()
     HWND now = active ? WindowOfWidget(active) : nullptr;
     // A system dialog of ours keeps the program active; its owner stays what it was.
     if (active && !now) return;
-    if (now == pushedActive) return;
-    pushedActive = now;
+    HWND& pushed = QtState().pushedActive;
+    if (now == pushed) return;
+    pushed = now;
     UserPushActivate(now);
 }

@@ -42,134 +42,105 @@ struct FreeReply {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
-xcb_connection_t* connection = nullptr;
-xcb_window_t window = XCB_NONE;  // ours, input-only: the requestor of every conversion
-uint8_t xfixesFirstEvent = 0;
-uint32_t qtIdBase = 0;  // ids of windows Qt's connection makes
-uint32_t qtIdMask = 0;
-xcb_atom_t clipboardAtom = XCB_NONE;
-xcb_atom_t targetsAtom = XCB_NONE;
-xcb_atom_t incrAtom = XCB_NONE;
-xcb_atom_t listProperty = XCB_NONE;  // where owners put their list of formats for us
-xcb_atom_t dataProperty = XCB_NONE;  // where they put the data
-xcb_atom_t managerAtom = XCB_NONE;
-xcb_atom_t saveTargetsAtom = XCB_NONE;
-std::map<std::string, xcb_atom_t> atoms;
-
-// What is known of the current owner; everything is forgotten when it changes.
-struct Owner {
-    unsigned long generation = 0;
-    xcb_timestamp_t time = XCB_CURRENT_TIME;  // of the change; every request to this owner carries it
-    bool ours = false;
-    bool listPending = false;
-    Clock::time_point listDeadline;  // a list that comes later is not taken
-    Clock::time_point waitDeadline;  // nobody waits for the list past this
-    std::vector<xcb_atom_t> types;
-    bool silent = false;  // it let a wait run out: it is asked nothing more
-};
-Owner owner;
-bool changeSeen = false;
-Clock::time_point callStart;  // of the host call under way
-bool managerAnswered = false;
-
-// The one data request in flight.
-xcb_atom_t awaitedType = XCB_NONE;
-bool answered = false;
-xcb_atom_t answerProperty = XCB_NONE;  // XCB_NONE: refused
-int newChunks = 0;                     // writes to dataProperty since the answer came
-
 xcb_atom_t Intern(const char* name)
 {
-    auto known = atoms.find(name);
-    if (known != atoms.end()) return known->second;
+    X11ClipboardState& x = X11Clipboard();
+    auto known = x.atoms.find(name);
+    if (known != x.atoms.end()) return known->second;
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        x.connection, xcb_intern_atom(x.connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    atoms[name] = atom;
+    x.atoms[name] = atom;
     return atom;
 }
 
 void AskForList(Clock::time_point waitDeadline)
 {
-    owner.listPending = true;
-    owner.listDeadline = Clock::now() + kListWait;
-    owner.waitDeadline = std::min(owner.listDeadline, waitDeadline);
-    xcb_delete_property(connection, window, listProperty);
-    xcb_convert_selection(connection, window, clipboardAtom, targetsAtom, listProperty, owner.time);
-    xcb_flush(connection);
+    X11ClipboardState& x = X11Clipboard();
+    x.owner.listPending = true;
+    x.owner.listDeadline = Clock::now() + kListWait;
+    x.owner.waitDeadline = std::min(x.owner.listDeadline, waitDeadline);
+    xcb_delete_property(x.connection, x.window, x.listProperty);
+    xcb_convert_selection(x.connection, x.window, x.clipboardAtom, x.targetsAtom, x.listProperty, x.owner.time);
+    xcb_flush(x.connection);
 }
 
 // Owners that follow one another without ever listing (programs fighting over the clipboard) are
 // waited for as one: the next one's list is still taken, but waited for no longer than the first's.
 void FollowOwner(xcb_window_t ownerWindow, xcb_timestamp_t time)
 {
-    unsigned long generation = owner.generation + 1;
-    bool unlisted = !owner.ours && (owner.listPending || owner.silent) && owner.types.empty();
-    Clock::time_point waitDeadline = unlisted ? owner.waitDeadline : Clock::time_point::max();
-    owner = Owner{};
-    owner.generation = generation;
-    owner.time = time;
-    owner.ours = ownerWindow != XCB_NONE && (ownerWindow & ~qtIdMask) == qtIdBase;
-    if (owner.ours) return;
-    changeSeen = true;
+    X11ClipboardState& x = X11Clipboard();
+    unsigned long generation = x.owner.generation + 1;
+    bool unlisted = !x.owner.ours && (x.owner.listPending || x.owner.silent) && x.owner.types.empty();
+    Clock::time_point waitDeadline = unlisted ? x.owner.waitDeadline : Clock::time_point::max();
+    x.owner = X11ClipboardOwner{};
+    x.owner.generation = generation;
+    x.owner.time = time;
+    x.owner.ours = ownerWindow != XCB_NONE && (ownerWindow & ~x.qtIdMask) == x.qtIdBase;
+    if (x.owner.ours) return;
+    x.changeSeen = true;
     if (ownerWindow != XCB_NONE) AskForList(waitDeadline);
 }
 
 // A list that did not come in time counts as empty, and a late one is not taken.
 void ExpireList()
 {
-    if (owner.listPending && Clock::now() >= owner.listDeadline) {
-        owner.listPending = false;
-        owner.silent = true;
+    X11ClipboardState& x = X11Clipboard();
+    if (x.owner.listPending && Clock::now() >= x.owner.listDeadline) {
+        x.owner.listPending = false;
+        x.owner.silent = true;
     }
 }
 
 void TakeList(xcb_atom_t property)
 {
-    owner.listPending = false;
+    X11ClipboardState& x = X11Clipboard();
+    x.owner.listPending = false;
     if (property == XCB_NONE) return;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListedTypes),
-        nullptr));
-    if (!reply || reply->format != 32 || reply->type == incrAtom) return;
+        x.connection,
+        xcb_get_property(x.connection, 1, x.window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListedTypes), nullptr));
+    if (!reply || reply->format != 32 || reply->type == x.incrAtom) return;
     const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    owner.types.assign(listed, listed + xcb_get_property_value_length(reply.get()) / 4);
+    x.owner.types.assign(listed, listed + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 void Handle(const xcb_generic_event_t* event)
 {
+    X11ClipboardState& x = X11Clipboard();
     uint8_t type = event->response_type & kEventTypeMask;
-    if (type == xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+    if (type == x.xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (e->selection != clipboardAtom) return;
+        if (e->selection != x.clipboardAtom) return;
         bool owned = e->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
         FollowOwner(owned ? e->owner : XCB_NONE, e->timestamp);
     } else if (type == XCB_SELECTION_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-        if (e->requestor == window && e->selection == managerAtom && e->target == saveTargetsAtom) {
-            managerAnswered = true;
+        if (e->requestor == x.window && e->selection == x.managerAtom && e->target == x.saveTargetsAtom) {
+            x.managerAnswered = true;
             return;
         }
         // An answer carries the time of its request; one for an earlier owner is not this one's.
-        if (e->requestor != window || e->selection != clipboardAtom) return;
-        if (e->time != owner.time && e->time != XCB_CURRENT_TIME) return;
+        if (e->requestor != x.window || e->selection != x.clipboardAtom) return;
+        if (e->time != x.owner.time && e->time != XCB_CURRENT_TIME) return;
         ExpireList();
-        if (e->target == targetsAtom && owner.listPending) {
+        if (e->target == x.targetsAtom && x.owner.listPending) {
             TakeList(e->property);
-        } else if (e->target == awaitedType && !answered) {
-            answered = true;
-            answerProperty = e->property;
-            newChunks = 0;
+        } else if (e->target == x.awaitedType && !x.answered) {
+            x.answered = true;
+            x.answerProperty = e->property;
+            x.newChunks = 0;
         }
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (e->window == window && e->atom == dataProperty && e->state == XCB_PROPERTY_NEW_VALUE) ++newChunks;
+        if (e->window == x.window && e->atom == x.dataProperty && e->state == XCB_PROPERTY_NEW_VALUE) ++x.newChunks;
     }
 }
 
 void Drain()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+    X11ClipboardState& x = X11Clipboard();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x.connection)) {
         Handle(event);
         std::free(event);
     }
@@ -178,9 +149,10 @@ void Drain()
 // Sleeps until the socket has something or the deadline passes, then handles what came.
 void WaitOnce(Clock::time_point deadline)
 {
+    X11ClipboardState& x = X11Clipboard();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left > 0 && !xcb_connection_has_error(connection)) {
-        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+    if (left > 0 && !xcb_connection_has_error(x.connection)) {
+        pollfd socket{xcb_get_file_descriptor(x.connection), POLLIN, 0};
         poll(&socket, 1, static_cast<int>(left) + 1);
     }
     Drain();
@@ -190,18 +162,20 @@ void WaitOnce(Clock::time_point deadline)
 // changed meanwhile.
 template <typename Done> bool WaitUntil(Done done, Clock::time_point deadline, unsigned long generation)
 {
-    while (!done() && owner.generation == generation && Clock::now() < deadline &&
-           !xcb_connection_has_error(connection))
+    X11ClipboardState& x = X11Clipboard();
+    while (!done() && x.owner.generation == generation && Clock::now() < deadline &&
+           !xcb_connection_has_error(x.connection))
         WaitOnce(deadline);
-    return done() && owner.generation == generation;
+    return done() && x.owner.generation == generation;
 }
 
 // Reads and deletes the data property; deleting it is what asks an INCR owner for its next chunk.
 Reply<xcb_get_property_reply_t> TakeData(size_t room)
 {
+    X11ClipboardState& x = X11Clipboard();
     uint32_t words = static_cast<uint32_t>((room + 3) / 4);
     return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 1, window, dataProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
+        x.connection, xcb_get_property(x.connection, 1, x.window, x.dataProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
         nullptr));
 }
 
@@ -217,14 +191,15 @@ bool Append(const xcb_get_property_reply_t* reply, std::vector<uint8_t>* bytes)
 // Each chunk is waited for a step at most and the whole for kTransferWait; an empty chunk ends it.
 bool ReadChunks(Clock::time_point started, unsigned long generation, std::vector<uint8_t>* bytes)
 {
+    X11ClipboardState& x = X11Clipboard();
     Clock::time_point endOfTransfer = started + kTransferWait;
     for (;;) {
         Clock::time_point deadline = std::min(Clock::now() + kStepWait, endOfTransfer);
-        if (!WaitUntil([] { return newChunks > 0; }, deadline, generation)) {
-            if (owner.generation == generation) owner.silent = true;
+        if (!WaitUntil([&] { return x.newChunks > 0; }, deadline, generation)) {
+            if (x.owner.generation == generation) x.owner.silent = true;
             return false;
         }
-        newChunks = 0;
+        x.newChunks = 0;
         Reply<xcb_get_property_reply_t> chunk = TakeData(kMaxTransferBytes - bytes->size());
         if (!chunk) return false;
         if (xcb_get_property_value_length(chunk.get()) == 0) return true;
@@ -234,24 +209,25 @@ bool ReadChunks(Clock::time_point started, unsigned long generation, std::vector
 
 bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes)
 {
-    unsigned long generation = owner.generation;
+    X11ClipboardState& x = X11Clipboard();
+    unsigned long generation = x.owner.generation;
     Clock::time_point started = Clock::now();
-    awaitedType = type;
-    answered = false;
-    xcb_delete_property(connection, window, dataProperty);
-    xcb_convert_selection(connection, window, clipboardAtom, type, dataProperty, owner.time);
-    xcb_flush(connection);
-    Clock::time_point deadline = std::min(started + kStepWait, callStart + kListWait + kStepWait);
-    bool came = WaitUntil([] { return answered; }, deadline, generation);
-    awaitedType = XCB_NONE;
+    x.awaitedType = type;
+    x.answered = false;
+    xcb_delete_property(x.connection, x.window, x.dataProperty);
+    xcb_convert_selection(x.connection, x.window, x.clipboardAtom, type, x.dataProperty, x.owner.time);
+    xcb_flush(x.connection);
+    Clock::time_point deadline = std::min(started + kStepWait, x.callStart + kListWait + kStepWait);
+    bool came = WaitUntil([&] { return x.answered; }, deadline, generation);
+    x.awaitedType = XCB_NONE;
     if (!came) {
-        if (owner.generation == generation) owner.silent = true;
+        if (x.owner.generation == generation) x.owner.silent = true;
         return false;
     }
-    if (answerProperty == XCB_NONE) return false;
+    if (x.answerProperty == XCB_NONE) return false;
     Reply<xcb_get_property_reply_t> reply = TakeData(kMaxTransferBytes);
     if (!reply) return false;
-    if (reply->type != incrAtom) return Append(reply.get(), bytes);
+    if (reply->type != x.incrAtom) return Append(reply.get(), bytes);
     if (xcb_get_property_value_length(reply.get()) >= 4) {
         uint32_t announced = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
         if (announced > kMaxTransferBytes) return false;
@@ -264,7 +240,8 @@ bool Read(xcb_atom_t type, std::vector<uint8_t>* bytes)
 
 bool X11ClipboardStart(xcb_connection_t* qtConnection)
 {
-    if (connection) return true;
+    X11ClipboardState& x = X11Clipboard();
+    if (x.connection) return true;
     if (!qtConnection) return false;
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -282,63 +259,71 @@ bool X11ClipboardStart(xcb_connection_t* qtConnection)
         xcb_disconnect(c);
         return false;
     }
-    connection = c;
-    xfixesFirstEvent = xfixes->first_event;
+    x.connection = c;
+    x.xfixesFirstEvent = xfixes->first_event;
     const xcb_setup_t* qtSetup = xcb_get_setup(qtConnection);
-    qtIdBase = qtSetup->resource_id_base;
-    qtIdMask = qtSetup->resource_id_mask;
-    window = xcb_generate_id(c);
+    x.qtIdBase = qtSetup->resource_id_base;
+    x.qtIdMask = qtSetup->resource_id_mask;
+    x.window = xcb_generate_id(c);
     uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, 0, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+    xcb_create_window(c, 0, x.window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    clipboardAtom = Intern("CLIPBOARD");
-    targetsAtom = Intern("TARGETS");
-    incrAtom = Intern("INCR");
-    listProperty = Intern("TAVROLIN_CLIPBOARD_TYPES");
-    dataProperty = Intern("TAVROLIN_CLIPBOARD_DATA");
-    managerAtom = Intern("CLIPBOARD_MANAGER");
-    saveTargetsAtom = Intern("SAVE_TARGETS");
-    xcb_xfixes_select_selection_input(c, window, clipboardAtom,
+    x.clipboardAtom = Intern("CLIPBOARD");
+    x.targetsAtom = Intern("TARGETS");
+    x.incrAtom = Intern("INCR");
+    x.listProperty = Intern("TAVROLIN_CLIPBOARD_TYPES");
+    x.dataProperty = Intern("TAVROLIN_CLIPBOARD_DATA");
+    x.managerAtom = Intern("CLIPBOARD_MANAGER");
+    x.saveTargetsAtom = Intern("SAVE_TARGETS");
+    xcb_xfixes_select_selection_input(c, x.window, x.clipboardAtom,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     Reply<xcb_get_selection_owner_reply_t> current(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboardAtom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x.clipboardAtom), nullptr));
     FollowOwner(current ? current->owner : XCB_NONE, XCB_CURRENT_TIME);
     Drain();
-    changeSeen = false;
+    x.changeSeen = false;
     return true;
 }
 
-int X11ClipboardSocket() { return connection ? xcb_get_file_descriptor(connection) : -1; }
+int X11ClipboardSocket()
+{
+    xcb_connection_t* connection = X11Clipboard().connection;
+    return connection ? xcb_get_file_descriptor(connection) : -1;
+}
 
 bool X11ClipboardDispatch()
 {
-    if (!connection) return false;
+    X11ClipboardState& x = X11Clipboard();
+    if (!x.connection) return false;
     Drain();
-    return !xcb_connection_has_error(connection);
+    return !xcb_connection_has_error(x.connection);
 }
 
 bool X11ClipboardTakeChange()
 {
-    bool seen = changeSeen;
-    changeSeen = false;
+    X11ClipboardState& x = X11Clipboard();
+    bool seen = x.changeSeen;
+    x.changeSeen = false;
     return seen;
 }
 
-void X11ClipboardBeginCall() { callStart = Clock::now(); }
+void X11ClipboardBeginCall() { X11Clipboard().callStart = Clock::now(); }
 
 bool X11ClipboardLists(const char* type)
 {
-    if (!connection) return false;
+    X11ClipboardState& x = X11Clipboard();
+    if (!x.connection) return false;
     Drain();
-    for (ExpireList(); owner.listPending && !xcb_connection_has_error(connection); ExpireList()) {
-        Clock::time_point deadline = std::min(owner.waitDeadline, callStart + kListWait);
+    for (ExpireList(); x.owner.listPending && !xcb_connection_has_error(x.connection); ExpireList()) {
+        Clock::time_point deadline = std::min(x.owner.waitDeadline, x.callStart + kListWait);
         if (Clock::now() >= deadline) break;
         WaitOnce(deadline);
     }
-    xcb_atom_t atom = owner.ours || owner.silent ? XCB_NONE : Intern(type);
-    bool listed = atom != XCB_NONE && std::find(owner.types.begin(), owner.types.end(), atom) != owner.types.end();
+    xcb_atom_t atom = x.owner.ours || x.owner.silent ? XCB_NONE : Intern(type);
+    bool listed =
+        atom != XCB_NONE && std::find(x.owner.types.begin(), x.owner.types.end(), atom) != x.owner.types.end();
     // A reply waited for above may have brought events along; the socket will not report them.
     Drain();
     return listed;
@@ -356,20 +341,22 @@ bool X11ClipboardRead(const char* type, std::vector<uint8_t>* bytes)
 
 bool X11ClipboardAskManagerToSave()
 {
-    if (!connection) return false;
+    X11ClipboardState& x = X11Clipboard();
+    if (!x.connection) return false;
     Reply<xcb_get_selection_owner_reply_t> manager(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, managerAtom), nullptr));
+        xcb_get_selection_owner_reply(x.connection, xcb_get_selection_owner(x.connection, x.managerAtom), nullptr));
     if (!manager || manager->owner == XCB_NONE) return false;
-    managerAnswered = false;
-    xcb_convert_selection(connection, window, managerAtom, saveTargetsAtom, XCB_NONE, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    x.managerAnswered = false;
+    xcb_convert_selection(x.connection, x.window, x.managerAtom, x.saveTargetsAtom, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_flush(x.connection);
     return true;
 }
 
 bool X11ClipboardManagerAnswered()
 {
-    if (connection) Drain();
-    return managerAnswered;
+    X11ClipboardState& x = X11Clipboard();
+    if (x.connection) Drain();
+    return x.managerAnswered;
 }
 
 #else

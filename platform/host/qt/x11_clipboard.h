@@ -2,10 +2,55 @@
 // wait on that program is bounded. No Qt, no runtime state; this program's own copy is Qt's.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 struct xcb_connection_t;
+
+// What is known of the clipboard's current owner; everything is forgotten when it changes.
+// Windows, atoms and times are X11's 32-bit ids.
+struct X11ClipboardOwner {
+    unsigned long generation = 0;
+    uint32_t time = 0;  // of the change, 0 for the current time; every request to this owner carries it
+    bool ours = false;
+    bool listPending = false;
+    std::chrono::steady_clock::time_point listDeadline;  // a list that comes later is not taken
+    std::chrono::steady_clock::time_point waitDeadline;  // nobody waits for the list past this
+    std::vector<uint32_t> types;
+    bool silent = false;  // it let a wait run out: it is asked nothing more
+};
+
+// The connection and what it has learnt, kept by the host with the rest of its state.
+struct X11ClipboardState {
+    xcb_connection_t* connection = nullptr;
+    uint32_t window = 0;  // ours, input-only: the requestor of every conversion
+    uint8_t xfixesFirstEvent = 0;
+    uint32_t qtIdBase = 0;  // ids of windows Qt's connection makes
+    uint32_t qtIdMask = 0;
+    uint32_t clipboardAtom = 0;
+    uint32_t targetsAtom = 0;
+    uint32_t incrAtom = 0;
+    uint32_t listProperty = 0;  // where owners put their list of formats for us
+    uint32_t dataProperty = 0;  // where they put the data
+    uint32_t managerAtom = 0;
+    uint32_t saveTargetsAtom = 0;
+    std::map<std::string, uint32_t> atoms;
+    X11ClipboardOwner owner;
+    bool changeSeen = false;
+    std::chrono::steady_clock::time_point callStart;  // of the host call under way
+    bool managerAnswered = false;
+    // The one data request in flight.
+    uint32_t awaitedType = 0;
+    bool answered = false;
+    uint32_t answerProperty = 0;  // 0: refused
+    int newChunks = 0;            // writes to dataProperty since the answer came
+};
+
+// Where the host keeps that state.
+X11ClipboardState& X11Clipboard();
 
 // Starts following the clipboard: one format list is asked of each new owner, without waiting.
 // An owner window made on qtConnection is this program's, and is asked nothing. False without
