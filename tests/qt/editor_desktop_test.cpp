@@ -255,6 +255,7 @@ void RunSteps(const std::vector<Step>& steps)
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!mainWindow || !toolboxWindow || !colorBoxWindow || !alphaBoxWindow) return;
+        if (clock.elapsed() < 1000) return;  // the window manager frames the first windows
         if (next == steps.size()) {
             PostMessageA(mainWindow, WM_CLOSE, 0, 0);
             driver.stop();
