@@ -110,6 +110,7 @@ void HostTopLevel::raiseOwned()
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
             QtRaise(owned);
+            if (kind == HOST_WINDOW_MAIN && owned->kind == HOST_WINDOW_TOOL && !owned->inside) QtRenewSizeHints(owned);
             owned->raiseOwned();
         }
     }
