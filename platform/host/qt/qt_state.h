@@ -20,6 +20,21 @@ class QAbstractNativeEventFilter;
 class QDialog;
 class QSocketNotifier;
 
+// Where the pointer really was in the X events Qt may still be holding (it reads several before
+// it delivers them), in device pixels from the corner of the window.
+struct QtSeenPointer {
+    uint32_t window;
+    double x, y;
+};
+constexpr int kQtSeenPointers = 64;
+struct QtSeenPointers {
+    QtSeenPointer kept[kQtSeenPointers];
+    int next = 0;
+    int count = 0;
+    uint8_t xinputOpcode = 0;
+    QAbstractNativeEventFilter* watch = nullptr;  // set once the X events are watched
+};
+
 struct QtHostState {
     std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
     HWND pushedActive = nullptr;            // the active window the runtime was last told about
@@ -28,13 +43,15 @@ struct QtHostState {
     HWND wantedActive = nullptr;
     QElapsedTimer placementClock;  // started with the first placement that needs the time
 
-    int windowManager = -1;                            // whether one frames windows; -1 until asked
+    int windowManager = -1;    // whether one frames windows; -1 until asked
+    int canPlaceWindows = -1;  // whether top-level windows go where they are put; -1 until asked
     QAbstractNativeEventFilter* frameWatch = nullptr;  // follows frames once the first one is watched
     std::map<std::string, uint32_t> atoms;             // the X11 atoms of Qt's connection, by name
 
     std::map<int, QPointer<QDialog>> dialogs;  // system dialogs still showing, by request id
     unsigned shownCursor = 0;                  // serial of the cursor shown; 0: none given yet, or hidden
     bool woken = false;                        // wake() was called since the last wait returned
+    QtSeenPointers seenPointers;
 
     const QtClipboardSource* foreignClipboard = nullptr;  // where another program's clipboard is read
     unsigned long clipboardGeneration = 0;                // bumped on every change of the system clipboard

@@ -278,7 +278,7 @@ bool QtWindowManagerPresent()
 
 bool QtCanPlaceWindows()
 {
-    static int can = -1;
+    int& can = QtState().canPlaceWindows;
     if (can >= 0) return can == 1;
     QString platform = QGuiApplication::platformName();
     can = platform.startsWith(QLatin1String("wayland")) ? 0 : 1;
