@@ -6,12 +6,17 @@
 #include "canvas/canvas.h"
 #include "toolwindows/toolwindows.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int CLIENT_W = 1920, CLIENT_H = 1080, CANVAS = 4096;
 constexpr double PAINT_LIMIT = 1.3;
 constexpr double BURST_LIMIT = 1.3;
 constexpr int BURST = 100;
+// The paint after a move presents at most this many times the bytes the move changed.
+constexpr double PRESENT_LIMIT = 2.0;
 
 // The editor with a pencil stroke in progress at (100, 100).
 void StartStroke()
@@ -138,10 +143,59 @@ void BM_HundredMovesThenOnePaint(benchmark::State& state)
     EndStroke();
 }
 
+// The box of the client pixels that differ between two copies of the window surface.
+long long ChangedPixels(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width)
+{
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (size_t i = 0; i < before.size(); i++) {
+        if (before[i] == after[i]) continue;
+        int x = static_cast<int>(i % static_cast<size_t>(width)), y = static_cast<int>(i / static_cast<size_t>(width));
+        left = std::min(left, x), right = std::max(right, x);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    return right < 0 ? 0 : static_cast<long long>(right - left + 1) * (bottom - top + 1);
+}
+
+std::vector<uint32_t> SurfaceCopy()
+{
+    HostSurface surface{};
+    HeadlessReadSurface(mainWindow, &surface);
+    const uint32_t* pixels = static_cast<const uint32_t*>(surface.pixels);
+    return std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(surface.strideBytes / 4) * surface.height);
+}
+
+// What the paint after a pencil move of 3 pixels along a row converts and presents, against the
+// box of the pixels the move changed on the screen. Not a time: "ratio" is presented bytes over
+// changed bytes.
+void BM_PresentedBytesPerPencilMove(benchmark::State& state)
+{
+    StartStroke();
+    HostSurface surface{};
+    HeadlessReadSurface(mainWindow, &surface);
+    int width = surface.strideBytes / 4;
+    long long presented = 0, changed = 0;
+    int x = 100;
+    for (auto _ : state) {
+        std::vector<uint32_t> before = SurfaceCopy();
+        HeadlessResetCounters();
+        x = x < 1800 ? x + 3 : 100;
+        POINT p = bench::ClientPoint(x, 100);
+        HeadlessMove(p.x, p.y);
+        HeadlessRunUntilIdle();
+        presented += HeadlessGetCounters().pixels;
+        changed += ChangedPixels(before, SurfaceCopy(), width);
+    }
+    bench::ReportRatio(state, static_cast<double>(presented), static_cast<double>(changed), PRESENT_LIMIT);
+    state.counters["presented_bytes_per_move"] = state.iterations() ? 4.0 * presented / state.iterations() : 0.0;
+    EndStroke();
+}
+
 }  // namespace
 
 BENCHMARK(BM_PaintAfterPencilMove)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintCycleAfterPencilMove)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresentedBytesPerPencilMove)->Iterations(200);
 BENCHMARK(BM_HundredMovesThenOnePaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv)
 {

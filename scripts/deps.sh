@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
-# Usage: scripts/deps.sh [build|test|desktops|wayland|run|package]   (test adds the X11 tools the
+# Usage: scripts/deps.sh [build|test|desktops|wayland|run|screen|package]   (test adds the X11 tools the
 # integration tests drive, the window managers CI runs them under, the clipboard manager
 # xfce4-clipman, and bindfs for a file system without unnamed files; desktops adds the heavier
-# kwin_x11 and mutter; wayland the headless Wayland compositors; package the tools that make and
-# check the Debian package and the desktop files)
+# kwin_x11 and mutter; wayland the headless Wayland compositors; screen the X server, input and
+# XTest headers of the screen benchmark; package the tools that make and check the Debian package
+# and the desktop files)
 set -euo pipefail
 
 kind=${1:-build}
@@ -17,6 +18,7 @@ case "$kind" in
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
   wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard) ;;
   run) packages+=(xvfb ninja-build qt6-wayland) ;;
+  screen) packages+=(xvfb xdotool libxtst-dev) ;;
 esac
 case "$kind" in
   test|package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;

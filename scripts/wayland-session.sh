@@ -3,7 +3,8 @@
 #   scripts/wayland-session.sh [--no-xwayland] [--size WxH] mutter|kwin_wayland|weston|sway COMMAND...
 # The command sees WAYLAND_DISPLAY and XDG_RUNTIME_DIR, and DISPLAY (with XAUTHORITY where the
 # compositor wants one) when XWayland runs; DISPLAY is unset without it. Exits 77 (skipped) when the
-# compositor is not installed.
+# compositor is not installed. weston runs in a window of an Xvfb of its own where there is one, so
+# that it has a seat: WAYLAND_SESSION_INPUT names that X display, whose pointer (xdotool) is weston's.
 set -euo pipefail
 xwayland=1
 size=1600x1000
@@ -43,8 +44,11 @@ dump=$dir/dump.sh
 } >"$dump"
 chmod 755 "$dump"
 pid=
+xvfb=
+input=
 cleanup() {
   [ -n "$pid" ] && kill -- "-$pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$dir"
 }
@@ -71,8 +75,20 @@ case "$session" in
   weston)
     x11=()
     [ $xwayland -eq 1 ] && x11=(--xwayland)
+    # Headless weston has no seat at all, and its XWayland ends when a program moves the pointer.
+    backend=(--backend=headless-backend.so)
+    if command -v Xvfb >/dev/null 2>&1; then
+      fifo=$dir/displayfd
+      mkfifo "$fifo"
+      # Larger than weston's window, so the pointer can enter it from outside.
+      Xvfb -displayfd 3 -screen 0 "$((width + 64))x$((height + 64))x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+      xvfb=$!
+      read -r number <"$fifo"
+      input=:$number
+      backend=(--backend=x11-backend.so --output-count=1)
+    fi
     # --debug lets weston-screenshooter take screenshots.
-    XDG_RUNTIME_DIR=$runtime setsid weston --backend=headless-backend.so --use-pixman --debug "${x11[@]}" \
+    DISPLAY=$input XDG_RUNTIME_DIR=$runtime setsid weston "${backend[@]}" --use-pixman --debug "${x11[@]}" \
       --socket="$socket" --width="$width" --height="$height" --idle-time=0 >"$log" 2>&1 &
     ;;
   sway)
@@ -120,7 +136,8 @@ value() { sed -n "s/^$1=//p" "$envfile" | head -n 1; }
 export XDG_RUNTIME_DIR=$runtime
 export WAYLAND_DISPLAY
 WAYLAND_DISPLAY=$(value WAYLAND_DISPLAY)
-unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
+unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_SESSION_INPUT
+[ -n "$input" ] && export WAYLAND_SESSION_INPUT=$input
 if [ $xwayland -eq 1 ]; then
   DISPLAY=$(value DISPLAY)
   export DISPLAY

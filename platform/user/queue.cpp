@@ -49,14 +49,18 @@ void PrepareDelivery(const QueuedMessage& q)
         HWND top = TopLevelHandle(hwnd);
         if (top && top != Runtime().active) ActivateWindow(top, false, true);
     }
-    if (LookupWindow(hwnd))
+    if (LookupWindow(hwnd)) {
+        UserHoldCursor();
         SendTo(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
                MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(q.hit)), q.msg.message));
+    }
 }
 
 bool TakeMessage(MSG* out, bool remove, bool wait)
 {
     RuntimeState& rt = Runtime();
+    // A message taken before and never dispatched leaves its class cursor to show now.
+    UserShowCursor();
     for (;;) {
         Host().pollEvents();
         if (!rt.queue.empty()) {
@@ -196,7 +200,10 @@ BOOL TranslateMessage(const MSG* msg)
 LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg || !msg->hwnd) return 0;
-    return SendTo(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    UserReleaseCursor();
+    LRESULT result = SendTo(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    UserShowCursor();
+    return result;
 }
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

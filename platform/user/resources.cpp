@@ -23,6 +23,8 @@ std::map<std::tuple<HINSTANCE, WORD, WORD>, HICON> loaded;  // resource images a
 HCURSOR systemCursors[HOST_CURSOR_CROSS + 1] = {};
 HICON systemIcon = nullptr;
 HCURSOR currentCursor = nullptr;
+HCURSOR hostCursor = nullptr;  // the cursor the host was last given
+bool cursorHeld = false;       // the class cursor set before a pointer message waits for its handler's
 unsigned cursorSerial = 0;
 
 IconObject* LookupIcon(HICON icon)
@@ -216,6 +218,8 @@ void CursorsReset()
     }
     loaded.clear();
     currentCursor = nullptr;
+    hostCursor = nullptr;
+    cursorHeld = false;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
@@ -262,8 +266,21 @@ HCURSOR SetCursor(HCURSOR cursor)
     if (cursor && !object) return previous;
     if (cursor == currentCursor) return previous;
     currentCursor = cursor;
-    Host().setCursor(object ? &object->host : nullptr);
+    if (!cursorHeld) UserShowCursor();
     return previous;
+}
+
+void UserHoldCursor() { cursorHeld = true; }
+
+void UserReleaseCursor() { cursorHeld = false; }
+
+void UserShowCursor()
+{
+    cursorHeld = false;
+    if (currentCursor == hostCursor) return;
+    hostCursor = currentCursor;
+    IconObject* object = LookupIcon(currentCursor);
+    Host().setCursor(object ? &object->host : nullptr);
 }
 
 HCURSOR GetCursor() { return currentCursor; }

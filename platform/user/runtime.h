@@ -157,6 +157,14 @@ void PostQueued(const QueuedMessage& entry);
 void DiscardMessagesFor(HWND hwnd);
 // Paints every visible window with an update region, at once (menu loop behaviour).
 void PaintAllPending();
+// The class cursor set before a pointer message is delivered is held back from the host until
+// the message's handler has had its say, so that a handler setting its own cursor on every move
+// does not make the host show two cursors per move. A held cursor is released as the handler
+// starts (its own SetCursor calls show at once) and shown once it returns.
+void UserHoldCursor();
+void UserReleaseCursor();
+// Gives the host the cursor now set, when it is not the one the host shows.
+void UserShowCursor();
 void InvalidateWindow(Window* w, const RECT* rect, bool erase);
 
 // The modifiers held when a key message was pushed (HOST_MOD_*).

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the editor BINARY in a headless Wayland session of its own (SESSION: mutter, kwin_wayland,
 # weston or sway; with XWayland unless --no-xwayland) with a picture, and checks that it starts
-# without aborting and, where the session can take a screenshot (weston, sway), that the picture
-# is on the screen opaque, pixel for pixel.
+# without aborting; where the picture can be seen (screenshots of weston and sway, the X server's
+# copy of the window through XWayland), that it is shown opaque, pixel for pixel, uncovered by the
+# tool windows; and where the pointer can be driven (weston's seat, XTest through XWayland), that
+# a click of the pencil paints the pixel under the pointer and no other.
 # Usage: shows_picture_wayland.sh [--no-xwayland] SESSION BINARY   (exits 77, skipped, without SESSION)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,26 +32,46 @@ convert -size ${width}x${height} "xc:#$body" -fill "#$mark" -draw 'point 0,0' -t
 "$binary" picture.bmp >editor.log 2>&1 &
 editor=$!
 
+if ! command -v weston-screenshooter >/dev/null 2>&1 && [ "$session" = weston ]; then session=none; fi
+if ! command -v grim >/dev/null 2>&1 && [ "$session" = sway ]; then session=none; fi
+screenshots=0
+if [ "$session" = weston ] || [ "$session" = sway ]; then screenshots=1; fi
+# shot.png: the screen, or through XWayland where the session takes no screenshots, the main
+# window as the X server holds it; base is where that image lies on the screen.
+base="0 0"
 shoot() {
   case "$session" in
     weston) rm -f wayland-screenshot-*.png; weston-screenshooter >/dev/null 2>&1 && mv wayland-screenshot-*.png shot.png ;;
     sway) grim shot.png ;;
-    *) return 1 ;;
+    *)
+      [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null 2>&1 || return 1
+      local id
+      id=$(xdotool search --onlyvisible --name '^Tavrolin$' 2>/dev/null | head -n 1) || true
+      [ -n "$id" ] || return 1
+      base=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+      import -window "$id" shot.png
+      ;;
   esac
 }
-if ! command -v weston-screenshooter >/dev/null 2>&1 && [ "$session" = weston ]; then session=none; fi
-if ! command -v grim >/dev/null 2>&1 && [ "$session" = sway ]; then session=none; fi
+# Where the marked pixel of shot.png is on the screen.
+marked() {
+  local at mx my bx by
+  at=$(convert shot.png -alpha off txt:- 2>/dev/null | grep -m 1 -i "#$mark" | cut -d: -f1 | tr , ' ') || true
+  [ -n "$at" ] || return 1
+  read -r mx my <<<"$at"
+  read -r bx by <<<"$base"
+  echo "$((mx + bx)) $((my + by))"
+}
 
 found=
 for _ in $(seq 100); do
   kill -0 "$editor" 2>/dev/null || break
-  # Without screenshots, two seconds alive is what can be told.
-  [ "$session" = weston ] || [ "$session" = sway ] || { sleep 2; break; }
   if shoot 2>/dev/null; then
-    # Where the marked pixel is: everything else turned black and trimmed away.
-    found=$(convert shot.png -fill black +opaque "#$mark" -trim -format '%w %h %X %Y' info: 2>/dev/null |
-      sed -nE 's/^1 1 \+([0-9]+) \+([0-9]+)$/\1 \2/p') || true
-    [ -n "$found" ] && break
+    found=$(marked) && break
+  elif [ "$screenshots" -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
+    # Nothing to look at: two seconds alive is what can be told.
+    sleep 2
+    break
   fi
   sleep 0.1
 done
@@ -61,7 +83,7 @@ if ! kill -0 "$editor" 2>/dev/null; then
   exit 1
 fi
 if ! shoot 2>/dev/null; then
-  echo "shows_picture_wayland: the editor runs on $platform in $session (this session takes no screenshots)"
+  echo "shows_picture_wayland: the editor runs on $platform in $session (the picture cannot be seen there)"
   exit 0
 fi
 if [ -z "$found" ]; then
@@ -69,15 +91,62 @@ if [ -z "$found" ]; then
   exit 1
 fi
 read -r ox oy <<<"$found"
-pixel() { convert shot.png -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'; }
-failed=0
-for at in "1 0" "0 1" "$((width - 1)) $((height - 1))" "$((width / 2)) $((height / 2))"; do
-  read -r dx dy <<<"$at"
-  got=$(pixel $((ox + dx)) $((oy + dy)))
-  if [ "$got" != "$body" ]; then
-    echo "shows_picture_wayland: the picture at ($dx, $dy) shows #$got, expected #$body" >&2
-    failed=1
-  fi
-done
-[ "$failed" -eq 0 ] || exit 1
+# The picture's pixel (dx, dy) as shown.
+pixel() {
+  local bx by
+  read -r bx by <<<"$base"
+  convert shot.png -alpha off -crop "1x1+$((ox + $1 - bx))+$((oy + $2 - by))" -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
+}
+# Checks lines of "dx dy color" against what is shown.
+expect() {
+  local failed=0 dx dy want got
+  while read -r dx dy want; do
+    got=$(pixel "$dx" "$dy")
+    if [ "$got" != "$want" ]; then
+      echo "shows_picture_wayland: $1: the picture at ($dx, $dy) shows #$got, expected #$want ($platform in $session)" >&2
+      failed=1
+    fi
+  done
+  return $failed
+}
+expect "shown" <<EOF
+1 0 $body
+0 1 $body
+$((width - 1)) $((height - 1)) $body
+$((width / 2)) $((height / 2)) $body
+EOF
 echo "shows_picture_wayland: the picture is shown opaque at ($ox, $oy) on $platform in $session"
+
+# The pointer: weston's seat is the pointer of its Xvfb, entered from outside weston's window;
+# through XWayland, XTest. sway without XWayland has no pointer to drive.
+pointer=
+away="0 0"
+if [ -n "${WAYLAND_SESSION_INPUT:-}" ]; then
+  pointer=$WAYLAND_SESSION_INPUT
+  away=$(DISPLAY=$pointer xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1] - 1, d[2] - 1}')
+elif [ -n "${DISPLAY:-}" ] && [ "$session" != weston ]; then
+  pointer=$DISPLAY
+fi
+if [ -z "$pointer" ] || ! command -v xdotool >/dev/null 2>&1; then
+  echo "shows_picture_wayland: no pointer to drive in $session on $platform; the stroke is not checked"
+  exit 0
+fi
+# The pencil is the tool at start and white its color: a click paints the one pixel under the pointer.
+tx=7 ty=5
+read -r awayx awayy <<<"$away"
+# Then off the picture, where a cursor drawn into the screenshot covers none of it.
+DISPLAY=$pointer xdotool mousemove "$awayx" "$awayy" sleep 0.2 mousemove $((ox + tx)) $((oy + ty)) sleep 0.3 \
+  click 1 sleep 0.2 mousemove $((ox + width + 40)) $((oy + height + 40))
+for _ in $(seq 50); do
+  shoot 2>/dev/null && [ "$(pixel $tx $ty)" = FFFFFF ] && break
+  sleep 0.1
+done
+expect "a click at ($tx, $ty)" <<EOF
+$tx $ty FFFFFF
+$((tx - 1)) $ty $body
+$((tx + 1)) $ty $body
+$tx $((ty - 1)) $body
+$tx $((ty + 1)) $body
+EOF
+echo "shows_picture_wayland: a click paints the pixel under the pointer on $platform in $session"

@@ -61,6 +61,9 @@ QtPlatformChoice QtPrepareEnvironment(const char* scaleOption)
     if (choice == QT_PLATFORM_X11) setenv("QT_QPA_PLATFORM", "xcb", 1);
     else if (choice == QT_PLATFORM_WAYLAND) setenv("QT_QPA_PLATFORM", "wayland", 1);
     else if (choice != QT_PLATFORM_AS_SET) return choice;
+    // Without a session bus Qt's D-Bus clients would have libdbus start one (dbus-launch
+    // --autolaunch), which outlives the program; nothing the editor does needs the session bus.
+    if (!IsSet("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     ScaleSources sources{scaleOption,
                          Value("TAVROLIN_SCALE"),
                          Value("QT_SCALE_FACTOR"),

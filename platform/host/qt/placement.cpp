@@ -62,9 +62,10 @@ void Show(HostPlacement& p)
     p.stage = p.placeOnShow ? PlaceStage::AwaitingFrame : PlaceStage::Settled;
     p.asks = 0;
     p.shownAt = Now();
-    // A manager that frames nothing sends nothing more: a round of events once the wait is over
-    // pushes the window's bare geometry all the same.
-    QTimer::singleShot(kFramingWaitMs + 1, [] {});
+    // A manager that frames nothing (weston's and sway's) sends nothing more: a round of events
+    // once the wait is over pushes the window's bare geometry all the same. Elsewhere the frame's
+    // events come, however late, and a bare geometry pushed meanwhile would dock the tool windows by it.
+    if (!QtCanPlaceWindows()) QTimer::singleShot(kFramingWaitMs + 1, [] {});
 }
 
 // Wherever the window manager framed it, its frame goes where the program put it before the

@@ -43,8 +43,8 @@ struct QtHostState {
     HWND wantedActive = nullptr;
     QElapsedTimer placementClock;  // started with the first placement that needs the time
 
-    int windowManager = -1;    // whether one frames windows; -1 until asked
-    int canPlaceWindows = -1;  // whether top-level windows go where they are put; -1 until asked
+    int windowManager = -1;  // whether one frames windows; -1 until asked
+    int placesWindows = -1;  // whether the program's placement of top-level windows holds; -1 until asked
     QAbstractNativeEventFilter* frameWatch = nullptr;  // follows frames once the first one is watched
     std::map<std::string, uint32_t> atoms;             // the X11 atoms of Qt's connection, by name
 

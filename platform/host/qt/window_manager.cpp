@@ -254,6 +254,9 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
     xcb_window_t frame = FrameOf(c, XidOf(top));
     if (frame == watched) return watched;
     if (frame != XidOf(top)) AddEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // weston's manager puts the frame where its shell wants and tells the window nothing: Qt
+    // would keep the place it asked for, and map the pointer and its menus by it.
+    if (!QtCanPlaceWindows()) TellMoved(c, top);
     xcb_flush(c);
     return frame;
 #else
@@ -278,7 +281,7 @@ bool QtWindowManagerPresent()
 
 bool QtCanPlaceWindows()
 {
-    int& can = QtState().canPlaceWindows;
+    int& can = QtState().placesWindows;
     if (can >= 0) return can == 1;
     QString platform = QGuiApplication::platformName();
     can = platform.startsWith(QLatin1String("wayland")) ? 0 : 1;

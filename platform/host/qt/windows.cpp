@@ -435,10 +435,14 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
                              surface->strideBytes, QImage::Format_RGB32);
     }
     QRect bounds(0, 0, surface->width, surface->height);
-    for (int i = 0; i < count; ++i) {
-        QRect r = QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
-        if (!r.isEmpty()) top->client->update(r);
-    }
+    QRegion dirty;
+    for (int i = 0; i < count; ++i)
+        dirty += QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
+    if (dirty.isEmpty()) return;
+    // Shown at once, rectangle by rectangle: waiting for Qt's next update pass would hold every
+    // stroke segment back by a turn of the event loop.
+    if (top->client->isVisible()) top->client->repaint(dirty);
+    else top->client->update(dirty);
 }
 
 void QtFrameMetrics(HostFrameMetrics* out)

@@ -1,0 +1,263 @@
+// Measures the editor on a real X server from outside, as a person sees it, against a bare X
+// client (bare_client) in the same run and prints each figure as a ratio with its limit: the first
+// paint of a 4096 x 4096 picture, a press to its first pixels (and presses lost right after the
+// window appeared), a pencil move to its pixels on the screen, and the resident memory at rest
+// against mtPaint's where it is installed. Run it on an X server of its own, with no window manager:
+//   scripts/bench-screen.sh
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Where the client areas start: the bare client is placed there, and the editor's main window
+// puts its client there without a window manager (CW_USEDEFAULT, below the menu bar).
+const int ORIGIN_X = 64, ORIGIN_Y = 64 + 19;
+const unsigned long PICTURE_COLOR = 0x406080, PENCIL_COLOR = 0xFFFFFF;
+const int MOVES = 400, PRESSES = 5, ROUNDS = 3;
+
+Display* display;
+
+unsigned long ScreenPixel(int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+// Waits until the screen pixel at (x, y) is the color; the time from since, or -1 after a timeout.
+double WaitFor(int x, int y, unsigned long color, Clock::time_point since, double timeoutMs)
+{
+    while (Ms(Clock::now() - since) < timeoutMs) {
+        if (ScreenPixel(x, y) == color) return Ms(Clock::now() - since);
+        // Asking without a pause would keep the X server from serving the program measured.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return -1;
+}
+
+void MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XFlush(display);
+}
+
+void Button(bool down)
+{
+    XTestFakeButtonEvent(display, 1, down ? True : False, 0);
+    XFlush(display);
+}
+
+void WriteBmp(const std::string& path, int side)
+{
+    std::vector<unsigned char> header(54, 0);
+    size_t stride = (static_cast<size_t>(side) * 3 + 3) & ~size_t(3);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF;
+    };
+    header[0] = 'B', header[1] = 'M';
+    put32(2, static_cast<uint32_t>(54 + stride * side));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    header[26] = 1, header[28] = 24;
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(header.data()), 54);
+    std::vector<char> row(stride, 0);
+    for (int x = 0; x < side; ++x)
+        row[3 * x] = PICTURE_COLOR & 0xFF, row[3 * x + 1] = (PICTURE_COLOR >> 8) & 0xFF,
+                row[3 * x + 2] = PICTURE_COLOR >> 16;
+    for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
+}
+
+long RssKiB(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+pid_t Start(const std::vector<std::string>& args)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+double Quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))];
+}
+
+struct Figures {
+    std::vector<double> firstPaints;
+    std::vector<double> presses;
+    int lostPresses = 0;
+    std::vector<double> moves;
+    std::vector<double> restMiB;
+};
+
+// Presses right after the window appeared, each a short stroke of its own.
+void MeasurePresses(Figures* f)
+{
+    for (int k = 0; k < PRESSES; ++k) {
+        int x = ORIGIN_X + 100 + 20 * k, y = ORIGIN_Y + 150 + 20 * k;
+        MovePointer(x, y);
+        Sleep(30);
+        auto sent = Clock::now();
+        Button(true);
+        double waited = WaitFor(x, y, PENCIL_COLOR, sent, 1000);
+        if (waited < 0) f->lostPresses++;
+        else f->presses.push_back(waited);
+        Button(false);
+        Sleep(30);
+    }
+}
+
+// One stroke of pointer moves 3 pixels apart along a row, each timed to its pixel on the screen.
+void MeasureMoves(Figures* f)
+{
+    const int y = ORIGIN_Y + 500, x0 = ORIGIN_X + 100;
+    MovePointer(x0, y);
+    Sleep(30);
+    Button(true);
+    Sleep(300);
+    for (int i = 1; i <= MOVES; ++i) {
+        int x = x0 + 3 * i;
+        auto sent = Clock::now();
+        MovePointer(x, y);
+        double waited = WaitFor(x, y, PENCIL_COLOR, sent, 1000);
+        if (waited >= 0) f->moves.push_back(waited);
+        Sleep(4);
+    }
+    Button(false);
+}
+
+// One run of a program: its first paint, presses at once, then at a 1920 x 1080 client a stroke
+// and the resident memory at rest. The figures add to those of earlier runs.
+void MeasureProgram(const std::vector<std::string>& args, bool editor, Figures* f)
+{
+    MovePointer(5, 5);
+    auto start = Clock::now();
+    pid_t pid = Start(args);
+    f->firstPaints.push_back(WaitFor(ORIGIN_X + 10, ORIGIN_Y + 10, PICTURE_COLOR, start, 20000));
+    // The first presses go in at once: a press lost while the program settles shows here.
+    MeasurePresses(f);
+    if (editor && std::system("xdotool search --sync --onlyvisible --name '^Tavrolin$' windowsize 1920 1099") != 0)
+        std::fprintf(stderr, "could not size the window\n");
+    Sleep(1000);
+    f->restMiB.push_back(RssKiB(pid) / 1024.0);
+    MeasureMoves(f);
+    Stop(pid);
+}
+
+// mtPaint with the same picture: its resident memory once it has settled.
+double MtPaintRestMiB(const std::string& picture)
+{
+    pid_t pid = Start({"/usr/bin/mtpaint", picture});
+    long last = -1;
+    for (int i = 0; i < 40; ++i) {
+        Sleep(250);
+        long now = RssKiB(pid);
+        if (now > 50 * 1024 && now == last) break;
+        last = now;
+    }
+    Sleep(1000);
+    double mib = RssKiB(pid) / 1024.0;
+    Stop(pid);
+    return mib;
+}
+
+void Verdict(const char* name, double value, double reference, double limit, const char* unit)
+{
+    double ratio = reference > 0 && value >= 0 ? value / reference : -1;
+    std::printf("%-44s %9.2f %s vs %9.2f %s  ratio %6.2f  limit %5.2f  %s\n", name, value, unit, reference, unit, ratio,
+                limit, ratio >= 0 && ratio <= limit ? "pass" : "FAIL");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: screen_bench BARE_CLIENT TAVROLIN\n");
+        return 2;
+    }
+    display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "screen_bench: no X display\n");
+        return 1;
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-screen-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
+    std::string picture = folder + "/picture-4096.bmp";
+    WriteBmp(picture, 4096);
+
+    // The programs take turns, so that a busy machine weighs on each alike.
+    Figures bare, editor;
+    std::vector<double> mtPaint;
+    bool haveMtPaint = access("/usr/bin/mtpaint", X_OK) == 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        MeasureProgram({argv[1], picture, "1920", "1080", std::to_string(ORIGIN_X), std::to_string(ORIGIN_Y)}, false,
+                       &bare);
+        MeasureProgram({argv[2], picture}, true, &editor);
+        if (haveMtPaint) mtPaint.push_back(MtPaintRestMiB(picture));
+    }
+
+    std::printf("%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor\n",
+                bare.moves.size(), ROUNDS * MOVES, bare.presses.size(), ROUNDS * PRESSES, editor.moves.size(),
+                editor.presses.size());
+    Verdict("first paint of the 4096 x 4096 picture", Quantile(editor.firstPaints, 0.5),
+            Quantile(bare.firstPaints, 0.5), 1.2, "ms");
+    Verdict("pencil move to pixels, median", Quantile(editor.moves, 0.5), Quantile(bare.moves, 0.5), 1.5, "ms");
+    Verdict("pencil move to pixels, p99", Quantile(editor.moves, 0.99), Quantile(bare.moves, 0.99), 2.5, "ms");
+    Verdict("press to first pixels, median", Quantile(editor.presses, 0.5), Quantile(bare.presses, 0.5), 2.0, "ms");
+    std::printf("%-44s %d of %d (bare client: %d)  %s\n", "presses lost right after the window appeared",
+                editor.lostPresses, ROUNDS * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");
+    if (haveMtPaint)
+        Verdict("resident memory, 4096 x 4096 open, vs mtPaint", Quantile(editor.restMiB, 0.5), Quantile(mtPaint, 0.5),
+                1.0, "MiB");
+    else
+        std::printf("resident memory, 4096 x 4096 open: %.1f MiB (mtPaint is not installed: no comparison)\n",
+                    Quantile(editor.restMiB, 0.5));
+    std::printf("bare client resident memory with the same picture: %.1f MiB\n", Quantile(bare.restMiB, 0.5));
+    std::filesystem::remove_all(folder);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Measures the editor in a real window as a person sees it (bench/screen/screen_bench.cpp): each
+# figure as a ratio against a bare X client measured in the same run, and the resident memory
+# against mtPaint's, a peer paint program used for that measurement only. mtPaint is installed
+# from Debian where the package is available; where it is not, the memory figure is printed
+# without the comparison.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build
+scripts/deps.sh screen
+if [ ! -x /usr/bin/mtpaint ]; then
+  if apt-cache policy mtpaint 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+    echo "Installing mtPaint to measure against"
+    root=()
+    [ "$(id -u)" -eq 0 ] || root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq mtpaint
+  else
+    echo "mtPaint is not available from this machine's package sources: no memory comparison"
+  fi
+fi
+out=build/bench-screen
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=ON -DTAVROLIN_SANITIZE=OFF >/dev/null
+cmake --build "$out" --target tavrolin screen_bench bare_client -j "$(nproc)"
+# No window manager: both programs put their client areas where the benchmark looks.
+scripts/xvfb-run-tests.sh --size 2600x1500 "$out/bench/screen_bench" "$out/bench/bare_client" "$out/tavrolin"
