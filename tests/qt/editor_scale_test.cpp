@@ -120,7 +120,7 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
         if (clock.elapsed() > 30000) phase = 9;
         switch (phase) {
         case 0:
-            if (clock.elapsed() < 800) return;  // the window manager frames and places the windows
+            if (!Shown(mainWindow) || !Shown(toolboxWindow) || !Told(mainWindow)) return;  // framed and placed
             CopyStripes();
             PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_PASTE, 0);
             phase = 1;
@@ -132,15 +132,17 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
             phase = 2;
             phaseStart = clock.elapsed();
             return;
-        case 2: {
-            if (waited < 800) return;  // every paint has reached the screen
+        case 2: {  // until every paint has reached the screen, or the deadline
             HWND windows[] = {mainWindow, toolboxWindow, colorBoxWindow, alphaBoxWindow};
+            bool same = true;
             for (int i = 0; i < 4; ++i) {
                 std::vector<HWND> others;
                 for (HWND w : windows)
                     if (w != windows[i]) others.push_back(w);
                 found[i] = Compare(windows[i], n, others);
+                same = same && found[i].count == 0;
             }
+            if (!same && waited < kSettleMs) return;
             phase = 9;
             return;
         }
