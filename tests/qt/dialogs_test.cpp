@@ -60,7 +60,7 @@ HWND OpenDialog(int id, HWND owner)
 {
     HWND dialog = CreateDialogParamA(testInstance, MAKEINTRESOURCEA(id), owner, PlainDialogProc, 0);
     ShowWindow(dialog, SW_SHOW);
-    Pump(300, dialog);
+    PumpUntil([&] { return Shown(dialog) && Told(dialog); }, kSettleMs, dialog);
     return dialog;
 }
 
@@ -163,23 +163,20 @@ TEST_F(DialogsTest, TypedDigitsReachGetDlgItemText)
 TEST_F(DialogsTest, DialogFrameStartsAtTheOwnersClientOrigin)
 {
     HWND main = MakeWindow(100, 100, 400, 300, 0, nullptr, 0, LoadMenuA(testInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Told(main); }, kSettleMs));
     HWND dialog = OpenDialog(IDD_IMAGE_SIZE, main);
     ASSERT_TRUE(dialog);
-    QWidget* top = QtHostTopLevel(dialog);
-    if (TestDisplay() == TestScreen::XvfbWithWindowManager) {
-        ASSERT_TRUE(PumpUntil([&] { return top->frameGeometry() != top->geometry(); }, 3000, dialog));
-    }
-    Pump(200, dialog);
     POINT origin{0, 0};
     ClientToScreen(main, &origin);
-    QPoint frame = top->frameGeometry().topLeft();
-    EXPECT_EQ(frame.x(), origin.x) << "the frame starts at the owner's client origin";
-    EXPECT_EQ(frame.y(), origin.y);
+    auto placed = [&] { return FrameOf(dialog).left == origin.x && FrameOf(dialog).top == origin.y; };
+    PumpUntil([&] { return Shown(dialog) && placed() && Told(dialog); }, kSettleMs, dialog);
+    RECT frame = FrameOf(dialog);
+    EXPECT_EQ(frame.left, origin.x) << "the frame starts at the owner's client origin";
+    EXPECT_EQ(frame.top, origin.y);
     RECT reported;
     GetWindowRect(dialog, &reported);
-    EXPECT_EQ(reported.left, frame.x()) << "GetWindowRect tells where the frame really is";
-    EXPECT_EQ(reported.top, frame.y());
+    EXPECT_EQ(reported.left, frame.left) << "GetWindowRect tells where the frame really is";
+    EXPECT_EQ(reported.top, frame.top);
     DestroyWindow(dialog);
 }
 
@@ -233,7 +230,7 @@ TEST_F(DialogsTest, OpenDialogMatchesEveryNameForStarDotStarAndIgnoresCase)
         return LRESULT(0);
     };
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     std::set<QString> bitmaps, everything;
     bool modalInQt = true, ownerEnabled = true;
     int paintsWhileOpen = 0;
@@ -325,7 +322,7 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
         std::fclose(f);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     struct {
         const char* what;
         std::string proposed;
@@ -353,7 +350,7 @@ TEST_F(DialogsTest, SaveDialogGivesBackAProposedNameThatIsNotUtf8ByteForByte)
 TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors)
 {
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     COLORREF custom[16];
     for (int i = 0; i < 16; ++i) custom[i] = RGB(i * 10, 255 - i * 10, i);
     QColor seenCustom5, seenInitial;
@@ -384,7 +381,7 @@ TEST_F(DialogsTest, ColorChooserStartsWithAndReturnsTheCustomColors)
 TEST_F(DialogsTest, MessageBoxAnswersTheButtonClicked)
 {
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     QString text;
     WhileModal([&] {
         auto* box = ShownDialog<QMessageBox>();
@@ -407,7 +404,7 @@ TEST_F(DialogsTest, MessageBoxIsCentredOnItsOwner)
     constexpr int kSlack = 2;
     for (const RECT& r : owners) {
         HWND main = MakeWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Told(main); }, kSettleMs));
         QPoint boxCentre, ownerCentre;
         WhileModal([&] {
             auto* box = ShownDialog<QMessageBox>();
@@ -431,7 +428,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
     QTemporaryDir folder;
     const QString existing = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     int step = 0, waited = 0;
     std::vector<int> inputs;  // xdotool runs on its own: the runtime's loop must keep going
     QString typed;
@@ -442,8 +439,9 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
             static_cast<QDialog*>(d)->accept();
             step = 1;
         } else if (step == 1) {
+            // Clicked where it is once the window manager has placed it: shown and active.
             auto* box = ShownDialog<QMessageBox>();
-            if (!box) return false;
+            if (!box || QApplication::activeWindow() != box) return false;
             for (QAbstractButton* b : box->buttons()) {
                 if (!b->text().startsWith(QString::fromUtf8("いいえ"))) continue;
                 QPoint at = b->mapToGlobal(b->rect().center());
@@ -496,7 +494,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(out.fileName()).constData(), times, 0), 0);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
     std::vector<std::string> cut;
     WhileModal([&] {
@@ -512,7 +510,8 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
                                                                    model->index(row, 3, root).data().toString()};
         }
         if (shown.size() < std::size(files) || shown.begin()->second.second.isEmpty()) return false;
-        Pump(200);  // the folder read, the columns fit what it holds
+        // Once the folder is read the columns fit what it holds: until then they may be cut.
+        cut.clear();
         QHeaderView* header = view->header();
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column)) continue;
@@ -524,6 +523,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
         if (view->horizontalScrollBar()->isVisible()) cut.push_back("the list scrolls sideways");
         if (sidebar->viewport()->width() < static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0))
             cut.push_back("the sidebar");
+        if (!cut.empty()) return false;
         static_cast<QDialog*>(d)->reject();
         return true;
     });
@@ -545,7 +545,7 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
     QTemporaryDir folder;
     const QString kept = EmptyPictureIn(folder);
     HWND main = MakeWindow(300, 200, 500, 400);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     int step = 0, waited = 0;
     std::vector<int> inputs;
     QString typed;

@@ -35,9 +35,11 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
         return LRESULT(0);
     };
     HWND w = MakeWindow(100, 100, 300, 200, WS_EX_ACCEPTFILES);
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w) && Told(w); }, kSettleMs));
     int helper = StartProgram({TAVROLIN_DRAG_HELPER, path.toStdString(), "900", "700"});
-    Pump(1000);
+    // The drag starts at a press on the helper's window, once it is on the screen.
+    ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)}, kSettleMs),
+              0);
     POINT target{150, 100};
     ClientToScreen(w, &target);
     const std::vector<std::string> drag = DragCommand(POINT{920, 720}, target);

@@ -117,10 +117,10 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
             UserPushPointerButton(OnCanvas(90, 40), HOST_BUTTON_LEFT, FALSE, 0);
             next(2);
             return;
-        case 2:
-            if (inPhase.elapsed() < 200) return;
+        case 2:  // until the stroke reaches the canvas, or the phase gives up
             drawn = CanvasBytes();
             m.drew = drawn != std::vector<BYTE>(drawn.size(), 0xFF);
+            if (!m.drew) return;
             next(3);
             OpenEditMenu();
             return;
@@ -145,8 +145,10 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
             }
             return;
         case 5:
-            if (ShownMessageBox() || inPhase.elapsed() < 200) return;
+            if (ShownMessageBox()) return;
+            // Paste mode ends once the box has closed: until then, or the bound, nothing is kept yet.
             m.pictureKept = CanvasBytes() == drawn && !floating.bits && !pasteMode;
+            if (!m.pictureKept && inPhase.elapsed() < kBoundMs) return;
             next(99);
             return;
         default:

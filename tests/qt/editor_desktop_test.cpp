@@ -34,9 +34,10 @@
 
 namespace {
 
-// How long the window manager may take to settle after each step, and how long a minimised
-// window must stay minimised to count as staying so.
-constexpr qint64 kSettleMs = 4000;
+// How long the window manager may take to settle after each step (generous against a loaded
+// machine: a step that settles goes on at once), and how long a minimised window must stay
+// minimised to count as staying so.
+constexpr qint64 kStepSettleMs = 10000;
 constexpr qint64 kStaysMs = 1200;
 // How long every step's outcome must hold, so that its screenshot shows it painted (the window
 // manager may still be animating or compositing when the geometry is already right).
@@ -276,7 +277,7 @@ void RunSteps(const std::vector<Step>& steps)
             holding = false;
         }
         bool done = holding && heldSince.elapsed() >= step.holdMs;
-        if (!done && stepClock.elapsed() < kSettleMs + step.holdMs) return;
+        if (!done && stepClock.elapsed() < kStepSettleMs + step.holdMs) return;
         Shoot(step.name);
         std::string where = TestWindowManager() + ", " + step.name + ": " + why + " (screenshot " + ScreenFolder() +
                             "/" + step.name + ".png)";

@@ -64,7 +64,7 @@ TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst)
         if (clock.elapsed() > 30000) phase = 9;
         switch (phase) {
         case 0:
-            if (clock.elapsed() < 600) return;
+            if (!Shown(mainWindow)) return;
             CopyPicture();
             OpenEditMenu();
             next(1);

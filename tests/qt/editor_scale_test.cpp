@@ -60,9 +60,9 @@ struct Difference {
     QSize shown, expected;
 };
 
-// Compares what window shows with its surface enlarged, but where other windows may lie over it
-// (the docked tool windows over the main window, a neighbour's one-pixel frame, which a scale
-// of 3 rounds to none), with a logical pixel to spare for a frame that starts between two.
+// Compares what window shows with its surface enlarged, but where other windows may lie over it:
+// the docked tool windows over the main window, a neighbour's one-pixel frame, which a scale of
+// 3 rounds to none, and the shadow some window managers (mutter) draw around a frame.
 Difference Compare(HWND window, int n, const std::vector<HWND>& above)
 {
     Difference d;
@@ -76,8 +76,11 @@ Difference Compare(HWND window, int n, const std::vector<HWND>& above)
     for (HWND w : above) {
         RECT r;
         if (!w || !IsWindowVisible(w) || !GetWindowRect(w, &r)) continue;
-        covered += QRect((r.left - origin.x - 1) * n, (r.top - origin.y - 1) * n, (r.right - r.left + 2) * n,
-                         (r.bottom - r.top + 2) * n);
+        // A shadow is drawn in device pixels, a frame's rounding costs a logical one.
+        const int spare = 48 + n;
+        covered +=
+            QRect((r.left - origin.x) * n, (r.top - origin.y) * n, (r.right - r.left) * n, (r.bottom - r.top) * n)
+                .adjusted(-spare, -spare, spare, spare);
     }
     d.count = 0;
     for (int y = 0; y < shown.height(); ++y) {
@@ -117,7 +120,7 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
         if (clock.elapsed() > 30000) phase = 9;
         switch (phase) {
         case 0:
-            if (clock.elapsed() < 800) return;  // the window manager frames and places the windows
+            if (!Shown(mainWindow) || !Shown(toolboxWindow) || !Told(mainWindow)) return;  // framed and placed
             CopyStripes();
             PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_PASTE, 0);
             phase = 1;
@@ -129,15 +132,17 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
             phase = 2;
             phaseStart = clock.elapsed();
             return;
-        case 2: {
-            if (waited < 800) return;  // every paint has reached the screen
+        case 2: {  // until every paint has reached the screen, or the deadline
             HWND windows[] = {mainWindow, toolboxWindow, colorBoxWindow, alphaBoxWindow};
+            bool same = true;
             for (int i = 0; i < 4; ++i) {
                 std::vector<HWND> others;
                 for (HWND w : windows)
                     if (w != windows[i]) others.push_back(w);
                 found[i] = Compare(windows[i], n, others);
+                same = same && found[i].count == 0;
             }
+            if (!same && waited < kSettleMs) return;
             phase = 9;
             return;
         }

@@ -31,9 +31,26 @@ void Xdotool(const std::string& args)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The main window and the shown tool windows are on the screen where the runtime has them.
+bool WindowsSettled()
+{
+    for (HWND w : {mainWindow, toolboxWindow, colorBoxWindow}) {
+        if (w && IsWindowVisible(w) && !(Shown(w) && Told(w))) return false;
+    }
+    return true;
+}
+
+bool ScenarioSized()
+{
+    RECT client;
+    GetClientRect(mainWindow, &client);
+    return client.right == kScenarioClientWidth && client.bottom == kScenarioClientHeight;
+}
+
 // Runs the editor's WinMain on the Qt host; the steps run from a timer inside its loop, one
-// each tick, so every real event is handled before the next one is made.
-ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& picture)
+// each tick, so every real event is handled before the next one is made. The run ends once the
+// editor holds what the headless run left, or at the deadline with what it holds then.
+ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& picture, const ScenarioOutcome& expected)
 {
     ScenarioOutcome outcome;
     size_t next = 0;
@@ -53,7 +70,7 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
         }
         switch (phase) {
         case 0:
-            if (now < 800) return;  // the window manager frames and places the windows
+            if (!WindowsSettled()) return;  // the window manager frames and places the windows
             {
                 int width, height;
                 SizeMainWindow(&width, &height);
@@ -62,10 +79,9 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
                 MoveWindow(mainWindow, frame.left, frame.top, width, height, TRUE);
             }
             phase = 1;
-            phaseStart = now;
             return;
         case 1:
-            if (now - phaseStart < 600) return;
+            if (!ScenarioSized() || !WindowsSettled()) return;  // and the tool windows docked again
             if (next < scenario.steps.size()) {
                 const PointerStep& step = scenario.steps[next++];
                 // At a scale each step goes to another device pixel of its logical pixel's block.
@@ -86,11 +102,15 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
             phase = 2;
             phaseStart = now;
             return;
-        default:
-            if (now - phaseStart < 400) return;
-            outcome = CurrentOutcome();
+        default: {
+            ScenarioOutcome held = CurrentOutcome();
+            bool same = held.canvas == expected.canvas && held.gestureOpen == expected.gestureOpen &&
+                        held.primary == expected.primary;
+            if (!same && now - phaseStart < kSettleMs) return;  // the last events are still on their way
+            outcome = held;
             PostMessageA(mainWindow, WM_CLOSE, 0, 0);
             driver.stop();
+        }
         }
     });
     driver.start(80);
@@ -127,7 +147,7 @@ TEST_P(EditorOnQt, CanvasEqualsTheHeadlessRun)
     std::string picture = folder.filePath("picture.bmp").toStdString();
     std::vector<BYTE> bytes = MakeBmp24(kScenarioImageWidth, kScenarioImageHeight, RGB(255, 255, 255));
     std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ScenarioOutcome real = RunOnQt(*scenario, picture);
+    ScenarioOutcome real = RunOnQt(*scenario, picture, expected);
 
     ASSERT_EQ(real.canvas.size(), expected.canvas.size());
     size_t differing = 0, first = 0;

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -88,9 +91,10 @@ std::vector<std::string> WindowManagerCommand(const std::string& name)
     return {};
 }
 
+// Bounded: while a window manager holds the server grabbed, no other client gets an answer.
 bool WindowManagerReady()
 {
-    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+    return std::system("timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
 }
 
 LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -170,10 +174,19 @@ static void StartTestScreen()
     unsetenv("WAYLAND_DISPLAY");
     display = TestScreen::Xvfb;
     if (withWm) {
-        windowManagerPid = SpawnTied(wmCommand);
+        // Under load xfwm4 now and then stalls at its start with the server grabbed, which would
+        // hold every client of this display: one that is not ready in time is started afresh.
+        bool ready = false;
+        for (int start = 0; start < 3 && !ready; ++start) {
+            if (windowManagerPid > 0) {
+                kill(-windowManagerPid, SIGKILL);
+                waitpid(windowManagerPid, nullptr, 0);
+            }
+            windowManagerPid = SpawnTied(wmCommand);
+            auto until = Clock::now() + std::chrono::seconds(15);
+            while (Clock::now() < until && !(ready = WindowManagerReady())) usleep(50000);
+        }
         windowManager = wm;
-        auto until = Clock::now() + std::chrono::seconds(15);
-        while (Clock::now() < until && !WindowManagerReady()) usleep(50000);
         display = TestScreen::XvfbWithWindowManager;
     }
 }
@@ -437,6 +450,37 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
     return hwnd;
 }
 
+static RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// The program's tool windows draw their own frames.
+static bool OwnFrame(QWidget* top) { return (top->windowFlags() & Qt::WindowType_Mask) == Qt::Tool; }
+
+RECT FrameOf(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    return RectOf(OwnFrame(top) ? top->geometry() : top->frameGeometry());
+}
+
+bool Framed(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    return TestDisplay() != TestScreen::XvfbWithWindowManager || OwnFrame(top) ||
+           top->frameGeometry() != top->geometry();
+}
+
+bool Shown(HWND window)
+{
+    QWindow* native = QtHostTopLevel(window)->windowHandle();
+    return native && native->isExposed() && Framed(window);
+}
+
+bool Told(HWND window)
+{
+    RECT told, real = FrameOf(window);
+    GetWindowRect(window, &told);
+    return told.left == real.left && told.top == real.top && told.right == real.right && told.bottom == real.bottom;
+}
+
 int RunQtTests(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -447,6 +491,10 @@ int RunQtTests(int argc, char** argv)
             setenv("TAVROLIN_TEST_SCALE", argv[i] + sizeof scaleFlag - 1, 1);
     }
     StartTestDisplay();
+    // Qt keeps the file dialog's last folder and the custom colors in the user's settings: each
+    // run keeps its own, apart from every other run at the same time.
+    QTemporaryDir settings;
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()).constData(), 1);
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     int result;
     {

@@ -83,6 +83,17 @@ QImage EnlargedSurface(HWND window, int n);
 // top-level window (the point may lie outside it). The point itself at a scale of 1.
 POINT DevicePoint(POINT screen, HWND window, int subX = 0, int subY = 0);
 
+// The frame of a top-level window as Qt has it: a tool window, which draws its own, is its own.
+RECT FrameOf(HWND window);
+// Under a window manager: framed by it, or a tool window.
+bool Framed(HWND window);
+// On the screen: mapped, and framed where a window manager frames it.
+bool Shown(HWND window);
+// The runtime has heard where the frame is (GetWindowRect).
+bool Told(HWND window);
+// How long a test waits for the window manager, generous against a loaded machine.
+constexpr int kSettleMs = 10000;
+
 // A plain window class whose procedure each test extends per message.
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 #define PASS_ON (-2)

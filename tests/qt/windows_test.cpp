@@ -53,14 +53,18 @@ TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin)
     };
     HWND w = MakeWindow(200, 150, 120, 80);
     QImage shot;
-    bool shown = PumpUntil([&] {
-        shot = GrabClient(w);
-        return shot.width() == 120 && shot.pixel(0, 0) == Rgb(RGB(255, 0, 0));
-    });
-    ASSERT_TRUE(shown) << "the client area never showed the painted pixels";
-    EXPECT_EQ(shot.pixel(1, 1), Rgb(RGB(0, 0, 255)));
-    EXPECT_EQ(shot.pixel(119, 79), Rgb(RGB(0, 255, 0)));
-    // The runtime's geometry is the real one.
+    bool shown = PumpUntil(
+        [&] {
+            shot = GrabClient(w);
+            // A compositing window manager may still show an earlier frame of the window.
+            return shot.width() == 120 && shot.pixel(0, 0) == Rgb(RGB(255, 0, 0)) &&
+                   shot.pixel(1, 1) == Rgb(RGB(0, 0, 255)) && shot.pixel(119, 79) == Rgb(RGB(0, 255, 0));
+        },
+        kSettleMs);
+    ASSERT_TRUE(shown) << "the client area never showed the painted pixels: " << std::hex << shot.pixel(0, 0) << " "
+                       << shot.pixel(1, 1) << " " << shot.pixel(119, 79);
+    // The runtime's geometry is the real one, once it has heard where the window manager put it.
+    EXPECT_TRUE(PumpUntil([&] { return Told(w); }, kSettleMs));
     QWidget* client = QtHostClientWidget(w);
     POINT origin{0, 0};
     ClientToScreen(w, &origin);
@@ -79,7 +83,14 @@ TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
 {
     HWND main = MakeWindow(100, 120, 300, 200);
     HWND tool = MakeWindow(700, 120, 60, 150, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
-    Pump(300);
+    RECT tc;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            GetClientRect(tool, &tc);
+            return Shown(main) && Shown(tool) && Told(main) && Told(tool) && tc.right == 60 && tc.bottom == 150;
+        },
+        kSettleMs))
+        << "shown, and the runtime heard where";
     QWidget* mainTop = QtHostTopLevel(main);
     QWidget* toolTop = QtHostTopLevel(tool);
     ASSERT_TRUE(mainTop && toolTop);
@@ -90,14 +101,12 @@ TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
     if (OnX11()) {
         EXPECT_EQ(toolTop->frameGeometry(), toolTop->geometry()) << "no frame of the window manager's";
     }
-    RECT m, t, tc;
+    RECT m, t;
     GetWindowRect(main, &m);
     GetWindowRect(tool, &t);
-    GetClientRect(tool, &tc);
     MoveWindow(tool, m.right, m.top, t.right - t.left, t.bottom - t.top, TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return ToolFrame(toolTop).left == Frame(mainTop).right; }, 3000))
+    ASSERT_TRUE(PumpUntil([&] { return ToolFrame(toolTop).left == Frame(mainTop).right && Told(tool); }, kSettleMs))
         << "main frame ends at " << Frame(mainTop).right << ", tool frame starts at " << ToolFrame(toolTop).left;
-    Pump(200);
     EXPECT_EQ(ToolFrame(toolTop).left, Frame(mainTop).right);
     EXPECT_EQ(ToolFrame(toolTop).top, Frame(mainTop).top);
     RECT moved, movedClient;
@@ -113,7 +122,7 @@ TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
         return LRESULT(0);
     };
     toolTop->close();
-    Pump(100);
+    PumpUntil([&] { return closes > 0; }, kSettleMs);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(IsWindow(tool));
     EXPECT_TRUE(toolTop->isVisible()) << "the program did not hide it, so it stays";
@@ -148,7 +157,7 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup)
         return LRESULT(0);
     };
     HWND w = MakeWindow(150, 150, 320, 200, 0, nullptr, 0, menu);
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     auto* bar = QtHostTopLevel(w)->findChild<QMenuBar*>();
     ASSERT_TRUE(bar);
     ASSERT_GE(bar->actions().size(), 3);
@@ -177,7 +186,7 @@ TEST_F(WindowsTest, PopupShowsTheStatesSetInInitMenuPopup)
 TEST_F(WindowsTest, CursorKeepsItsHotspotAndInvertingPixelsBecomeBlackOutlinedInWhite)
 {
     HWND w = MakeWindow(100, 100, 120, 80);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     // 5 x 5: an opaque red corner pixel, one inverting pixel in the middle, the rest transparent.
     uint32_t argb[25] = {};
     uint8_t invert[25] = {};
@@ -213,7 +222,7 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
                              nullptr, testInstance, nullptr);
     ASSERT_NE(w, nullptr);
     made.push_back(w);
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     QWindow* native = QtHostClientWidget(w)->window()->windowHandle();
     ASSERT_NE(native, nullptr);
     QIcon icon = native->icon();
@@ -225,7 +234,7 @@ TEST_F(WindowsTest, AWindowShowsItsClassIcon)
         for (int x = 0; x < 32; ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 32 * 32 / 4) << "the icon's own pixels, not an empty picture";
     HWND tool = MakeWindow(320, 100, 60, 80, WS_EX_TOOLWINDOW, w, WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(tool); }, kSettleMs));
     EXPECT_TRUE(QtHostClientWidget(tool)->window()->windowHandle()->icon().isNull())
         << "an owned tool window keeps its caption for its title";
     DestroyWindow(w);
@@ -256,22 +265,25 @@ TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown)
         return ToolFrame(upperTop).left == Frame(mainTop).right && ToolFrame(lowerTop).left == Frame(mainTop).right &&
                ToolFrame(lowerTop).top == ToolFrame(upperTop).bottom;
     };
-    auto framed = [&] { return lowerTop->isVisible() && upperTop->isVisible(); };
-    ASSERT_TRUE(PumpUntil(framed, 3000));
-    Pump(200);
+    auto settled = [&] {
+        for (HWND w : {main, upper, lower}) {
+            if (!Shown(w) || !Told(w)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil(settled, kSettleMs)) << "shown, and the runtime heard where";
     dock();
-    ASSERT_TRUE(PumpUntil(docked, 3000)) << "docked while shown";
+    ASSERT_TRUE(PumpUntil([&] { return docked() && settled(); }, kSettleMs)) << "docked while shown";
 
     ShowWindow(lower, SW_HIDE);
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return !lowerTop->windowHandle()->isExposed(); }, kSettleMs));
     RECT m;
     GetWindowRect(main, &m);
     MoveWindow(main, m.left + 70, m.top + 50, m.right - m.left, m.bottom - m.top, TRUE);
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return Frame(mainTop).left == m.left + 70 && Told(main); }, kSettleMs));
     dock();
     ShowWindow(lower, SW_SHOWNOACTIVATE);
-    PumpUntil([&] { return framed() && docked(); }, 3000);
-    Pump(300);
+    PumpUntil([&] { return docked() && settled(); }, kSettleMs);
     EXPECT_EQ(ToolFrame(lowerTop).left, Frame(mainTop).right) << "the frame starts at the main frame's right edge";
     EXPECT_EQ(ToolFrame(lowerTop).top, ToolFrame(upperTop).bottom) << "the frame starts below the upper tool window";
     RECT l, lc, real = ToolFrame(lowerTop);

@@ -315,9 +315,16 @@ void QtAskFrame(QWidget* window, bool drawnByProgram)
     constexpr uint32_t kBorder = 1u << 1, kTitle = 1u << 3, kMenu = 1u << 4;
     uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose, drawnByProgram ? 0u : kBorder | kTitle | kMenu, 0,
                          0};
+    auto id = static_cast<xcb_window_t>(window->winId());
     xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
-                        hints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+    if (drawnByProgram) {
+        // A frame drawn by the program itself, with no shadow around it: a compositing manager
+        // (mutter) would otherwise cast one over the tool window docked beside it.
+        uint32_t extents[4] = {0, 0, 0, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                            extents);
+    }
     xcb_flush(c);
 #else
     (void)window;

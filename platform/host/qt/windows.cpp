@@ -76,7 +76,8 @@ const MeasuredFrames& Measured()
 {
     static const MeasuredFrames measured = [] {
         MeasuredFrames m;
-        if (!QtWindowManagerPresent()) return m;
+        // weston's and sway's managers tell no extents at all: nothing to wait for.
+        if (!QtWindowManagerPresent() || !QtCanPlaceWindows()) return m;
         constexpr int kProbeWidth = 200, kProbeHeight = 100;
         HostWindowDesc mainDesc{};
         mainDesc.kind = HOST_WINDOW_MAIN;
