@@ -4,7 +4,8 @@
 # without aborting; where the picture can be seen (screenshots of weston and sway, the X server's
 # copy of the window through XWayland), that it is shown opaque, pixel for pixel, uncovered by the
 # tool windows; and where the pointer can be driven (weston's seat, XTest through XWayland), that
-# a click of the pencil paints the pixel under the pointer and no other.
+# a click of the pencil paints the pixel under the pointer and no other, and, where the screen is
+# shot, that a click on the color box's red swatch makes the next one red.
 # Usage: shows_picture_wayland.sh [--no-xwayland] SESSION BINARY   (exits 77, skipped, without SESSION)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -150,3 +151,27 @@ $tx $((ty - 1)) $body
 $tx $((ty + 1)) $body
 EOF
 echo "shows_picture_wayland: a click paints the pixel under the pointer on $platform in $session"
+
+# The color box, docked over the main window or beside it: a click on its red swatch chooses red,
+# and the pencil then paints red. Only where the whole screen is shot.
+[ "$screenshots" -eq 1 ] || exit 0
+# Below the picture's top and right of its left edge: a window icon on a caption may hold red too.
+swatch=$(convert shot.png -alpha off -crop "+$ox+$oy" -fill black +opaque '#FF0000' -trim -format '%w %h %X %Y' info: \
+  2>/dev/null) || true
+read -r sw sh sx sy <<<"${swatch//+/}"
+if [ -z "${sy:-}" ] || [ "$sw" -gt 40 ] || [ "$sh" -gt 40 ]; then
+  echo "shows_picture_wayland: no red swatch of the color box on the screen ($platform in $session)" >&2
+  exit 1
+fi
+rx=$((tx + 4))
+DISPLAY=$pointer xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) sleep 0.3 click 1 sleep 0.3 \
+  mousemove $((ox + rx)) $((oy + ty)) sleep 0.3 click 1 sleep 0.2 mousemove $((ox + width + 40)) $((oy + height + 40))
+for _ in $(seq 50); do
+  shoot 2>/dev/null && [ "$(pixel $rx $ty)" = FF0000 ] && break
+  sleep 0.1
+done
+expect "red chosen in the color box" <<EOF
+$rx $ty FF0000
+$tx $ty FFFFFF
+EOF
+echo "shows_picture_wayland: the color box's swatch is chosen where it is shown on $platform in $session"
