@@ -22,4 +22,4 @@ out=build/bench-screen
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=ON -DTAVROLIN_SANITIZE=OFF >/dev/null
 cmake --build "$out" --target tavrolin screen_bench bare_client -j "$(nproc)"
 # No window manager: both programs put their client areas where the benchmark looks.
-scripts/xvfb-run-tests.sh --size 2600x1500 "$out/bench/screen_bench" "$out/bench/bare_client" "$out/tavrolin"
+scripts/xvfb-run-tests.sh --size 4000x2300 "$out/bench/screen_bench" "$out/bench/bare_client" "$out/tavrolin"

@@ -4,6 +4,7 @@
 // window appeared), a pencil move to its pixels on the screen, and the resident memory at rest
 // against mtPaint's where it is installed. Run it on an X server of its own, with no window manager:
 //   scripts/bench-screen.sh
+// The editor runs at display scales 1 and 2; the screen must hold a 1920 x 1080 client at scale 2.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -28,8 +29,12 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Where the client areas start: the bare client is placed there, and the editor's main window
-// puts its client there without a window manager (CW_USEDEFAULT, below the menu bar).
+// puts its client there without a window manager (CW_USEDEFAULT, below the menu bar). At a
+// display scale everything, this place too, is that many times larger on the screen.
 const int ORIGIN_X = 64, ORIGIN_Y = 64 + 19;
+int scale = 1;
+int OnScreenX(int x) { return scale * (ORIGIN_X + x); }
+int OnScreenY(int y) { return scale * (ORIGIN_Y + y); }
 const unsigned long PICTURE_COLOR = 0x406080, PENCIL_COLOR = 0xFFFFFF;
 const int MOVES = 400, PRESSES = 5, ROUNDS = 3;
 
@@ -137,7 +142,7 @@ struct Figures {
 void MeasurePresses(Figures* f)
 {
     for (int k = 0; k < PRESSES; ++k) {
-        int x = ORIGIN_X + 100 + 20 * k, y = ORIGIN_Y + 150 + 20 * k;
+        int x = OnScreenX(100 + 20 * k), y = OnScreenY(150 + 20 * k);
         MovePointer(x, y);
         Sleep(30);
         auto sent = Clock::now();
@@ -153,13 +158,13 @@ void MeasurePresses(Figures* f)
 // One stroke of pointer moves 3 pixels apart along a row, each timed to its pixel on the screen.
 void MeasureMoves(Figures* f)
 {
-    const int y = ORIGIN_Y + 500, x0 = ORIGIN_X + 100;
+    const int y = OnScreenY(500), x0 = OnScreenX(100);
     MovePointer(x0, y);
     Sleep(30);
     Button(true);
     Sleep(300);
     for (int i = 1; i <= MOVES; ++i) {
-        int x = x0 + 3 * i;
+        int x = x0 + 3 * scale * i;
         auto sent = Clock::now();
         MovePointer(x, y);
         double waited = WaitFor(x, y, PENCIL_COLOR, sent, 1000);
@@ -176,11 +181,12 @@ void MeasureProgram(const std::vector<std::string>& args, bool editor, Figures* 
     MovePointer(5, 5);
     auto start = Clock::now();
     pid_t pid = Start(args);
-    f->firstPaints.push_back(WaitFor(ORIGIN_X + 10, ORIGIN_Y + 10, PICTURE_COLOR, start, 20000));
+    f->firstPaints.push_back(WaitFor(OnScreenX(10), OnScreenY(10), PICTURE_COLOR, start, 20000));
     // The first presses go in at once: a press lost while the program settles shows here.
     MeasurePresses(f);
-    if (editor && std::system("xdotool search --sync --onlyvisible --name '^Tavrolin$' windowsize 1920 1099") != 0)
-        std::fprintf(stderr, "could not size the window\n");
+    std::string size = "xdotool search --sync --onlyvisible --name '^Tavrolin$' windowsize " +
+                       std::to_string(1920 * scale) + " " + std::to_string(1099 * scale);
+    if (editor && std::system(size.c_str()) != 0) std::fprintf(stderr, "could not size the window\n");
     Sleep(1000);
     f->restMiB.push_back(RssKiB(pid) / 1024.0);
     MeasureMoves(f);
@@ -230,23 +236,31 @@ int main(int argc, char** argv)
     WriteBmp(picture, 4096);
 
     // The programs take turns, so that a busy machine weighs on each alike.
-    Figures bare, editor;
+    Figures bare, editor, scaled;
     std::vector<double> mtPaint;
     bool haveMtPaint = access("/usr/bin/mtpaint", X_OK) == 0;
     for (int round = 0; round < ROUNDS; ++round) {
         MeasureProgram({argv[1], picture, "1920", "1080", std::to_string(ORIGIN_X), std::to_string(ORIGIN_Y)}, false,
                        &bare);
         MeasureProgram({argv[2], picture}, true, &editor);
+        scale = 2;
+        MeasureProgram({argv[2], "--scale=2", picture}, true, &scaled);
+        scale = 1;
         if (haveMtPaint) mtPaint.push_back(MtPaintRestMiB(picture));
     }
 
-    std::printf("%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor\n",
+    std::printf("%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor, %zu and "
+                "%zu at scale 2\n",
                 bare.moves.size(), ROUNDS * MOVES, bare.presses.size(), ROUNDS * PRESSES, editor.moves.size(),
-                editor.presses.size());
+                editor.presses.size(), scaled.moves.size(), scaled.presses.size());
     Verdict("first paint of the 4096 x 4096 picture", Quantile(editor.firstPaints, 0.5),
             Quantile(bare.firstPaints, 0.5), 1.2, "ms");
     Verdict("pencil move to pixels, median", Quantile(editor.moves, 0.5), Quantile(bare.moves, 0.5), 1.5, "ms");
     Verdict("pencil move to pixels, p99", Quantile(editor.moves, 0.99), Quantile(bare.moves, 0.99), 2.5, "ms");
+    Verdict("pencil move, median, at scale 2 vs scale 1", Quantile(scaled.moves, 0.5), Quantile(editor.moves, 0.5), 1.5,
+            "ms");
+    Verdict("pencil move, p99, at scale 2 vs scale 1", Quantile(scaled.moves, 0.99), Quantile(editor.moves, 0.99), 1.5,
+            "ms");
     Verdict("press to first pixels, median", Quantile(editor.presses, 0.5), Quantile(bare.presses, 0.5), 2.0, "ms");
     std::printf("%-44s %d of %d (bare client: %d)  %s\n", "presses lost right after the window appeared",
                 editor.lostPresses, ROUNDS * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");

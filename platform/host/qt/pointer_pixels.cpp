@@ -3,6 +3,7 @@
 // pixel would count as the next one; the X events' own positions are kept for a while, so that
 // the event Qt delivers finds its device pixel again and maps to the logical pixel it lies in.
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -19,21 +20,12 @@
 namespace {
 
 #ifdef TAVROLIN_HAVE_XCB
-struct Seen {
-    uint32_t window;
-    double x, y;  // device pixels from the window's corner
-};
-// The X events Qt may still be holding: it reads several before it delivers them.
-constexpr int kKept = 64;
-Seen seen[kKept];
-int seenNext = 0, seenCount = 0;
-uint8_t xinputOpcode = 0;
-
 void Keep(uint32_t window, double x, double y)
 {
-    seen[seenNext] = Seen{window, x, y};
-    seenNext = (seenNext + 1) % kKept;
-    if (seenCount < kKept) seenCount++;
+    QtSeenPointers& seen = QtState().seenPointers;
+    seen.kept[seen.next] = QtSeenPointer{window, x, y};
+    seen.next = (seen.next + 1) % kQtSeenPointers;
+    if (seen.count < kQtSeenPointers) seen.count++;
 }
 
 // XInput 2 device events carry 16.16 fixed-point positions: the window at byte 24 and its
@@ -65,8 +57,8 @@ public:
             constexpr uint16_t kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
             uint16_t kind;
             std::memcpy(&kind, bytes + 8, 2);
-            if (!xinputOpcode || bytes[1] != xinputOpcode ||
-                (kind != kButtonPress && kind != kButtonRelease && kind != kMotion))
+            uint8_t opcode = QtState().seenPointers.xinputOpcode;
+            if (!opcode || bytes[1] != opcode || (kind != kButtonPress && kind != kButtonRelease && kind != kMotion))
                 break;
             uint32_t window;
             std::memcpy(&window, bytes + 24, 4);
@@ -85,19 +77,18 @@ public:
 void QtWatchPointer()
 {
 #ifdef TAVROLIN_HAVE_XCB
-    static bool watching = false;
-    if (watching || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QtSeenPointers& seen = QtState().seenPointers;
+    if (seen.watch || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
     static const char name[] = "XInputExtension";
     xcb_connection_t* c = x11->connection();
     xcb_query_extension_reply_t* reply =
         xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
-    if (reply && reply->present) xinputOpcode = reply->major_opcode;
+    if (reply && reply->present) seen.xinputOpcode = reply->major_opcode;
     std::free(reply);
-    watching = true;
-    static PointerWatch watch;
-    qGuiApp->installNativeEventFilter(&watch);
+    seen.watch = new PointerWatch;
+    qGuiApp->installNativeEventFilter(seen.watch);
 #endif
 }
 
@@ -109,8 +100,9 @@ QPoint QtPointerPixel(QWidget* widget, const QPointF& position)
     QWidget* top = widget->window();
     uint32_t window = static_cast<uint32_t>(top->internalWinId());
     QPoint inTop = widget->mapTo(top, rounded);
-    for (int i = 1; i <= seenCount && n > 1; ++i) {
-        const Seen& s = seen[(seenNext - i + kKept) % kKept];
+    const QtSeenPointers& seen = QtState().seenPointers;
+    for (int i = 1; i <= seen.count && n > 1; ++i) {
+        const QtSeenPointer& s = seen.kept[(seen.next - i + kQtSeenPointers) % kQtSeenPointers];
         if (s.window != window) continue;
         // Qt's own rounding of this device position.
         QPoint qt(qRound(s.x / n), qRound(s.y / n));

@@ -20,6 +20,21 @@ class QAbstractNativeEventFilter;
 class QDialog;
 class QSocketNotifier;
 
+// Where the pointer really was in the X events Qt may still be holding (it reads several before
+// it delivers them), in device pixels from the corner of the window.
+struct QtSeenPointer {
+    uint32_t window;
+    double x, y;
+};
+constexpr int kQtSeenPointers = 64;
+struct QtSeenPointers {
+    QtSeenPointer kept[kQtSeenPointers];
+    int next = 0;
+    int count = 0;
+    uint8_t xinputOpcode = 0;
+    QAbstractNativeEventFilter* watch = nullptr;  // set once the X events are watched
+};
+
 struct QtHostState {
     std::map<HWND, HostTopLevel*> windows;  // every window the runtime created and not yet destroyed
     HWND pushedActive = nullptr;            // the active window the runtime was last told about
@@ -36,6 +51,7 @@ struct QtHostState {
     std::map<int, QPointer<QDialog>> dialogs;  // system dialogs still showing, by request id
     unsigned shownCursor = 0;                  // serial of the cursor shown; 0: none given yet, or hidden
     bool woken = false;                        // wake() was called since the last wait returned
+    QtSeenPointers seenPointers;
 
     const QtClipboardSource* foreignClipboard = nullptr;  // where another program's clipboard is read
     unsigned long clipboardGeneration = 0;                // bumped on every change of the system clipboard
