@@ -129,7 +129,6 @@ bool QtCanPlaceWindows();
 // Tells the window manager, before it maps the window, to offer only moving and closing on it,
 // and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
 void QtAskFrame(QWidget* window, bool drawnByProgram);
-void QtRenewSizeHints(QWidget* window);
 
 // Each side of the frame the runtime draws around the tool windows: a thin line.
 constexpr int kToolFrame = 1;

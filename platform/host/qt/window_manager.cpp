@@ -332,26 +332,6 @@ void QtAskFrame(QWidget* window, bool drawnByProgram)
 #endif
 }
 
-void QtRenewSizeHints(QWidget* window)
-{
-#ifdef TAVROLIN_HAVE_XCB
-    xcb_connection_t* c = Connection();
-    if (!c || !window) return;
-    // The same size hints written again: kwin works out what it offers on a window again when
-    // they change, and the first time it did the owner was not yet shown.
-    auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
-    if (r && r->format == 32 && xcb_get_property_value_length(r) > 0)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                            static_cast<uint32_t>(xcb_get_property_value_length(r) / 4), xcb_get_property_value(r));
-    std::free(r);
-    xcb_flush(c);
-#else
-    (void)window;
-#endif
-}
-
 bool QtFramedExtents(HostTopLevel* top, QMargins* out)
 {
 #ifdef TAVROLIN_HAVE_XCB

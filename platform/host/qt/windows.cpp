@@ -110,7 +110,6 @@ void HostTopLevel::raiseOwned()
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
             QtRaise(owned);
-            if (kind == HOST_WINDOW_MAIN && owned->kind == HOST_WINDOW_TOOL && !owned->inside) QtRenewSizeHints(owned);
             owned->raiseOwned();
         }
     }
