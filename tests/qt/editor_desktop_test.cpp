@@ -386,7 +386,7 @@ std::string OffersMoreThanMoveAndClose(xcb_window_t window, const char* what)
 }
 
 // openbox leaves minimise on every window but a menu or a toolbar whatever its Motif functions
-// say, and kwin on a dialog and on a window mapped before its owner; there it is reported.
+// say, and kwin on every dialog and on a tool window mapped before its owner; there it is reported.
 bool KeepsMinimise() { return TestWindowManager() == "openbox" || TestWindowManager() == "kwin_x11"; }
 
 std::string Both(const std::function<std::string()>& a, const std::function<std::string()>& b) { return a() + b(); }
