@@ -113,10 +113,22 @@ void SyncOwnFrame(HostTopLevel* top)
     HostPlacement& p = top->placement;
     QPoint asked(p.pushedFrame.left, p.pushedFrame.top);
     if (Placing(p) && p.geometryKnown) {
-        if (QtCornerOf(top) != asked && p.asks < kPlaceTries) {
-            PlaceOwnFrame(top, asked);
+        // A window manager still letting the window go from its last showing may put it back
+        // where it was then (kwin): the place counts once the manager has taken it in again,
+        // by the X server, for Qt may not have heard of that move yet.
+        QPoint real = QtCornerOf(top);
+        if (!top->inside && QtWindowManagerPresent()) {
+            if (!QtInFrame(top) && Now() - p.shownAt < kFramingWaitMs) return;
+            QtServerCorner(top, &real);
+        }
+        if (real != asked && p.asks < kPlaceTries) {
+            if (p.asks > 0 && real == p.seenAt && Now() - p.askedAt < kFramingWaitMs) return;
+            if (QtCornerOf(top) != asked) PlaceOwnFrame(top, asked);
+            else QtMoveFrame(top, asked);
             p.stage = PlaceStage::AskedQt;
             p.asks++;
+            p.seenAt = real;
+            p.askedAt = Now();
             return;
         }
         p.stage = PlaceStage::Settled;

@@ -112,6 +112,8 @@ bool QtInFrame(HostTopLevel* top);
 // Where the outer corner of this window's frame is on the screen now, by the X server and the
 // window manager's extents (false where they cannot tell, or tell no frame yet).
 bool QtFrameCorner(HostTopLevel* top, QPoint* out);
+// Where this window's own corner is on the screen now, by the X server (false where it cannot tell).
+bool QtServerCorner(HostTopLevel* top, QPoint* out);
 // Asks the window manager to put the outer corner of this window's frame at corner.
 bool QtMoveFrame(HostTopLevel* top, QPoint corner);
 // Follows the frame the window manager put this shown window in: its moves while dragged, and

@@ -200,6 +200,25 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out)
 #endif
 }
 
+bool QtServerCorner(HostTopLevel* top, QPoint* out)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent()) return false;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
+    if (!at) return false;
+    int n = QtScaleOf(top);
+    *out = QPoint(ToLogical(at->dst_x, n), ToLogical(at->dst_y, n));
+    std::free(at);
+    return true;
+#else
+    (void)top;
+    (void)out;
+    return false;
+#endif
+}
+
 bool QtMoveFrame(HostTopLevel* top, QPoint corner)
 {
 #ifdef TAVROLIN_HAVE_XCB
