@@ -9,14 +9,7 @@ if [ -z "${REPAINT_ON_SCREEN_INNER:-}" ]; then
   REPAINT_ON_SCREEN_INNER=1 exec "$root/scripts/xvfb-run-tests.sh" --size 800x600 "$0" "$@"
 fi
 binary=$(realpath "$1")
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+source "$root/tests/install/editor_scratch.sh"
 
 width=300 height=200 body=406080
 convert -size ${width}x${height} "xc:#$body" -type TrueColor "BMP3:./picture.bmp"

@@ -11,14 +11,7 @@ if [ -z "${SHOWS_PICTURE_INNER:-}" ]; then
 fi
 binary=$(realpath "$1")
 name=$(printf '%b' "${2:--odd-name.bmp}")
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+source "$root/tests/install/editor_scratch.sh"
 
 # 40 x 30 pixels of one color, the top-left one marked with another.
 width=40 height=30 body=C85014 mark=123456

@@ -4,6 +4,8 @@
 // itself.   clipboard_manager FOLDER
 // FOLDER gets "log" ("ready", then "saved N" with the number of formats kept), and one file per
 // format kept, named after the format with '/' as '_'.
+#include "x11_atoms.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -28,22 +30,9 @@ xcb_connection_t* c;
 xcb_window_t window;
 std::vector<xcb_generic_event_t*> held;  // events that came while waiting for something else
 
-xcb_atom_t Intern(const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Intern(const char* name) { return X11Intern(c, name); }
 
-std::string NameOf(xcb_atom_t atom)
-{
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    std::string name = reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : "";
-    std::free(reply);
-    return name;
-}
+std::string NameOf(xcb_atom_t atom) { return X11NameOf(c, atom, ""); }
 
 // The next event matching, waited for at most kWait; others are held for later.
 template <typename Match> xcb_generic_event_t* WaitFor(Match match)

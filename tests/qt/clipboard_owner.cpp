@@ -10,6 +10,8 @@
 //                                             300 ms, as two managers fighting over it do
 //   clipboard_owner churn-silent LOG          silent, taking the clipboard again every 300 ms
 // LOG gets "owned" once the clipboard is ours, then the name of every format asked for.
+#include "x11_atoms.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -33,22 +35,9 @@ struct Offered {
     std::vector<char> bytes;
 };
 
-xcb_atom_t Intern(const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Intern(const char* name) { return X11Intern(c, name); }
 
-std::string NameOf(xcb_atom_t atom)
-{
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    std::string name = reply ? std::string(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : "?";
-    std::free(reply);
-    return name;
-}
+std::string NameOf(xcb_atom_t atom) { return X11NameOf(c, atom, "?"); }
 
 void Notify(const xcb_selection_request_event_t* request, xcb_atom_t property)
 {

@@ -16,14 +16,7 @@ binary=$(realpath "$2")
 if [ -z "${SHOWS_PICTURE_INNER:-}" ]; then
   SHOWS_PICTURE_INNER=1 exec "$root/scripts/wayland-session.sh" "${xwayland[@]}" "$session" "$0" "$@"
 fi
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+source "$root/tests/install/editor_scratch.sh"
 platform=wayland
 [ -n "${DISPLAY:-}" ] && platform=xcb
 

@@ -84,6 +84,17 @@ xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
     }
 }
 
+// Where the X server has a window's top-left corner on the root, in device pixels.
+bool RootOrigin(xcb_connection_t* c, xcb_window_t window, QPoint* device)
+{
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr);
+    if (!at) return false;
+    *device = QPoint(at->dst_x, at->dst_y);
+    std::free(at);
+    return true;
+}
+
 void AddEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask)
 {
     // Our event mask on a window is one value: keep what Qt selected there.
@@ -109,11 +120,8 @@ HostTopLevel* FindByFrame(xcb_window_t frame)
 void TellMoved(xcb_connection_t* c, HostTopLevel* top)
 {
     xcb_window_t window = XidOf(top);
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, Root(c), 0, 0), nullptr);
-    if (!at) return;
-    QPoint origin(at->dst_x, at->dst_y);
-    std::free(at);
+    QPoint origin;
+    if (!RootOrigin(c, window, &origin)) return;
     int n = QtScaleOf(top);
     if (QPoint(ToLogical(origin.x(), n), ToLogical(origin.y(), n)) == top->geometry().topLeft()) return;
     xcb_configure_notify_event_t moved{};
@@ -186,12 +194,10 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out)
     if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
         !(e[0] | e[1] | e[2] | e[3]))
         return false;
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
-    if (!at) return false;
+    QPoint at;
+    if (!RootOrigin(c, XidOf(top), &at)) return false;
     int n = QtScaleOf(top);
-    *out = QPoint(ToLogical(at->dst_x - static_cast<int>(e[0]), n), ToLogical(at->dst_y - static_cast<int>(e[2]), n));
-    std::free(at);
+    *out = QPoint(ToLogical(at.x() - static_cast<int>(e[0]), n), ToLogical(at.y() - static_cast<int>(e[2]), n));
     return true;
 #else
     (void)top;
@@ -205,12 +211,10 @@ bool QtServerCorner(HostTopLevel* top, QPoint* out)
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return false;
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, XidOf(top), Root(c), 0, 0), nullptr);
-    if (!at) return false;
+    QPoint at;
+    if (!RootOrigin(c, XidOf(top), &at)) return false;
     int n = QtScaleOf(top);
-    *out = QPoint(ToLogical(at->dst_x, n), ToLogical(at->dst_y, n));
-    std::free(at);
+    *out = QPoint(ToLogical(at.x(), n), ToLogical(at.y(), n));
     return true;
 #else
     (void)top;

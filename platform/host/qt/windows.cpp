@@ -144,6 +144,8 @@ HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
         rebuildMenuBar();
     }
     if (!inside) move(desc.frame.left, desc.frame.top);
+    // A child not hidden on purpose appears with its owner; the runtime shows it when it asks.
+    else hide();
     setClientSize(desc.client.right - desc.client.left, desc.client.bottom - desc.client.top);
     if (ownFrame) PlaceOwnFrame(this, QPoint(desc.frame.left, desc.frame.top));
 }
