@@ -182,17 +182,17 @@ public:
 };
 #endif
 
-}  // namespace
-
-bool QtFrameCorner(HostTopLevel* top, QPoint* out)
+// The window's corner on the root in device pixels, less the frame's left and top when frame is
+// set; false without a window manager, or while it tells no frame.
+bool ServerCorner(HostTopLevel* top, bool frame, QPoint* out)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !QtWindowManagerPresent()) return false;
-    uint32_t e[4];
+    uint32_t e[4] = {0, 0, 0, 0};
     // kwin tells no frame at all before it has made the real one.
-    if (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
-        !(e[0] | e[1] | e[2] | e[3]))
+    if (frame && (!ReadCardinals(c, XidOf(top), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, e, 4) ||
+                  !(e[0] | e[1] | e[2] | e[3])))
         return false;
     QPoint at;
     if (!RootOrigin(c, XidOf(top), &at)) return false;
@@ -201,27 +201,16 @@ bool QtFrameCorner(HostTopLevel* top, QPoint* out)
     return true;
 #else
     (void)top;
+    (void)frame;
     (void)out;
     return false;
 #endif
 }
 
-bool QtServerCorner(HostTopLevel* top, QPoint* out)
-{
-#ifdef TAVROLIN_HAVE_XCB
-    xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return false;
-    QPoint at;
-    if (!RootOrigin(c, XidOf(top), &at)) return false;
-    int n = QtScaleOf(top);
-    *out = QPoint(ToLogical(at.x(), n), ToLogical(at.y(), n));
-    return true;
-#else
-    (void)top;
-    (void)out;
-    return false;
-#endif
-}
+}  // namespace
+
+bool QtFrameCorner(HostTopLevel* top, QPoint* out) { return ServerCorner(top, true, out); }
+bool QtServerCorner(HostTopLevel* top, QPoint* out) { return ServerCorner(top, false, out); }
 
 bool QtMoveFrame(HostTopLevel* top, QPoint corner)
 {
