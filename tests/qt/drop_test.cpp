@@ -36,23 +36,20 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
     };
     HWND w = MakeWindow(100, 100, 300, 200, WS_EX_ACCEPTFILES);
     ASSERT_TRUE(PumpUntil([&] { return Shown(w) && Told(w); }, kSettleMs));
-    int helper = StartProgram({TAVROLIN_DRAG_HELPER, path.toStdString(), "900", "700"});
-    // The drag starts at a press on the helper's window, once it is on the screen.
-    ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)}, kSettleMs),
-              0);
     POINT target{150, 100};
     ClientToScreen(w, &target);
-    const std::vector<std::string> drag = DragCommand(POINT{920, 720}, target);
+    FileDrag drag;
+    StartFileDrag(drag, path.toStdString(), folder.filePath("drag.log").toStdString(), POINT{920, 720}, target);
+    // The events run while the drag does: the window answers it.
+    PumpUntil([&] { return FileDragStep(drag); }, 4 * kSettleMs);
+    ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     // The drop is handed on at once: the files came with the drag, nothing waits on the source.
-    // The events run while the drag does.
-    QElapsedTimer dragging;
-    dragging.start();
-    EXPECT_EQ(RunProgram(drag), 0);
+    QElapsedTimer released;
+    released.start();
     PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
-    std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms)\n",
-                static_cast<long long>(dragging.elapsed()), DRAG_MS);
-    EXPECT_LT(dragging.elapsed(), DRAG_MS + DROP_DEADLINE_MS);
-    StopProgram(helper);
+    std::printf("the drop reached the window %lld ms after the release\n", static_cast<long long>(released.elapsed()));
+    EXPECT_LT(released.elapsed(), DROP_DEADLINE_MS);
+    StopFileDrag(drag);
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0], path.toStdString());
 }

@@ -75,7 +75,7 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    int helper = -1, drag = -1;
+    FileDrag drag;
     int phase = 0;
     qint64 released = -1, opened = -1;
     QElapsedTimer clock;
@@ -84,20 +84,20 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (clock.elapsed() > GIVE_UP_MS) phase = 9;
         switch (phase) {
-        case 0:
-            if (!mainWindow || !IsWindowVisible(mainWindow) || clock.elapsed() < 500) return;
-            helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
-            phase = 1;
-            return;
-        case 1: {
-            if (clock.elapsed() < 1500) return;
+        case 0: {
+            if (!mainWindow || !IsWindowVisible(mainWindow) || !Shown(mainWindow) || !Told(mainWindow)) return;
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
-            drag = StartProgram(DragCommand(POINT{1210, 910}, target));
-            released = clock.elapsed() + DRAG_MS;
-            phase = 2;
+            StartFileDrag(drag, picture, QFile::encodeName(folder.filePath("drag.log")).toStdString(), POINT{1220, 920},
+                          target);
+            phase = 1;
             return;
         }
+        case 1:
+            if (!FileDragStep(drag)) return;
+            released = clock.elapsed();
+            phase = drag.failed.empty() ? 2 : 9;
+            return;
         case 2:
             if (std::string(currentFileName) != picture) return;
             opened = clock.elapsed();
@@ -112,8 +112,8 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     std::string program = "tavrolin";
     std::vector<char*> argv{program.data(), nullptr};
     RunWinMain(1, argv.data(), QtHostTable(), testInstance);
-    if (drag > 0) StopProgram(drag);
-    if (helper > 0) StopProgram(helper);
+    StopFileDrag(drag);
+    ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     ASSERT_GE(opened, 0) << "the dropped file was never opened";
     std::printf("the picture opened %lld ms after the release\n", static_cast<long long>(opened - released));
     EXPECT_LT(opened - released, AT_ONCE_MS);

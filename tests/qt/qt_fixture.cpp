@@ -225,18 +225,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog)
 
 int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, -1); }
 
-std::vector<std::string> DragCommand(POINT from, POINT to)
-{
-    std::vector<std::string> drag{"xdotool",   "mousemove", std::to_string(from.x), std::to_string(from.y),
-                                  "mousedown", "1"};
-    for (int i = 1; i <= 10; ++i) {
-        drag.insert(drag.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 10),
-                                 std::to_string(from.y + (to.y - from.y) * i / 10), "sleep", "0.05"});
-    }
-    drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
-    return drag;
-}
-
 void StopProgram(int pid)
 {
     if (pid <= 0) return;
@@ -290,6 +278,65 @@ std::vector<std::string> LogLines(const std::string& path)
 }
 
 }  // namespace
+
+void StartFileDrag(FileDrag& drag, const std::string& file, const std::string& log, POINT from, POINT to)
+{
+    drag = FileDrag{};
+    drag.log = log;
+    drag.from = from;
+    drag.to = to;
+    drag.since = Clock::now();
+    drag.helper =
+        StartProgram({TAVROLIN_DRAG_HELPER, file, std::to_string(from.x - 20), std::to_string(from.y - 20), log});
+    if (drag.helper <= 0) drag.failed = "the drag helper did not start";
+}
+
+// The stages: the helper's window is on the screen, the press reached it, the window under the
+// pointer took the drag, the release was made.
+bool FileDragStep(FileDrag& drag)
+{
+    static const char* const kWaitingFor[] = {"the helper's window on the screen", "the press on it",
+                                              "the window under the pointer taking the drag"};
+    static const char* const kSeen[] = {"shown", "pressed", "accepted"};
+    if (!drag.failed.empty() || drag.stage == 4) return true;
+    if (drag.input > 0) {
+        if (waitpid(drag.input, nullptr, WNOHANG) != drag.input) return false;
+        drag.input = -1;
+    }
+    if (drag.stage == 3) {
+        drag.stage = 4;
+        return true;
+    }
+    std::vector<std::string> seen = LogLines(drag.log);
+    if (std::find(seen.begin(), seen.end(), kSeen[drag.stage]) == seen.end()) {
+        if (Clock::now() - drag.since > std::chrono::milliseconds(kSettleMs))
+            drag.failed = std::string("gave up waiting for ") + kWaitingFor[drag.stage];
+        return !drag.failed.empty();
+    }
+    std::vector<std::string> input{"xdotool"};
+    if (drag.stage == 0) {
+        input.insert(input.end(),
+                     {"mousemove", std::to_string(drag.from.x), std::to_string(drag.from.y), "mousedown", "1"});
+    } else if (drag.stage == 1) {
+        for (int i = 1; i <= 10; ++i) {
+            input.insert(input.end(), {"mousemove", std::to_string(drag.from.x + (drag.to.x - drag.from.x) * i / 10),
+                                       std::to_string(drag.from.y + (drag.to.y - drag.from.y) * i / 10)});
+        }
+    } else {
+        input.insert(input.end(), {"mouseup", "1"});
+    }
+    drag.input = StartProgram(input);
+    drag.since = Clock::now();
+    ++drag.stage;
+    return false;
+}
+
+void StopFileDrag(FileDrag& drag)
+{
+    StopProgram(drag.input);
+    StopProgram(drag.helper);
+    drag.input = drag.helper = -1;
+}
 
 ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)
 {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,10 +41,25 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
-// The xdotool command that drags with the left button from `from` to `to` on the screen in ten
-// steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
-constexpr int DRAG_MS = 800;
-std::vector<std::string> DragCommand(POINT from, POINT to);
+// A file dragged by real input from the tests' drag helper (drag_helper.cpp), whose window sits
+// under `from`, to `to` on the screen. Each step waits for what it needs instead of a set time:
+// the helper's window on the screen, the press taken, the window under `to` taking the drag;
+// then the button is released.
+struct FileDrag {
+    std::string log;  // what the helper has seen, a line each
+    int helper = -1;
+    int input = -1;  // the xdotool of the step under way
+    int stage = 0;
+    std::chrono::steady_clock::time_point since;  // when the step under way began
+    POINT from{}, to{};
+    std::string failed;  // what did not come, once the drag gave up
+};
+void StartFileDrag(FileDrag& drag, const std::string& file, const std::string& log, POINT from, POINT to);
+// Moves the drag on as far as what has happened allows, never waiting: true once the button is
+// released (or the drag gave up after kSettleMs on one step: failed says which). The loop must run
+// between the calls, as the window under the pointer answers the drag from it.
+bool FileDragStep(FileDrag& drag);
+void StopFileDrag(FileDrag& drag);
 
 // The top-level widget of type T that Qt is showing, if any.
 template <typename T> T* ShownDialog()
