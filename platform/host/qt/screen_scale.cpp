@@ -56,7 +56,8 @@ void ShowAtScale(int n)
         if (k.window) k.window->setGeometry(k.geometry);
     }
     // Qt sizes a backing store's device pixels when the window's logical size changes, and here it
-    // does not; and an update of a window leaves out its opaque children, the client views.
+    // does not; and an update of a window takes what its opaque children (the client views) hold
+    // in the backing store for still good, so each of them is updated too.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (QBackingStore* store = w->backingStore()) store->resize(store->size());
         w->update();
