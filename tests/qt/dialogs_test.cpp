@@ -594,33 +594,6 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 
 namespace {
 
-// The longest time the user-interface thread went without running its timers, from Start on.
-class LongestGap {
-public:
-    LongestGap()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            const qint64 now = clock.elapsed();
-            longest = qMax(longest, now - last);
-            last = now;
-        });
-    }
-    void Start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        timer.start(5);
-    }
-    qint64 Milliseconds() const { return longest; }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-};
-
 // Shows `folder` in an Open dialog until it lists `rows` rows (each with its type, when `types`),
 // then types `name` and takes it. The longest stall of the user-interface thread while it did, or
 // -1 when it never did.

@@ -12,6 +12,9 @@ using DropTest = QtHostTest;
 
 // Far less than the five seconds a wait on the drag source would take, and room for a loaded machine.
 constexpr int DROP_DEADLINE_MS = 2000;
+// The longest the user-interface thread may be held while a drag passes over and drops: a person
+// sees a window stop for longer.
+constexpr qint64 LONGEST_HOLD_MS = 500;
 
 TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
 {
@@ -43,15 +46,20 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
     POINT target{150, 100};
     ClientToScreen(w, &target);
     const std::vector<std::string> drag = DragCommand(POINT{920, 720}, target);
-    // The drop is handed on at once: the files came with the drag, nothing waits on the source.
-    // The events run while the drag does.
+    // The drop is handed on at once: the files came with the drag, nothing waits on the source,
+    // which answers nothing once its drag has ended. The events run while the drag does.
     QElapsedTimer dragging;
     dragging.start();
+    LongestGap gap;
+    gap.Start();
     EXPECT_EQ(RunProgram(drag), 0);
     PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
-    std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms)\n",
-                static_cast<long long>(dragging.elapsed()), DRAG_MS);
+    const qint64 held = gap.Milliseconds();
+    std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms); the "
+                "user-interface thread was held at most %lld ms\n",
+                static_cast<long long>(dragging.elapsed()), DRAG_MS, static_cast<long long>(held));
     EXPECT_LT(dragging.elapsed(), DRAG_MS + DROP_DEADLINE_MS);
+    EXPECT_LT(held, LONGEST_HOLD_MS);
     StopProgram(helper);
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0], path.toStdString());
