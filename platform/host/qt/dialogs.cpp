@@ -141,18 +141,10 @@ private:
     mutable QHash<QString, Kind> known;
 };
 
-// The nearest folder that exists on the way up from `folder`; the home folder when only the root does.
-QString ExistingFolder(const QString& folder)
-{
-    QString at = QDir::cleanPath(folder);
-    while (!QFileInfo(at).isDir() && at != QLatin1String("/")) at = QFileInfo(at).absolutePath();
-    return at == QLatin1String("/") && folder != QLatin1String("/") ? QDir::homePath() : at;
-}
-
-// The longest name in bytes that `folder` (or the nearest folder that exists above it) takes.
+// The longest name in bytes that `folder` takes; NAME_MAX where it is not there.
 long NameLimit(const QString& folder)
 {
-    const long limit = pathconf(QFile::encodeName(ExistingFolder(folder)).constData(), _PC_NAME_MAX);
+    const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return limit > 0 ? limit : NAME_MAX;
 }
 
@@ -341,10 +333,11 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
     if (!initial.isEmpty()) {
         QFileInfo info(initial);
         // Qt shows the working folder for one that has gone; the nearest one left is shown, and said.
-        if (info.isAbsolute()) {
-            const QString shown = ExistingFolder(info.absolutePath());
-            d->setDirectory(shown);
-            if (shown != QDir::cleanPath(info.absolutePath())) NoteMissingFolder(d, info.absolutePath(), shown);
+        if (r.shownFolder) {
+            d->setDirectory(QFile::decodeName(r.shownFolder));
+            NoteMissingFolder(d, info.absolutePath(), QFile::decodeName(r.shownFolder));
+        } else if (info.isAbsolute()) {
+            d->setDirectory(info.absolutePath());
         }
         d->selectFile(info.fileName());
     }
