@@ -127,9 +127,9 @@ void QtFitFileDialogView(QFileDialog* d)
         sizes[1] += grow;
         splitter->setSizes(sizes);
     }
-    // Measuring lays out every row; that waits for the events that brought the folder, so that it
-    // does not hold the user-interface thread as long as they all take.
+    // Measuring lays out every row; that waits for the events that brought the folder (on a timer:
+    // a queued call would run among them), so that they do not hold the thread as long as all take.
     QObject::connect(files, &QFileSystemModel::directoryLoaded, d, [d](const QString& folder) {
-        if (QDir(folder) == d->directory()) QTimer::singleShot(0, d, [d] { FitContents(d); });
+        if (QDir(folder) == d->directory()) QTimer::singleShot(1, d, [d] { FitContents(d); });
     });
 }
