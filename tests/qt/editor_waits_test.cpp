@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -75,7 +76,9 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    FileDrag drag;
+    int helper = -1, seek = -1;
+    POINT dragTo{};
+    PointerDrag drag;
     int phase = 0;
     qint64 released = -1, opened = -1;
     QElapsedTimer clock;
@@ -88,17 +91,25 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
             if (!mainWindow || !IsWindowVisible(mainWindow) || !Shown(mainWindow) || !Told(mainWindow)) return;
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
-            StartFileDrag(drag, picture, QFile::encodeName(folder.filePath("drag.log")).toStdString(), POINT{1220, 920},
-                          target);
+            helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
+            seek = StartProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)});
+            dragTo = target;
             phase = 1;
             return;
         }
         case 1:
-            if (!FileDragStep(drag)) return;
-            released = clock.elapsed();
-            phase = drag.failed.empty() ? 2 : 9;
+            // The drag starts at a press on the helper's window, once it is on the screen.
+            if (seek > 0 && waitpid(seek, nullptr, WNOHANG) != seek) return;
+            seek = -1;
+            StartPointerDrag(drag, POINT{1210, 910}, dragTo);
+            phase = 2;
             return;
         case 2:
+            if (!PointerDragStep(drag)) return;
+            released = clock.elapsed();
+            phase = drag.failed.empty() ? 3 : 9;
+            return;
+        case 3:
             if (std::string(currentFileName) != picture) return;
             opened = clock.elapsed();
             phase = 9;
@@ -112,7 +123,9 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     std::string program = "tavrolin";
     std::vector<char*> argv{program.data(), nullptr};
     RunWinMain(1, argv.data(), QtHostTable(), testInstance);
-    StopFileDrag(drag);
+    StopPointerDrag(drag);
+    StopProgram(seek);
+    StopProgram(helper);
     ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     ASSERT_GE(opened, 0) << "the dropped file was never opened";
     std::printf("the picture opened %lld ms after the release\n", static_cast<long long>(opened - released));

@@ -294,63 +294,90 @@ std::vector<std::string> LogLines(const std::string& path)
 
 }  // namespace
 
-void StartFileDrag(FileDrag& drag, const std::string& file, const std::string& log, POINT from, POINT to)
+namespace {
+
+// Notes a drag entering or moving over any window of this program; it goes on to the window.
+class DragWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) seen = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+void StartPointerDrag(PointerDrag& drag, POINT from, POINT to)
 {
-    drag = FileDrag{};
-    drag.log = log;
+    StopPointerDrag(drag);
+    drag = PointerDrag{};
     drag.from = from;
     drag.to = to;
+    drag.watch = std::make_unique<DragWatch>();
+    qApp->installEventFilter(drag.watch.get());
+    drag.input =
+        StartProgram({"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
     drag.since = Clock::now();
-    drag.helper =
-        StartProgram({TAVROLIN_DRAG_HELPER, file, std::to_string(from.x - 20), std::to_string(from.y - 20), log});
-    if (drag.helper <= 0) drag.failed = "the drag helper did not start";
+    if (drag.input <= 0) drag.failed = "xdotool did not start";
 }
 
-// The stages: the helper's window is on the screen, the press reached it, the window under the
-// pointer took the drag, the release was made.
-bool FileDragStep(FileDrag& drag)
+// The stages: the press is made (0), the pointer moved (1), this program has answered the drag
+// (2), the release is made (3), done (4).
+bool PointerDragStep(PointerDrag& drag)
 {
-    static const char* const kWaitingFor[] = {"the helper's window on the screen", "the press on it",
-                                              "the window under the pointer taking the drag"};
-    static const char* const kSeen[] = {"shown", "pressed", "accepted"};
     if (!drag.failed.empty() || drag.stage == 4) return true;
     if (drag.input > 0) {
         if (waitpid(drag.input, nullptr, WNOHANG) != drag.input) return false;
         drag.input = -1;
     }
-    if (drag.stage == 3) {
-        drag.stage = 4;
-        return true;
-    }
-    std::vector<std::string> seen = LogLines(drag.log);
-    if (std::find(seen.begin(), seen.end(), kSeen[drag.stage]) == seen.end()) {
-        if (Clock::now() - drag.since > std::chrono::milliseconds(kSettleMs))
-            drag.failed = std::string("gave up waiting for ") + kWaitingFor[drag.stage];
-        return !drag.failed.empty();
-    }
-    std::vector<std::string> input{"xdotool"};
+    auto run = [&](std::vector<std::string> input) {
+        input.insert(input.begin(), "xdotool");
+        drag.input = StartProgram(input);
+    };
+    auto next = [&] {
+        ++drag.stage;
+        drag.since = drag.nudged = Clock::now();
+    };
     if (drag.stage == 0) {
-        input.insert(input.end(),
-                     {"mousemove", std::to_string(drag.from.x), std::to_string(drag.from.y), "mousedown", "1"});
-    } else if (drag.stage == 1) {
+        std::vector<std::string> moves;
         for (int i = 1; i <= 10; ++i) {
-            input.insert(input.end(), {"mousemove", std::to_string(drag.from.x + (drag.to.x - drag.from.x) * i / 10),
+            moves.insert(moves.end(), {"mousemove", std::to_string(drag.from.x + (drag.to.x - drag.from.x) * i / 10),
                                        std::to_string(drag.from.y + (drag.to.y - drag.from.y) * i / 10)});
         }
+        run(moves);
+        next();
+    } else if (drag.stage == 1) {
+        // Only what comes with the pointer at its end counts, not the windows it crossed.
+        static_cast<DragWatch*>(drag.watch.get())->seen = false;
+        next();
+    } else if (drag.stage == 2) {
+        // Seen on an earlier call: the answer went out with the events handled since.
+        if (static_cast<DragWatch*>(drag.watch.get())->seen) {
+            run({"mouseup", "1"});
+            next();
+        } else if (Clock::now() - drag.since > std::chrono::milliseconds(kSettleMs)) {
+            drag.failed = "the drag never reached the window under the pointer";
+        } else if (Clock::now() - drag.nudged > std::chrono::milliseconds(300)) {
+            run({"mousemove", std::to_string(drag.to.x + (++drag.nudges % 2)), std::to_string(drag.to.y)});
+            drag.nudged = Clock::now();
+        }
     } else {
-        input.insert(input.end(), {"mouseup", "1"});
+        next();
+        qApp->removeEventFilter(drag.watch.get());
     }
-    drag.input = StartProgram(input);
-    drag.since = Clock::now();
-    ++drag.stage;
-    return false;
+    return !drag.failed.empty() || drag.stage == 4;
 }
 
-void StopFileDrag(FileDrag& drag)
+void StopPointerDrag(PointerDrag& drag)
 {
     StopProgram(drag.input);
-    StopProgram(drag.helper);
-    drag.input = drag.helper = -1;
+    drag.input = -1;
+    if (drag.watch) qApp->removeEventFilter(drag.watch.get());
+    drag.watch.reset();
 }
 
 ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)

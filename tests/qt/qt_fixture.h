@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,25 +44,53 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
-// A file dragged by real input from the tests' drag helper (drag_helper.cpp), whose window sits
-// under `from`, to `to` on the screen. Each step waits for what it needs instead of a set time:
-// the helper's window on the screen, the press taken, the window under `to` taking the drag;
-// then the button is released.
-struct FileDrag {
-    std::string log;  // what the helper has seen, a line each
-    int helper = -1;
+// A drag with the left button by real input from `from` to `to` on the screen, onto a window of
+// this program. Each step waits for what it needs instead of a set time: the press made, the
+// pointer moved there, this program having answered the drag over its window (the pointer is
+// nudged by a pixel meanwhile, as a source may begin a drag only on a move); then the release.
+struct PointerDrag {
     int input = -1;  // the xdotool of the step under way
     int stage = 0;
-    std::chrono::steady_clock::time_point since;  // when the step under way began
+    int nudges = 0;
+    std::chrono::steady_clock::time_point since, nudged;
     POINT from{}, to{};
-    std::string failed;  // what did not come, once the drag gave up
+    std::unique_ptr<QObject> watch;  // sees the drag reach this program's windows
+    std::string failed;              // what did not come, once the drag gave up
 };
-void StartFileDrag(FileDrag& drag, const std::string& file, const std::string& log, POINT from, POINT to);
+void StartPointerDrag(PointerDrag& drag, POINT from, POINT to);
 // Moves the drag on as far as what has happened allows, never waiting: true once the button is
-// released (or the drag gave up after kSettleMs on one step: failed says which). The loop must run
-// between the calls, as the window under the pointer answers the drag from it.
-bool FileDragStep(FileDrag& drag);
-void StopFileDrag(FileDrag& drag);
+// released, or the drag gave up after kSettleMs on one step (failed says which). The loop must run
+// between the calls: this program answers the drag from it.
+bool PointerDragStep(PointerDrag& drag);
+void StopPointerDrag(PointerDrag& drag);
+
+// The longest time the user-interface thread went without running its timers, from Start on
+// (a stall that has just ended counts before the next tick).
+class LongestGap {
+public:
+    LongestGap()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+    }
+    void Start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.start(5);
+    }
+    qint64 Milliseconds() const { return qMax(longest, clock.elapsed() - last); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
 
 // The top-level widget of type T that Qt is showing, if any.
 template <typename T> T* ShownDialog()
