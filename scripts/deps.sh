@@ -11,12 +11,13 @@ set -euo pipefail
 kind=${1:-build}
 x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
   xfce4-clipman)
-wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils)
+wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils wtype)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
-  wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard) ;;
+  wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard pipewire wireplumber
+    gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi) ;;
   run) packages+=(xvfb ninja-build qt6-wayland) ;;
   screen) packages+=(xvfb xdotool libxtst-dev) ;;
 esac

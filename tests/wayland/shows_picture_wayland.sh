@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts the editor BINARY in a headless Wayland session of its own (SESSION: mutter, kwin_wayland,
 # weston or sway; with XWayland unless --no-xwayland) with a picture, and checks that it starts
-# without aborting; where the picture can be seen (screenshots of weston and sway, the X server's
-# copy of the window through XWayland), that it is shown opaque, pixel for pixel, uncovered by the
-# tool windows; and where the pointer can be driven (weston's seat, XTest through XWayland), that
-# a click of the pencil paints the pixel under the pointer and no other, and, where the screen is
-# shot, that a click on the color box's red swatch makes the next one red.
+# without aborting; where the picture can be seen (screenshots: weston's, grim, mutter's screen
+# cast, kwin's screenshot interface; else the X server's copy of the window through XWayland), that
+# it is shown opaque, pixel for pixel, uncovered by the tool windows; and where the pointer can be
+# driven (weston's seat, a virtual pointer in sway, mutter's remote desktop, kwin's fake input, else
+# XTest through XWayland), that a click of the pencil paints the pixel under the pointer and no
+# other, and, where the screen is shot, that a click on the color box's red swatch makes the next
+# one red. On Qt's wayland platform, where keys can be sent too, the toolbox is docked at the right
+# edge of the main window's client under its caption, its close box hides it and View shows it.
 # Usage: shows_picture_wayland.sh [--no-xwayland] SESSION BINARY   (exits 77, skipped, without SESSION)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -26,14 +29,40 @@ convert -size ${width}x${height} "xc:#$body" -fill "#$mark" -draw 'point 0,0' -t
 "$binary" picture.bmp >editor.log 2>&1 &
 editor=$!
 
+# sway without XWayland, mutter and kwin are driven through their own interfaces by drive.py.
+driver=
+if [ "$session" = mutter ] || [ "$session" = kwin_wayland ] || { [ "$session" = sway ] && [ -z "${DISPLAY:-}" ]; }; then
+  coproc DRIVER { "$root/tests/wayland/drive.py" "$session" 2>driver.log; }
+  driverpid=$DRIVER_PID
+  if read -r answer <&"${DRIVER[0]}" && [ "$answer" = ready ]; then
+    driver=$session
+  else
+    echo "shows_picture_wayland: $session cannot be driven here: $(cat driver.log)"
+    wait "$driverpid" 2>/dev/null || true
+  fi
+fi
+# Sends a line to the driver and waits for its answer.
+drive() {
+  local answer
+  echo "$*" >&"${DRIVER[1]}"
+  read -r answer <&"${DRIVER[0]}" && [ "$answer" = ok ] || {
+    echo "shows_picture_wayland: $session: '$*' failed: $answer" >&2
+    return 1
+  }
+}
+
 if ! command -v weston-screenshooter >/dev/null 2>&1 && [ "$session" = weston ]; then session=none; fi
 if ! command -v grim >/dev/null 2>&1 && [ "$session" = sway ]; then session=none; fi
 screenshots=0
-if [ "$session" = weston ] || [ "$session" = sway ]; then screenshots=1; fi
+if [ "$session" = weston ] || [ "$session" = sway ] || [ -n "$driver" ]; then screenshots=1; fi
 # shot.png: the screen, or through XWayland where the session takes no screenshots, the main
 # window as the X server holds it; base is where that image lies on the screen.
 base="0 0"
 shoot() {
+  if [ -n "$driver" ]; then
+    drive shot shot.png
+    return
+  fi
   case "$session" in
     weston) rm -f wayland-screenshot-*.png; weston-screenshooter >/dev/null 2>&1 && mv wayland-screenshot-*.png shot.png ;;
     sway) grim shot.png ;;
@@ -47,14 +76,18 @@ shoot() {
       ;;
   esac
 }
-# Where the marked pixel of shot.png is on the screen.
+# Where the marked pixel of shot.png is on the screen: the one with the body to its right and below
+# (a desktop's gradient may hold the mark's color too).
 marked() {
   local at mx my bx by
-  at=$(convert shot.png -alpha off txt:- 2>/dev/null | grep -m 1 -i "#$mark" | cut -d: -f1 | tr , ' ') || true
-  [ -n "$at" ] || return 1
-  read -r mx my <<<"$at"
-  read -r bx by <<<"$base"
-  echo "$((mx + bx)) $((my + by))"
+  while read -r at; do
+    read -r mx my <<<"$at"
+    [ "$(convert shot.png -alpha off -crop "2x2+$mx+$my" -depth 8 txt:- | grep -c -i "#$body")" -eq 3 ] || continue
+    read -r bx by <<<"$base"
+    echo "$((mx + bx)) $((my + by))"
+    return 0
+  done < <(convert shot.png -alpha off txt:- 2>/dev/null | grep -i "#$mark" | head -n 20 | cut -d: -f1 | tr , ' ')
+  return 1
 }
 
 found=
@@ -113,25 +146,52 @@ EOF
 echo "shows_picture_wayland: the picture is shown opaque at ($ox, $oy) on $platform in $session"
 
 # The pointer: weston's seat is the pointer of its Xvfb, entered from outside weston's window;
-# through XWayland, XTest. sway without XWayland has no pointer to drive.
+# the driver's where there is one; through XWayland, XTest.
 pointer=
 away="0 0"
-if [ -n "${WAYLAND_SESSION_INPUT:-}" ]; then
+if [ -n "$driver" ]; then
+  pointer=driver
+  read -r screenw screenh < <(convert shot.png -format "%w %h\n" info:)
+  away="$((screenw - 1)) $((screenh - 1))"
+elif [ -n "${WAYLAND_SESSION_INPUT:-}" ]; then
   pointer=$WAYLAND_SESSION_INPUT
   away=$(DISPLAY=$pointer xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1] - 1, d[2] - 1}')
 elif [ -n "${DISPLAY:-}" ] && [ "$session" != weston ]; then
   pointer=$DISPLAY
 fi
-if [ -z "$pointer" ] || ! command -v xdotool >/dev/null 2>&1; then
+if [ -z "$pointer" ] || { [ "$pointer" != driver ] && ! command -v xdotool >/dev/null 2>&1; }; then
   echo "shows_picture_wayland: no pointer to drive in $session on $platform; the stroke is not checked"
   exit 0
 fi
+read -r awayx awayy <<<"$away"
+# Moves the pointer to each point in turn and clicks there, then leaves it off the picture, where
+# a cursor drawn into the screenshot covers none of it.
+click() {
+  local x y
+  while [ $# -gt 1 ]; do
+    x=$1 y=$2
+    shift 2
+    if [ "$pointer" = driver ]; then
+      drive move "$x" "$y" && sleep 0.3 && drive down && drive up && sleep 0.2 || return 1
+    else
+      DISPLAY=$pointer xdotool mousemove "$x" "$y" sleep 0.3 click 1 sleep 0.2
+    fi
+  done
+  if [ "$pointer" = driver ]; then
+    drive move $((ox + width + 40)) $((oy + height + 40))
+  else
+    DISPLAY=$pointer xdotool mousemove $((ox + width + 40)) $((oy + height + 40))
+  fi
+}
 # The pencil is the tool at start and white its color: a click paints the one pixel under the pointer.
 tx=7 ty=5
-read -r awayx awayy <<<"$away"
-# Then off the picture, where a cursor drawn into the screenshot covers none of it.
-DISPLAY=$pointer xdotool mousemove "$awayx" "$awayy" sleep 0.2 mousemove $((ox + tx)) $((oy + ty)) sleep 0.3 \
-  click 1 sleep 0.2 mousemove $((ox + width + 40)) $((oy + height + 40))
+if [ "$pointer" = driver ]; then
+  drive move "$awayx" "$awayy"
+else
+  DISPLAY=$pointer xdotool mousemove "$awayx" "$awayy"
+fi
+sleep 0.2
+click $((ox + tx)) $((oy + ty))
 for _ in $(seq 50); do
   shoot 2>/dev/null && [ "$(pixel $tx $ty)" = FFFFFF ] && break
   sleep 0.1
@@ -157,8 +217,7 @@ if [ -z "${sy:-}" ] || [ "$sw" -gt 40 ] || [ "$sh" -gt 40 ]; then
   exit 1
 fi
 rx=$((tx + 4))
-DISPLAY=$pointer xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) sleep 0.3 click 1 sleep 0.3 \
-  mousemove $((ox + rx)) $((oy + ty)) sleep 0.3 click 1 sleep 0.2 mousemove $((ox + width + 40)) $((oy + height + 40))
+click $((sx + sw / 2)) $((sy + sh / 2)) $((ox + rx)) $((oy + ty))
 for _ in $(seq 50); do
   shoot 2>/dev/null && [ "$(pixel $rx $ty)" = FF0000 ] && break
   sleep 0.1
