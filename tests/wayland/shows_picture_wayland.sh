@@ -227,3 +227,91 @@ $rx $ty FF0000
 $tx $ty FFFFFF
 EOF
 echo "shows_picture_wayland: the color box's swatch is chosen where it is shown on $platform in $session"
+
+# The toolbox: View hides it and shows it again, at the right edge of the main window's client under
+# its caption, and its close box hides it. Only where the whole screen is shot and keys can be sent.
+keys() {
+  if [ "$pointer" = driver ]; then
+    drive key "$1" 2>/dev/null
+  else
+    DISPLAY=$pointer xdotool key "$1"
+  fi
+}
+# Pixels that differ between two images, within a region of both (all of them without one).
+differ() {
+  convert "$1" -alpha off -crop "${3:-100%}" +repage one.png
+  convert "$2" -alpha off -crop "${3:-100%}" +repage other.png
+  compare -metric AE one.png other.png null: 2>&1 || true
+}
+# Shoots until the screen settles into shot.png, other than FILE ("other") or as FILE ("same") in
+# REGION (all of the screen without one).
+settle() {
+  local previous=
+  for _ in $(seq 50); do
+    sleep 0.15
+    shoot 2>/dev/null || continue
+    if [ -n "$previous" ] && [ "$(differ previous.png shot.png)" = 0 ]; then
+      local changed
+      changed=$(differ "$2" shot.png "${3:-}")
+      if { [ "$1" = other ] && [ "$changed" != 0 ]; } || { [ "$1" = same ] && [ "$changed" = 0 ]; }; then return 0; fi
+    fi
+    cp shot.png previous.png
+    previous=1
+  done
+  return 1
+}
+# Escape first: a virtual keyboard's first key may only wake the client, and an Alt just after a menu
+# closed may not open the next one (mutter's remote desktop, kwin's fake input).
+toggle_toolbox() { keys escape && sleep 0.3 && keys alt+v && sleep 0.3 && keys t; }
+cp shot.png shown.png
+if ! toggle_toolbox; then
+  echo "shows_picture_wayland: no keys to send in $session on $platform; the toolbox is not checked: $(tail -n 1 driver.log 2>/dev/null)"
+  exit 0
+fi
+if ! settle other shown.png; then
+  echo "shows_picture_wayland: View's toolbox item changed nothing on the screen ($platform in $session)" >&2
+  exit 1
+fi
+cp shot.png hidden.png
+compare shown.png hidden.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
+read -r bw bh bx by < <(convert diff.png -trim -format '%w %h %X %Y\n' info: | tr -d +)
+color() { convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
+mid=$((by + bh / 2))
+right=$((bx + bw - 1))
+ground=$(color hidden.png "$bx" "$mid")
+# How far the client's ground goes on right of the toolbox.
+beyond=0
+while [ $beyond -lt 20 ] && [ "$(color hidden.png $((right + 1 + beyond)) "$mid")" = "$ground" ]; do beyond=$((beyond + 1)); done
+caption=$(convert shown.png -alpha off -crop "$((bw / 2))x1+$((bx + 2))+$((by + 3))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' |
+  sort | uniq -c | sort -rn | head -n 1)
+echo "shows_picture_wayland: the toolbox is ${bw} x ${bh} at ($bx, $by), $beyond px left of the client's right edge," \
+  "$((by - oy)) px below the picture's top, its caption row ${caption} ($platform in $session)"
+read -r count captioncolor <<<"$caption"
+if [ "$beyond" -ne 0 ] || [ "$by" -ne "$oy" ] || [ "$count" -ne $((bw / 2)) ] || [ "$captioncolor" = "$ground" ]; then
+  echo "shows_picture_wayland: the toolbox is not docked under its caption at the top right of the client" \
+    "($platform in $session)" >&2
+  exit 1
+fi
+# Shown again it may be the active one: its caption aside, it looks as before.
+whole=${bw}x${bh}+$bx+$by
+body=${bw}x$((bh - 16))+$bx+$((by + 16))
+if ! toggle_toolbox || ! settle same shown.png "$body"; then
+  echo "shows_picture_wayland: View does not show the toolbox again as it was ($platform in $session)" >&2
+  exit 1
+fi
+# The close box: the black of its cross at the caption's right end (where on the screen: the crop
+# keeps its place).
+cross=$(convert shown.png -alpha off -crop "14x14+$((right - 13))+$by" -fill white +opaque black -trim \
+  -format '%w %h %X %Y\n' info: | tr -d +)
+read -r cw ch cx cy <<<"$cross"
+click $((cx + cw / 2)) $((cy + ch / 2))
+if ! settle same hidden.png "$whole"; then
+  echo "shows_picture_wayland: the toolbox's close box does not hide it ($platform in $session)" >&2
+  exit 1
+fi
+if ! toggle_toolbox || ! settle same shown.png "$body"; then
+  echo "shows_picture_wayland: View does not show the closed toolbox again ($platform in $session)" >&2
+  exit 1
+fi
+echo "shows_picture_wayland: the toolbox docks at the client's top right under its caption; its close box hides it" \
+  "and View shows it ($platform in $session)"
