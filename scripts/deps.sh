@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh [build|test|desktops|wayland|run|screen|package]   (test adds the X11 tools the
 # integration tests drive, the window managers CI runs them under, the clipboard manager
 # xfce4-clipman, and bindfs for a file system without unnamed files; desktops adds the heavier
-# kwin_x11 and mutter; wayland the headless Wayland compositors; screen the X server, input and
+# kwin_x11 and mutter; wayland the headless Wayland compositors and what drives them (PipeWire and
+# GStreamer for mutter's screen cast, D-Bus for Python); screen the X server, input and
 # XTest headers of the screen benchmark; package the tools that make and check the Debian package
 # and the desktop files)
 set -euo pipefail

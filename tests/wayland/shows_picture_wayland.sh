@@ -80,14 +80,23 @@ shoot() {
 # (a desktop's gradient may hold the mark's color too).
 marked() {
   local at mx my bx by
-  while read -r at; do
-    read -r mx my <<<"$at"
-    [ "$(convert shot.png -alpha off -crop "2x2+$mx+$my" -depth 8 txt:- | grep -c -i "#$body")" -eq 3 ] || continue
-    read -r bx by <<<"$base"
-    echo "$((mx + bx)) $((my + by))"
-    return 0
-  done < <(convert shot.png -alpha off txt:- 2>/dev/null | grep -i "#$mark" | head -n 20 | cut -d: -f1 | tr , ' ')
-  return 1
+  at=$(convert shot.png -alpha off -depth 8 ppm:- | /usr/bin/env python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields = data.split(maxsplit=4)
+width, start = int(fields[1]), len(data) - int(fields[1]) * int(fields[2]) * 3
+mark, body = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
+at = data.find(mark + body, start)
+while at >= 0:
+    if (at - start) % 3 == 0 and data[at + width * 3:at + width * 3 + 3] == body:
+        print((at - start) // 3 % width, (at - start) // 3 // width)
+        break
+    at = data.find(mark + body, at + 1)
+' "$mark" "$body") || true
+  [ -n "$at" ] || return 1
+  read -r mx my <<<"$at"
+  read -r bx by <<<"$base"
+  echo "$((mx + bx)) $((my + by))"
 }
 
 found=
@@ -239,36 +248,43 @@ keys() {
 }
 # Pixels that differ between two images, within a region of both (all of them without one).
 differ() {
-  convert "$1" -alpha off -crop "${3:-100%}" +repage one.png
+  convert "$1" -alpha off -crop "${3:-100%}" +repage one.png 2>/dev/null || { echo none; return; }
   convert "$2" -alpha off -crop "${3:-100%}" +repage other.png
   compare -metric AE one.png other.png null: 2>&1 || true
 }
 # Shoots until the screen settles into shot.png, other than FILE ("other") or as FILE ("same") in
-# REGION (all of the screen without one).
+# REGION (all of the screen without one). Settled: three shots alike, the first HOLD ms before the
+# last (weston shows a menu through XWayland for about a second after a key chose its item).
 settle() {
-  local previous=
+  local steady=-1 since=0 now
+  rm -f previous.png
   for _ in $(seq 50); do
     sleep 0.15
+    now=$(date +%s%3N)
     shoot 2>/dev/null || continue
-    if [ -n "$previous" ] && [ "$(differ previous.png shot.png)" = 0 ]; then
+    if [ "$(differ previous.png shot.png)" = 0 ]; then
+      steady=$((steady + 1))
+    else
+      steady=0 since=$now
+    fi
+    if [ "$steady" -ge 2 ] && [ $((now - since)) -ge "${HOLD:-0}" ]; then
       local changed
       changed=$(differ "$2" shot.png "${3:-}")
       if { [ "$1" = other ] && [ "$changed" != 0 ]; } || { [ "$1" = same ] && [ "$changed" = 0 ]; }; then return 0; fi
     fi
     cp shot.png previous.png
-    previous=1
   done
   return 1
 }
 # Escape first: a virtual keyboard's first key may only wake the client, and an Alt just after a menu
 # closed may not open the next one (mutter's remote desktop, kwin's fake input).
-toggle_toolbox() { keys escape && sleep 0.3 && keys alt+v && sleep 0.3 && keys t; }
+toggle_toolbox() { keys Escape && sleep 0.3 && keys alt+v && sleep 0.3 && keys t; }
 cp shot.png shown.png
 if ! toggle_toolbox; then
   echo "shows_picture_wayland: no keys to send in $session on $platform; the toolbox is not checked: $(tail -n 1 driver.log 2>/dev/null)"
   exit 0
 fi
-if ! settle other shown.png; then
+if ! HOLD=2000 settle other shown.png; then
   echo "shows_picture_wayland: View's toolbox item changed nothing on the screen ($platform in $session)" >&2
   exit 1
 fi
