@@ -20,6 +20,13 @@ if [ -z "${SHOWS_PICTURE_INNER:-}" ]; then
   SHOWS_PICTURE_INNER=1 exec "$root/scripts/wayland-session.sh" "${xwayland[@]}" "$session" "$0" "$@"
 fi
 source "$root/tests/install/editor_scratch.sh"
+# A failure after the editor ended says so, with what it printed.
+trap 'status=$?
+if [ $status -ne 0 ] && [ -n "$editor" ] && ! kill -0 "$editor" 2>/dev/null; then
+  echo "shows_picture_wayland: the editor had ended; its output:" >&2
+  cat editor.log >&2
+fi
+cleanup' EXIT
 platform=wayland
 [ -n "${DISPLAY:-}" ] && platform=xcb
 
