@@ -340,6 +340,10 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
         }
         Finish(id, answer);
     });
+    // At the size it opens with, as the other dialogs: kwin offers to maximise any dialog that
+    // can be resized, whatever it is asked (openbox and xfwm4 keep it at its size already).
+    d->setFixedSize(d->size());
+    d->setSizeGripEnabled(false);
     return d;
 }
 

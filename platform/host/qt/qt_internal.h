@@ -19,6 +19,7 @@
 
 class QFileDialog;
 class QPainter;
+class QScreen;
 class QMenuBar;
 class QMenu;
 
@@ -153,6 +154,12 @@ QPoint QtCornerOf(const HostTopLevel* top);
 void QtDrawScaled(QPainter& painter, const QImage& pixels, const QRect& logical, int n);
 // The whole display scale a widget is shown at now (Qt's device pixel ratio of its screen).
 int QtScaleOf(const QWidget* widget);
+
+// screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
+// decides the scale of the whole program from the time it is shown, and whenever it changes.
+void QtFollowScreenOf(HostTopLevel* top);
+// The screen the main window is on (the primary screen before there is one).
+QScreen* QtMainScreen();
 
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);

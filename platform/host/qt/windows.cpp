@@ -128,6 +128,7 @@ bool HostTopLevel::event(QEvent* event)
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
     // Before the window manager sees the window: what it may offer on it and what it draws.
     if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN && !inside) QtAskFrame(this, ownFrame);
+    if (event->type() == QEvent::Show && kind == HOST_WINDOW_MAIN) QtFollowScreenOf(this);
     return QWidget::event(event);
 }
 
@@ -510,7 +511,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
 
 void QtScreenRect(RECT* out)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QtMainScreen();
     *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
 }
 
