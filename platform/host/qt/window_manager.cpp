@@ -296,7 +296,7 @@ void QtTellServerCorner(HostTopLevel* top)
 #endif
 }
 
-bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other)
+bool QtStackedBelow(HostTopLevel* top, HostTopLevel* other)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
@@ -304,7 +304,7 @@ bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other)
     std::vector<uint32_t> stack = Stacking(c);
     auto mine = std::find(stack.begin(), stack.end(), XidOf(top));
     auto theirs = std::find(stack.begin(), stack.end(), XidOf(other));
-    return mine != stack.end() && theirs != stack.end() && mine > theirs;
+    return mine != stack.end() && theirs != stack.end() && mine < theirs;
 #else
     (void)top;
     (void)other;
