@@ -8,9 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // Pictures, their undo tiles and clipboard copies come from the system and go back to it when
+    // freed: glibc's moving threshold would keep the room of a freed picture in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const char* scale = nullptr;
     int optionsStatus = TakeProgramOptions(&argc, argv, &scale);
     if (optionsStatus >= 0) return optionsStatus;
