@@ -82,7 +82,8 @@ void WriteBmp(const std::string& path, int side)
     f.write(reinterpret_cast<const char*>(header.data()), 54);
     std::vector<char> row(stride, 0);
     for (int x = 0; x < side; ++x)
-        row[3 * x] = static_cast<char>(PICTURE_COLOR & 0xFF), row[3 * x + 1] = static_cast<char>((PICTURE_COLOR >> 8) & 0xFF),
+        row[3 * x] = static_cast<char>(PICTURE_COLOR & 0xFF),
+                row[3 * x + 1] = static_cast<char>((PICTURE_COLOR >> 8) & 0xFF),
                 row[3 * x + 2] = static_cast<char>(PICTURE_COLOR >> 16);
     for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
 }

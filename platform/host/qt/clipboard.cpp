@@ -25,10 +25,7 @@ public:
     // The image is listed first: a clipboard manager that drops the first format it copied then
     // drops only Qt's own image type, not the BMP bytes.
     QStringList formats() const override { return QStringList{kQtImageType} + QMimeData::formats(); }
-    bool hasFormat(const QString& type) const override
-    {
-        return type == kQtImageType || QMimeData::hasFormat(type);
-    }
+    bool hasFormat(const QString& type) const override { return type == kQtImageType || QMimeData::hasFormat(type); }
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType as) const override

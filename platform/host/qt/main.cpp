@@ -41,6 +41,8 @@ int main(int argc, char** argv)
     }
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // A client view with an X window of its own leaves its menu bar drawn in the window's.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // Qt sees only the program's name: its own options (-display, -style, ...) would take names
     // of files to open, and the command line is the editor's.
     int qtArgc = 1;
