@@ -116,30 +116,35 @@ void BM_PaintCycleAfterPencilMove(benchmark::State& state)
     EndStroke();
 }
 
-// 100 moves pushed at once coalesce into one move and one paint; the ratio is against a single move.
+// 100 moves pushed at once, back and forth across a 1700 x 900 box and ending at its far corner,
+// coalesce into one move and one paint: the reference is a single move over the same span, back
+// to the first corner. Moves painted one by one would each repaint about the whole box.
 void BM_HundredMovesThenOnePaint(benchmark::State& state)
 {
     StartStroke();
-    int i = 0;
-    auto moves = [&](int n) {
-        for (int k = 0; k < n; k++) {
-            POINT p = bench::ClientPoint(100 + (i++ & 63), 100 + (k & 31));
+    const int spanX = 1700, spanY = 900;
+    auto burst = [&] {
+        for (int k = 1; k <= BURST; k++) {
+            POINT p = k % 2 ? bench::ClientPoint(100, 101) : bench::ClientPoint(100 + spanX, 100 + spanY);
             HeadlessMove(p.x, p.y);
         }
         HeadlessRunUntilIdle();
     };
+    auto back = [&] {
+        POINT p = bench::ClientPoint(100, 100);
+        HeadlessMove(p.x, p.y);
+        HeadlessRunUntilIdle();
+    };
     HeadlessResetCounters();
     long presentsBefore = 0;
-    long iterations = 0;
     bench::RunRatio(
         state,
         [&] {
             presentsBefore = HeadlessGetCounters().presents;
-            moves(BURST);
-            iterations++;
+            burst();
             state.counters["presents_per_burst"] = static_cast<double>(HeadlessGetCounters().presents - presentsBefore);
         },
-        [&] { moves(1); }, BURST_LIMIT);
+        back, BURST_LIMIT);
     EndStroke();
 }
 

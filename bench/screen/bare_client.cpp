@@ -41,6 +41,11 @@ int main(int argc, char** argv)
     int screen = DefaultScreen(d);
     Window w =
         XCreateSimpleWindow(d, RootWindow(d, screen), std::atoi(argv[4]), std::atoi(argv[5]), width, height, 0, 0, 0);
+    // Where it asks to be: a window manager honours a position the program gives.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = std::atoi(argv[4]), hints.y = std::atoi(argv[5]);
+    XSetWMNormalHints(d, w, &hints);
     XSelectInput(d, w, ExposureMask | ButtonPressMask | ButtonMotionMask);
     XMapWindow(d, w);
     GC gc = XCreateGC(d, w, 0, nullptr);

@@ -2,8 +2,8 @@
 // client (bare_client) in the same run and prints each figure as a ratio with its limit: the first
 // paint of a 4096 x 4096 picture, a press to its first pixels (and presses lost right after the
 // window appeared), a pencil move to its pixels on the screen, and the resident memory at rest
-// against mtPaint's where it is installed. Run it on an X server of its own, with no window manager:
-//   scripts/bench-screen.sh
+// against mtPaint's where it is installed. Run it on an X server of its own, with no window manager
+// and under openbox: scripts/bench-screen.sh
 // The editor runs at display scales 1 and 2; the screen must hold a 1920 x 1080 client at scale 2.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,15 +28,18 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Where the client areas start: the bare client is placed there, and the editor's main window
-// puts its client there without a window manager (CW_USEDEFAULT, below the menu bar). At a
-// display scale everything, this place too, is that many times larger on the screen.
+// Where the bare client asks to be put: where the editor's main window puts its client without a
+// window manager (CW_USEDEFAULT, below the menu bar). With one, each program's picture is looked
+// for on the screen. At a display scale the editor's pixels are that many times larger.
 const int ORIGIN_X = 64, ORIGIN_Y = 64 + 19;
 int scale = 1;
-int OnScreenX(int x) { return scale * (ORIGIN_X + x); }
-int OnScreenY(int y) { return scale * (ORIGIN_Y + y); }
+int originX = ORIGIN_X, originY = ORIGIN_Y;
+int OnScreenX(int x) { return originX + scale * x; }
+int OnScreenY(int y) { return originY + scale * y; }
 const unsigned long PICTURE_COLOR = 0x406080, PENCIL_COLOR = 0xFFFFFF;
-const int MOVES = 400, PRESSES = 5, ROUNDS = 3;
+const int MOVES = 400, PRESSES = 5;
+// A row of the screen that crosses every program's window wherever a manager puts it.
+const int SEEN_ROW = 300, SEEN_WIDTH = 1200;
 
 Display* display;
 
@@ -47,6 +50,36 @@ unsigned long ScreenPixel(int x, int y)
     unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return p;
+}
+
+// The first x of a horizontal (or vertical) line of the screen that has the color, or -1.
+int FirstOfColor(int x, int y, int length, bool across, unsigned long color)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, across ? length : 1, across ? 1 : length,
+                              AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int found = -1;
+    for (int i = 0; i < length && found < 0; ++i)
+        if ((XGetPixel(image, across ? i : 0, across ? 0 : i) & 0xFFFFFF) == color) found = i;
+    XDestroyImage(image);
+    return found;
+}
+
+// Waits until the picture shows on the screen and takes its top-left corner as the client's
+// origin; the time from since, or -1 after a timeout.
+double WaitForPicture(Clock::time_point since, double timeoutMs)
+{
+    while (Ms(Clock::now() - since) < timeoutMs) {
+        int x = FirstOfColor(0, SEEN_ROW, SEEN_WIDTH, true, PICTURE_COLOR);
+        if (x >= 0) {
+            double waited = Ms(Clock::now() - since);
+            int y = FirstOfColor(x + 4 * scale, 0, SEEN_ROW + 1, false, PICTURE_COLOR);
+            originX = x, originY = y;
+            return waited;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return -1;
 }
 
 // Waits until the screen pixel at (x, y) is the color; the time from since, or -1 after a timeout.
@@ -117,10 +150,14 @@ pid_t Start(const std::vector<std::string>& args)
     return pid;
 }
 
+// Ends the program and waits until its picture has left the screen: a window manager may keep
+// the frame, and the pixels in it, a moment longer.
 void Stop(pid_t pid)
 {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    auto since = Clock::now();
+    while (FirstOfColor(0, SEEN_ROW, SEEN_WIDTH, true, PICTURE_COLOR) >= 0 && Ms(Clock::now() - since) < 3000) Sleep(5);
 }
 
 double Quantile(std::vector<double> v, double q)
@@ -136,7 +173,20 @@ struct Figures {
     int lostPresses = 0;
     std::vector<double> moves;
     std::vector<double> restMiB;
+    int lostFirstPresses = 0;
 };
+
+// The first press comes 0 to 50 ms after the picture appeared, the pointer already in place: the
+// way a person clicks at once on a window that has just opened.
+void MeasureFirstPress(Figures* f, int afterMs)
+{
+    int x = OnScreenX(60), y = OnScreenY(60);
+    MovePointer(x, y);
+    Sleep(afterMs);
+    Button(true);
+    if (WaitFor(x, y, PENCIL_COLOR, Clock::now(), 1000) < 0) f->lostFirstPresses++;
+    Button(false);
+}
 
 // Presses right after the window appeared, each a short stroke of its own.
 void MeasurePresses(Figures* f)
@@ -175,15 +225,21 @@ void MeasureMoves(Figures* f)
 }
 
 // One run of a program: its first paint, presses at once, then at a 1920 x 1080 client a stroke
-// and the resident memory at rest. The figures add to those of earlier runs.
-void MeasureProgram(const std::vector<std::string>& args, bool editor, Figures* f)
+// and the resident memory at rest (only the first part where the run is for the first paint).
+// The figures add to those of earlier runs.
+void MeasureProgram(const std::vector<std::string>& args, bool editor, bool whole, int firstPressMs, Figures* f)
 {
     MovePointer(5, 5);
     auto start = Clock::now();
     pid_t pid = Start(args);
-    f->firstPaints.push_back(WaitFor(OnScreenX(10), OnScreenY(10), PICTURE_COLOR, start, 20000));
+    f->firstPaints.push_back(WaitForPicture(start, 20000));
     // The first presses go in at once: a press lost while the program settles shows here.
+    MeasureFirstPress(f, firstPressMs);
     MeasurePresses(f);
+    if (!whole) {
+        Stop(pid);
+        return;
+    }
     std::string size = "xdotool search --sync --onlyvisible --name '^Tavrolin$' windowsize " +
                        std::to_string(1920 * scale) + " " + std::to_string(1099 * scale);
     if (editor && std::system(size.c_str()) != 0) std::fprintf(stderr, "could not size the window\n");
@@ -222,9 +278,12 @@ void Verdict(const char* name, double value, double reference, double limit, con
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: screen_bench BARE_CLIENT TAVROLIN\n");
+        std::fprintf(stderr, "usage: screen_bench BARE_CLIENT TAVROLIN [--first-paint ROUNDS]\n");
         return 2;
     }
+    // --first-paint: only the first paint and the presses after it, more rounds of them.
+    bool whole = !(argc >= 5 && std::string(argv[3]) == "--first-paint");
+    const int rounds = whole ? 3 : std::max(1, std::atoi(argv[4]));
     display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "screen_bench: no X display\n");
@@ -239,22 +298,35 @@ int main(int argc, char** argv)
     Figures bare, editor, scaled;
     std::vector<double> mtPaint;
     bool haveMtPaint = access("/usr/bin/mtpaint", X_OK) == 0;
-    for (int round = 0; round < ROUNDS; ++round) {
+    for (int round = 0; round < rounds; ++round) {
+        int firstPressMs = round * 50 / std::max(1, rounds - 1);
         MeasureProgram({argv[1], picture, "1920", "1080", std::to_string(ORIGIN_X), std::to_string(ORIGIN_Y)}, false,
-                       &bare);
-        MeasureProgram({argv[2], picture}, true, &editor);
+                       whole, firstPressMs, &bare);
+        MeasureProgram({argv[2], picture}, true, whole, firstPressMs, &editor);
+        if (!whole) continue;
         scale = 2;
-        MeasureProgram({argv[2], "--scale=2", picture}, true, &scaled);
+        MeasureProgram({argv[2], "--scale=2", picture}, true, whole, firstPressMs, &scaled);
         scale = 1;
         if (haveMtPaint) mtPaint.push_back(MtPaintRestMiB(picture));
     }
 
-    std::printf("%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor, %zu and "
-                "%zu at scale 2\n",
-                bare.moves.size(), ROUNDS * MOVES, bare.presses.size(), ROUNDS * PRESSES, editor.moves.size(),
-                editor.presses.size(), scaled.moves.size(), scaled.presses.size());
+    if (whole)
+        std::printf(
+            "%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor, %zu and "
+            "%zu at scale 2\n",
+            bare.moves.size(), rounds * MOVES, bare.presses.size(), rounds * PRESSES, editor.moves.size(),
+            editor.presses.size(), scaled.moves.size(), scaled.presses.size());
     Verdict("first paint of the 4096 x 4096 picture", Quantile(editor.firstPaints, 0.5),
             Quantile(bare.firstPaints, 0.5), 1.2, "ms");
+    std::printf("%-44s %d of %d (bare client: %d)  %s\n", "first press 0-50 ms after the picture appeared, lost",
+                editor.lostFirstPresses, rounds, bare.lostFirstPresses, editor.lostFirstPresses == 0 ? "pass" : "FAIL");
+    if (!whole) {
+        std::printf("%-44s %d of %d (bare client: %d)  %s\n", "presses lost right after the window appeared",
+                    editor.lostPresses, rounds * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");
+        std::filesystem::remove_all(folder);
+        XCloseDisplay(display);
+        return 0;
+    }
     Verdict("pencil move to pixels, median", Quantile(editor.moves, 0.5), Quantile(bare.moves, 0.5), 1.5, "ms");
     Verdict("pencil move to pixels, p99", Quantile(editor.moves, 0.99), Quantile(bare.moves, 0.99), 2.5, "ms");
     Verdict("pencil move, median, at scale 2 vs scale 1", Quantile(scaled.moves, 0.5), Quantile(editor.moves, 0.5), 1.5,
@@ -263,7 +335,7 @@ int main(int argc, char** argv)
             "ms");
     Verdict("press to first pixels, median", Quantile(editor.presses, 0.5), Quantile(bare.presses, 0.5), 2.0, "ms");
     std::printf("%-44s %d of %d (bare client: %d)  %s\n", "presses lost right after the window appeared",
-                editor.lostPresses, ROUNDS * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");
+                editor.lostPresses, rounds * PRESSES, bare.lostPresses, editor.lostPresses == 0 ? "pass" : "FAIL");
     if (haveMtPaint)
         Verdict("resident memory, 4096 x 4096 open, vs mtPaint", Quantile(editor.restMiB, 0.5), Quantile(mtPaint, 0.5),
                 1.0, "MiB");

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/blit.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/section_memory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -139,7 +140,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     DibLayout layout;
     if (usage != DIB_RGB_COLORS || section || !ReadDibLayout(info, SIZE_MAX, &layout)) return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
-    bitmap->bits = static_cast<uint8_t*>(std::calloc(layout.imageBytes, 1));
+    bitmap->bits = static_cast<uint8_t*>(GdiSectionMemory(layout.imageBytes));
     if (!bitmap->bits) return nullptr;
     bitmap->width = layout.width;
     bitmap->height = layout.height;

@@ -1,4 +1,5 @@
 // The one message queue: posting, sending, taking (with WM_PAINT made when it is empty) and dispatch.
+#include "platform/gdi/section_memory.h"
 #include "platform/user/runtime.h"
 
 #include <algorithm>
@@ -83,6 +84,8 @@ bool TakeMessage(MSG* out, bool remove, bool wait)
             return true;
         }
         if (!wait) return false;
+        // Started: memory made ready for a picture that was never opened goes back.
+        GdiReleasePreparedMemory();
         if (!Host().waitEvents()) {
             // No input can ever come: end the loops instead of waiting for ever.
             PostQuitMessage(-1);

@@ -1,6 +1,8 @@
 // DIB sections, device bitmaps and their conversions: what is made, what is refused, what rows hold.
+#include "platform/gdi/section_memory.h"
 #include "tests/gdi/gdi_fixture.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -83,6 +85,36 @@ TEST(CreateDIBSection, EveryFormatGivesZeroedRowsAndReportsItsLayout)
         EXPECT_EQ(bits, bm.bmBits) << f.name;
         EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(b));
         EXPECT_TRUE(DeleteObject(b)) << f.name;
+    }
+}
+
+TEST(CreateDIBSection, MemoryMadeReadyAheadServesOnlyASectionItHolds)
+{
+    // 300 rows of 1000 24-bit pixels, and blocks made ready for them ahead of the section.
+    const size_t rows = size_t(3000) * 300;
+    struct Case {
+        const char* why;
+        size_t prepared;
+        bool letGoFirst;
+    } cases[] = {
+        {"the file's size: headers and rows", rows + 54, false}, {"exactly the rows", rows, false},
+        {"a page short of the rows", rows - 4096, false},        {"four times the rows", rows * 4, false},
+        {"let go before the section was made", rows + 54, true},
+    };
+    for (const Case& c : cases) {
+        GdiPrepareSectionMemory(c.prepared);
+        if (c.letGoFirst) GdiReleasePreparedMemory();
+        Info info = MakeInfo(1000, 300, 24);
+        void* bits = nullptr;
+        HBITMAP b = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(nullptr, b) << c.why;
+        // Zeroed, and every byte of the rows its own: the sanitizer build sees a block too small
+        // or one already given back.
+        auto* bytes = static_cast<BYTE*>(bits);
+        EXPECT_EQ(rows, static_cast<size_t>(std::count(bytes, bytes + rows, BYTE{0}))) << c.why;
+        std::memset(bits, 0xA5, rows);
+        EXPECT_TRUE(DeleteObject(b)) << c.why;
+        GdiReleasePreparedMemory();
     }
 }
 

@@ -88,6 +88,48 @@ TEST(DisplayScale, XftDpiIsReadFromTheResourceString)
     EXPECT_EQ(XftDpiOf(cut, 10), 96);
 }
 
+TEST(DisplayScale, AScaleForEachScreenFollowsTheMainWindowUnlessOneScaleIsChosen)
+{
+    struct Case {
+        const char* what;
+        ScaleSources sources;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"a factor for each screen", {nullptr, nullptr, nullptr, "DP-1=2;HDMI-1=1", nullptr, nullptr}, true},
+        {"one plain factor", {nullptr, nullptr, nullptr, "2", nullptr, nullptr}, true},
+        {"--scale pins it", {"1", nullptr, nullptr, "DP-1=2;HDMI-1=1", nullptr, nullptr}, false},
+        {"TAVROLIN_SCALE pins it", {nullptr, "2", nullptr, "DP-1=2;HDMI-1=1", nullptr, nullptr}, false},
+        {"QT_SCALE_FACTOR is one for all", {nullptr, nullptr, "2", "DP-1=2;HDMI-1=1", nullptr, nullptr}, false},
+        {"an unreadable list is not one", {nullptr, nullptr, nullptr, "DP-1=big", "2", nullptr}, false},
+        {"nothing per screen", {nullptr, nullptr, nullptr, nullptr, "2", Dpi192}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScreenScaleList(c.sources) != nullptr, c.follows) << c.what;
+
+    struct Screen {
+        const char* list;
+        const char* name;
+        int index;
+        int scale;
+    };
+    const Screen screens[] = {
+        {"DP-1=2;HDMI-1=1", "DP-1", 1, 2},
+        {"DP-1=2;HDMI-1=1", "HDMI-1", 0, 1},
+        {"DP-1=2;HDMI-1=1.5", "HDMI-1", 0, 2},
+        {"DP-1=2;HDMI-1=1", "eDP-1", 0, 1},
+        {"DP-1=2;HDMI-1=1", "DP-1-1", 0, 1},
+        {"1;3", "anything", 1, 3},
+        {"1;3", "anything", 0, 1},
+        {"1;3", "anything", 2, 1},
+        {"eDP-1=2.25;", "eDP-1", 0, 2},
+        {"DP-1=30", "DP-1", 0, kMaxDisplayScale},
+        {"DP-1=0;DP-1=2", "DP-1", 0, 1},
+        {"", "DP-1", 0, 1},
+    };
+    for (const Screen& s : screens)
+        EXPECT_EQ(ScreenScaleOf(s.list, s.name, s.index), s.scale) << s.list << " for " << s.name << " at " << s.index;
+}
+
 TEST(Enlarge, EveryPixelBecomesAnNByNBlockOfItsOwnValue)
 {
     // 3 x 2 pixels of a wider surface, into a destination with a margin that must stay as it is.

@@ -241,7 +241,6 @@ struct Step {
     std::function<void()> act;
     std::function<std::string()> check;
     qint64 holdMs = kHoldMs;
-    bool reportOnly = false;
 };
 
 // Runs the editor's WinMain with the steps played from a timer inside its loop.
@@ -281,8 +280,7 @@ void RunSteps(const std::vector<Step>& steps)
         Shoot(step.name);
         std::string where = TestWindowManager() + ", " + step.name + ": " + why + " (screenshot " + ScreenFolder() +
                             "/" + step.name + ".png)";
-        if (step.reportOnly) std::printf("%s %s\n", done ? "works:" : "does not work:", where.c_str());
-        else EXPECT_TRUE(done) << where;
+        EXPECT_TRUE(done) << where;
         ++next;
         acted = false;
     });
@@ -385,10 +383,6 @@ std::string OffersMoreThanMoveAndClose(xcb_window_t window, const char* what)
     return why;
 }
 
-// openbox leaves minimise on every window but a menu or a toolbar whatever its Motif functions
-// say, and kwin on every dialog and on a tool window mapped before its owner; there it is reported.
-bool KeepsMinimise() { return TestWindowManager() == "openbox" || TestWindowManager() == "kwin_x11"; }
-
 std::string Both(const std::function<std::string()>& a, const std::function<std::string()>& b) { return a() + b(); }
 
 }  // namespace
@@ -404,11 +398,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
     auto dockedAbove = [above] { return Both(Undocked, above); };
     std::vector<Step> steps;
     steps.push_back({"start", nullptr, dockedAbove});
-    // xfwm4 activates the color box about a second after start, whatever the program asked of it
-    // (the tool windows appear without taking the activation, and the main window is asked for
-    // after them); there it is reported.
-    steps.push_back(
-        {"main-active-at-start", nullptr, [] { return MainInactive(); }, kHoldMs, TestWindowManager() == "xfwm4"});
+    steps.push_back({"main-active-at-start", nullptr, [] { return MainInactive(); }});
     steps.push_back({"drawn-captions", nullptr, [] { return CaptionsUndrawn(); }});
     if (managed) {
         steps.push_back({"decorations", nullptr, [] {
@@ -419,15 +409,13 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                              }
                              return why;
                          }});
-        steps.push_back({"tool-windows-not-minimisable", nullptr,
-                         [] {
+        steps.push_back({"tool-windows-not-minimisable", nullptr, [] {
                              for (HWND w : {toolboxWindow, colorBoxWindow}) {
                                  if (Has(Actions(Xid(w)), "_NET_WM_ACTION_MINIMIZE"))
                                      return std::string("a tool window offers minimise");
                              }
                              return std::string();
-                         },
-                         kHoldMs, KeepsMinimise()});
+                         }});
     }
     // A drag of the toolbox by its own caption moves it there; the next move of the main window
     // docks it again.
@@ -576,14 +564,12 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                                  return std::string("not framed");
                              return OffersMoreThanMoveAndClose(static_cast<xcb_window_t>(d->winId()), "it");
                          }});
-        steps.push_back({"image-size-dialog-not-minimisable", nullptr,
-                         [] {
+        steps.push_back({"image-size-dialog-not-minimisable", nullptr, [] {
                              QWidget* d = ShownWindowTitled(kImageSize);
                              bool offers =
                                  d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
                              return offers ? std::string("it offers minimise") : std::string();
-                         },
-                         kHoldMs, KeepsMinimise()});
+                         }});
         steps.push_back({"image-size-dialog-closed",
                          [] {
                              QWidget* d = ShownWindowTitled(kImageSize);

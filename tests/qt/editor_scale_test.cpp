@@ -6,6 +6,8 @@
 // of each client widget, which Qt paints into a pixmap rather than a backing store.
 #include "qt_fixture.h"
 
+#include "editor_scenarios.h"
+
 #include "app/app.h"
 #include "canvas/floating.h"
 #include "platform/user/entry.h"
@@ -15,7 +17,9 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <QRegion>
 
@@ -94,19 +98,41 @@ Difference Compare(HWND window, int n, const std::vector<HWND>& above)
     return d;
 }
 
+std::string WriteChecks(const QTemporaryDir& folder)
+{
+    std::string picture = folder.filePath("checks.bmp").toStdString();
+    std::vector<BYTE> bytes =
+        PatternBmp(160, 120, [](int x, int y) { return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 128, 0); });
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return picture;
+}
+
+// Compares every window of the editor with its surface enlarged n times.
+bool EveryWindowShowsItsPixels(int n, Difference (&found)[4])
+{
+    HWND windows[] = {mainWindow, toolboxWindow, colorBoxWindow, alphaBoxWindow};
+    bool same = true;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<HWND> others;
+        for (HWND w : windows)
+            if (w != windows[i]) others.push_back(w);
+        found[i] = Compare(windows[i], n, others);
+        same = same && found[i].count == 0;
+    }
+    return same;
+}
+
+const char* const kWindowNames[] = {"main window", "toolbox", "color box", "transparency box"};
+
 }  // namespace
 
 TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
 {
     if (TestDisplay() == TestScreen::Missing) GTEST_SKIP() << "Xvfb is not installed: scripts/deps.sh test";
     QTemporaryDir folder;
-    std::string picture = folder.filePath("checks.bmp").toStdString();
-    std::vector<BYTE> bytes =
-        PatternBmp(160, 120, [](int x, int y) { return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 128, 0); });
-    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string picture = WriteChecks(folder);
 
     const int n = ShownScale();
-    const char* names[] = {"main window", "toolbox", "color box", "transparency box"};
     Difference found[4];
     bool floated = false;
     int phase = 0;
@@ -132,20 +158,10 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
             phase = 2;
             phaseStart = clock.elapsed();
             return;
-        case 2: {  // until every paint has reached the screen, or the deadline
-            HWND windows[] = {mainWindow, toolboxWindow, colorBoxWindow, alphaBoxWindow};
-            bool same = true;
-            for (int i = 0; i < 4; ++i) {
-                std::vector<HWND> others;
-                for (HWND w : windows)
-                    if (w != windows[i]) others.push_back(w);
-                found[i] = Compare(windows[i], n, others);
-                same = same && found[i].count == 0;
-            }
-            if (!same && waited < kSettleMs) return;
+        case 2:  // until every paint has reached the screen, or the deadline
+            if (!EveryWindowShowsItsPixels(n, found) && waited < kSettleMs) return;
             phase = 9;
             return;
-        }
         default: PostMessageA(mainWindow, WM_CLOSE, 0, 0); driver.stop();
         }
     });
@@ -157,9 +173,198 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
     ASSERT_TRUE(floated) << "the pasted picture floats with its frame";
     for (int i = 0; i < 4; ++i) {
         const Difference& d = found[i];
-        ASSERT_GE(d.count, 0) << names[i] << ": shown " << d.shown.width() << "x" << d.shown.height() << ", expected "
-                              << d.expected.width() << "x" << d.expected.height();
-        EXPECT_EQ(d.count, 0) << names[i] << " at scale " << n << ": device pixels differ, the first at " << d.first.x()
-                              << "," << d.first.y();
+        ASSERT_GE(d.count, 0) << kWindowNames[i] << ": shown " << d.shown.width() << "x" << d.shown.height()
+                              << ", expected " << d.expected.width() << "x" << d.expected.height();
+        EXPECT_EQ(d.count, 0) << kWindowNames[i] << " at scale " << n << ": device pixels differ, the first at "
+                              << d.first.x() << "," << d.first.y();
+    }
+}
+
+namespace {
+
+int ScaleOfWindow(HWND window)
+{
+    QWidget* top = QtHostTopLevel(window);
+    return top ? static_cast<int>(std::lround(top->devicePixelRatio())) : 0;
+}
+
+// Presses the left button at the first screen point, moves through the others and releases at
+// the last, as the platform delivers a person's pointer to the top-level window under it.
+void Gesture(HWND top, const std::vector<POINT>& points)
+{
+    QWindow* window = QtHostTopLevel(top)->windowHandle();
+    auto at = [&](POINT p) { return QPoint(p.x, p.y) - window->geometry().topLeft(); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(points.front()));
+    for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(window, at(points[i]));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(points.back()));
+}
+
+void DrawStroke()
+{
+    Gesture(toolboxWindow, {ResolvePlace(Place::ToolButton, TOOL_PENCIL, 0)});
+    std::vector<POINT> stroke;
+    for (POINT p : {POINT{20, 20}, POINT{45, 31}, POINT{70, 26}, POINT{90, 60}})
+        stroke.push_back(ResolvePlace(Place::Canvas, p.x, p.y));
+    Gesture(mainWindow, stroke);
+}
+
+// Where each docked window lies from the main window's corner, and how big it is, as the
+// editor sees it.
+std::vector<RECT> Docking()
+{
+    RECT main;
+    GetWindowRect(mainWindow, &main);
+    std::vector<RECT> out{RECT{0, 0, main.right - main.left, main.bottom - main.top}};
+    for (HWND w : {toolboxWindow, colorBoxWindow}) {
+        RECT r;
+        GetWindowRect(w, &r);
+        out.push_back(RECT{r.left - main.left, r.top - main.top, r.right - main.left, r.bottom - main.top});
+    }
+    return out;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(RECT)) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Two screens side by side, the right one at twice the scale of the left: the main window moves
+// there and back, and the whole program follows it. The editor sees nothing change but the size
+// of the screen: its windows keep their sizes and docking, a stroke leaves the same bytes, and
+// every window shows its pixels enlarged to the scale of the screen the main window is on.
+TEST(EditorOnTwoScreens, TheWholeProgramFollowsTheMainWindowsScreen)
+{
+    if (!OnTwoScreens()) GTEST_SKIP() << "needs the run on two screens (--test-scale=screens)";
+    QTemporaryDir folder;
+    std::string picture = WriteChecks(folder);
+
+    struct Seen {
+        int scale[4] = {};
+        SIZE screen{};
+        bool docked = false;
+        Difference found[4];
+    };
+    Seen left, right, back;
+    std::vector<RECT> docking;
+    std::vector<BYTE> untouched, strokeAtOne, strokeAtTwo;
+    RECT start{};
+    auto see = [&](Seen* s) {
+        HWND windows[] = {mainWindow, toolboxWindow, colorBoxWindow, alphaBoxWindow};
+        for (int i = 0; i < 4; ++i) s->scale[i] = ScaleOfWindow(windows[i]);
+        s->screen = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        s->docked = SameRects(Docking(), docking) || docking.empty();
+    };
+    auto moveMain = [&](int x, int y) {
+        RECT r;
+        GetWindowRect(mainWindow, &r);
+        MoveWindow(mainWindow, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    };
+
+    // Each step acts once it is reached, then waits until it returns true.
+    int step = 0;
+    bool acted = false;
+    QElapsedTimer clock, stepClock;
+    std::vector<std::function<bool(bool first, qint64 waited)>> steps = {
+        [&](bool, qint64) { return Shown(mainWindow) && Shown(toolboxWindow) && Told(mainWindow); },
+        [&](bool first, qint64 waited) {
+            if (first) {
+                untouched = CurrentOutcome().canvas;
+                GetWindowRect(mainWindow, &start);
+                docking = Docking();
+                DrawStroke();
+            }
+            return waited > 300;
+        },
+        [&](bool first, qint64 waited) {
+            if (first) {
+                strokeAtOne = CurrentOutcome().canvas;
+                see(&left);
+                PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_UNDO, 0);
+                moveMain(1600 + start.left, start.top);
+            }
+            return (ScaleOfWindow(mainWindow) == 2 && CurrentOutcome().canvas == untouched) || waited > 5000;
+        },
+        [&](bool first, qint64 waited) {
+            if (first) DrawStroke();
+            return waited > 300;
+        },
+        [&](bool first, qint64 waited) {
+            if (first) {
+                strokeAtTwo = CurrentOutcome().canvas;
+                CopyStripes();
+                PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_PASTE, 0);
+            }
+            return (pasteMode && alphaBoxWindow && IsWindowVisible(alphaBoxWindow)) || waited > 5000;
+        },
+        [&](bool, qint64 waited) { return EveryWindowShowsItsPixels(2, right.found) || waited > kSettleMs; },
+        [&](bool first, qint64 waited) {
+            if (first) {
+                see(&right);
+                moveMain(start.left, start.top);
+            }
+            return ScaleOfWindow(mainWindow) == 1 || waited > 5000;
+        },
+        [&](bool, qint64 waited) { return EveryWindowShowsItsPixels(1, back.found) || waited > kSettleMs; },
+        [&](bool first, qint64) {
+            if (first) see(&back);
+            return true;
+        },
+    };
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!mainWindow || !IsWindowVisible(mainWindow) || !toolboxWindow) return;
+        if (!clock.isValid()) clock.start();
+        if (step < static_cast<int>(steps.size()) && clock.elapsed() < 60000) {
+            if (!acted) stepClock.start();
+            bool first = !acted;
+            acted = true;
+            if (!steps[step](first, stepClock.elapsed())) return;
+            ++step;
+            acted = false;
+            return;
+        }
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        driver.stop();
+    });
+    driver.start(50);
+    std::string program = "tavrolin";
+    std::vector<char*> argv{program.data(), picture.data(), nullptr};
+    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+
+    ASSERT_EQ(step, static_cast<int>(steps.size())) << "the run stopped at step " << step;
+    ASSERT_NE(strokeAtOne, untouched) << "the stroke drew";
+    EXPECT_EQ(strokeAtTwo, strokeAtOne) << "the same stroke at a scale of 2 leaves the same bytes";
+    struct Expected {
+        const char* where;
+        const Seen& seen;
+        int scale;
+        SIZE screen;
+    };
+    for (const Expected& e : {Expected{"on the left screen", left, 1, {1600, 1200}},
+                              Expected{"on the right screen", right, 2, {1920, 1080}},
+                              Expected{"back on the left screen", back, 1, {1600, 1200}}}) {
+        for (int i = 0; i < 4; ++i) {
+            // The transparency box shows only while a picture floats.
+            if (&e.seen == &left && i == 3) continue;
+            EXPECT_EQ(e.seen.scale[i], e.scale) << kWindowNames[i] << " " << e.where;
+        }
+        EXPECT_EQ(e.seen.screen.cx, e.screen.cx) << "the screen's width " << e.where;
+        EXPECT_EQ(e.seen.screen.cy, e.screen.cy) << "the screen's height " << e.where;
+        EXPECT_TRUE(e.seen.docked) << "the tool windows stay docked, of the same sizes, " << e.where;
+        if (&e.seen == &left) continue;
+        for (int i = 0; i < 4; ++i) {
+            const Difference& d = e.seen.found[i];
+            ASSERT_GE(d.count, 0) << kWindowNames[i] << " " << e.where << ": shown " << d.shown.width() << "x"
+                                  << d.shown.height() << ", expected " << d.expected.width() << "x"
+                                  << d.expected.height();
+            EXPECT_EQ(d.count, 0) << kWindowNames[i] << " " << e.where << ": device pixels differ, the first at "
+                                  << d.first.x() << "," << d.first.y();
+        }
     }
 }

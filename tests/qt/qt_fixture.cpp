@@ -4,6 +4,7 @@
 #include "platform/host/host.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -128,11 +129,25 @@ static int TestScaleAsked()
     return scale >= 1 ? scale : 1;
 }
 
+bool OnTwoScreens()
+{
+    const char* asked = std::getenv("TAVROLIN_TEST_SCALE");
+    return asked && std::strcmp(asked, "screens") == 0;
+}
+
 void StartTestDisplay()
 {
     StartTestScreen();
-    // Qt's scale as the program sets it, from the run's own scale whatever the desktop says.
-    setenv("TAVROLIN_SCALE", std::to_string(TestScaleAsked()).c_str(), 1);
+    if (OnTwoScreens()) {
+        // The desktop's scale of each screen, which the program follows.
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVROLIN_TWO_SCREENS, 1);
+        setenv("QT_SCREEN_SCALE_FACTORS", "left=1;right=2", 1);
+        unsetenv("TAVROLIN_SCALE");
+        unsetenv("QT_SCALE_FACTOR");
+    } else {
+        // Qt's scale as the program sets it, from the run's own scale whatever the desktop says.
+        setenv("TAVROLIN_SCALE", std::to_string(TestScaleAsked()).c_str(), 1);
+    }
     QtPrepareEnvironment(nullptr);
 }
 
@@ -377,6 +392,13 @@ QImage GrabShown(HWND window)
         // Relative to the window's own pixels, which need not start at a multiple of the scale.
         QPoint at = client->mapTo(top, QPoint(0, 0));
         shot = top->screen()->grabWindow(top->winId(), at.x(), at.y(), surface.width, surface.height).toImage();
+    } else if (OnTwoScreens()) {
+        // What the backing store holds, which must follow each change of scale; offscreen Qt's
+        // grab of a window still takes its logical size for its device size.
+        auto* held = top->backingStore() ? dynamic_cast<QImage*>(top->backingStore()->paintDevice()) : nullptr;
+        const int n = std::max(1, static_cast<int>(std::lround(top->devicePixelRatio())));
+        QPoint at = client->mapTo(top, QPoint(0, 0)) * n;
+        if (held) shot = held->copy(at.x(), at.y(), surface.width * n, surface.height * n);
     } else {
         shot = client->grab().toImage();
     }

@@ -74,6 +74,9 @@ QImage GrabClient(HWND window);
 
 // The display scale this run shows its windows at: --test-scale=N or TAVROLIN_TEST_SCALE, else 1.
 int ShownScale();
+// --test-scale=screens: offscreen, two screens side by side, "left" 1600 x 1200 at a scale of 1
+// and "right" 3840 x 2160 at 2 (tests/qt/fixtures/two_screens.json, QT_SCREEN_SCALE_FACTORS).
+bool OnTwoScreens();
 // What a top-level window's surface shows, in device pixels: at a scale of n, n times its size.
 QImage GrabShown(HWND window);
 // The top-level window's surface as the runtime holds it, each pixel as n x n: what it shows at n.

@@ -26,14 +26,30 @@ int Rounded(double factor)
     return static_cast<int>(n);
 }
 
+// The factor of entry `index` of QT_SCREEN_SCALE_FACTORS, and the screen name it has (empty
+// for a plain factor); false past the last entry.
+bool EntryOf(const char* list, int index, std::string* name, double* factor)
+{
+    if (!list) return false;
+    const char* at = list;
+    for (int i = 0; i < index; ++i) {
+        at = std::strchr(at, ';');
+        if (!at) return false;
+        ++at;
+    }
+    std::string entry(at, std::strcspn(at, ";"));
+    size_t named = entry.find('=');
+    *name = named == std::string::npos ? std::string() : entry.substr(0, named);
+    *factor = ParseFactor(named == std::string::npos ? entry.c_str() : entry.c_str() + named + 1);
+    return true;
+}
+
 // The first screen's factor of QT_SCREEN_SCALE_FACTORS, with or without a screen name.
 double FirstScreenFactor(const char* list)
 {
-    if (!list) return 0;
-    std::string first(list, std::strcspn(list, ";"));
-    size_t named = first.find('=');
-    if (named != std::string::npos) first = first.substr(named + 1);
-    return ParseFactor(first.c_str());
+    std::string name;
+    double factor = 0;
+    return EntryOf(list, 0, &name, &factor) ? factor : 0;
 }
 
 }  // namespace
@@ -57,6 +73,24 @@ int ChooseDisplayScale(const ScaleSources& s)
     }
     double dpi = s.xftDpi ? s.xftDpi() : 0;
     return dpi > 0 ? Rounded(dpi / 96.0) : 1;
+}
+
+const char* ScreenScaleList(const ScaleSources& s)
+{
+    if (ParseChosenScale(s.option) || ParseChosenScale(s.tavrolinScale) || ParseFactor(s.qtScaleFactor) > 0)
+        return nullptr;
+    return FirstScreenFactor(s.qtScreenScaleFactors) > 0 ? s.qtScreenScaleFactors : nullptr;
+}
+
+int ScreenScaleOf(const char* list, const char* name, int index)
+{
+    std::string entryName;
+    double factor = 0;
+    for (int i = 0; EntryOf(list, i, &entryName, &factor); ++i) {
+        bool forThis = entryName.empty() ? i == index : name && entryName == name;
+        if (forThis) return factor > 0 ? Rounded(factor) : 1;
+    }
+    return 1;
 }
 
 double XftDpiOf(const char* resources, size_t length)

@@ -22,5 +22,13 @@ int ParseChosenScale(const char* text);
 // is set and readable, in the order of the fields, rounded to the nearest whole number (1.5 gives
 // 2), at least 1 and at most kMaxDisplayScale; 1 when nothing is set.
 int ChooseDisplayScale(const ScaleSources& sources);
+// The per-screen list of QT_SCREEN_SCALE_FACTORS when it is what decides (no --scale,
+// TAVROLIN_SCALE or QT_SCALE_FACTOR before it, and it gives some screen a factor): the scale
+// then follows the screen the main window is on. Null when one scale holds for every screen.
+const char* ScreenScaleList(const ScaleSources& sources);
+// The whole scale a list of QT_SCREEN_SCALE_FACTORS gives the screen of this name and position:
+// an entry "NAME=F" of its name, or the plain entry "F" at its position; 1 for a screen it leaves
+// out, as Qt gives it.
+int ScreenScaleOf(const char* list, const char* name, int index);
 // The value of Xft.dpi in an X resource string (the root window's RESOURCE_MANAGER); 0 without.
 double XftDpiOf(const char* resources, size_t length);

@@ -3,6 +3,7 @@
 // the program shows itself at.
 #include "platform/host/qt/display_scale.h"
 #include "platform/host/qt/qt_host.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <cstdlib>
 #include <string>
@@ -71,8 +72,12 @@ QtPlatformChoice QtPrepareEnvironment(const char* scaleOption)
                          Value("GDK_SCALE"),
                          DesktopXftDpi};
     int scale = ChooseDisplayScale(sources);
+    QtState().displayScale = scale;
+    const char* perScreen = ScreenScaleList(sources);
+    QtState().screenScales = perScreen ? perScreen : "";
     // Qt scales the whole program by exactly this whole number, and nothing else: no factor of
-    // its own per screen, and fonts at the 96 dpi that the scale then enlarges.
+    // its own per screen (the host follows the main window's screen itself, screen_scale.cpp),
+    // and fonts at the 96 dpi that the scale then enlarges.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("QT_SCALE_FACTOR", std::to_string(scale).c_str(), 1);
     setenv("QT_FONT_DPI", "96", 1);

@@ -1,4 +1,5 @@
 // The tavrolin program: starts Qt, installs the Qt host and runs the editor's WinMain.
+#include "platform/gdi/section_memory.h"
 #include "platform/host/qt/program_options.h"
 #include "platform/host/qt/qt_host.h"
 #include "platform/user/entry.h"
@@ -8,7 +9,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <malloc.h>
+
+namespace {
+
+// The editor reads the picture named on the command line into a fresh section once its window
+// exists. Touching that many pages for the first time costs about as much again as reading the
+// file: they are made ready on another thread while Qt starts.
+void PrepareCommandLinePicture(int argc, char** argv)
+{
+    constexpr uintmax_t kWorthIt = 4u << 20;
+    std::error_code error;
+    if (argc < 2 || !std::filesystem::is_regular_file(argv[1], error)) return;
+    uintmax_t bytes = std::filesystem::file_size(argv[1], error);
+    if (!error && bytes >= kWorthIt && bytes <= GDI_MAX_SECTION_BYTES) GdiPrepareSectionMemory(bytes);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +57,7 @@ int main(int argc, char** argv)
             "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
         return 1;
     }
+    PrepareCommandLinePicture(argc, argv);
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // A client view with an X window of its own leaves its menu bar drawn in the window's.
@@ -53,6 +72,7 @@ int main(int argc, char** argv)
     QtStartHost();
     int status =
         RunWinMain(argc, argv, QtHostTable(), reinterpret_cast<HINSTANCE>(const_cast<RES_SET*>(&moduleResources)));
+    GdiReleasePreparedMemory();
     QtHandOverClipboard();
     return status;
 }

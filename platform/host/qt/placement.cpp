@@ -133,13 +133,16 @@ void SyncOwnFrame(HostTopLevel* top)
         }
         p.stage = PlaceStage::Settled;
         p.asks = 0;
+        // Qt may have taken the corner while the manager's new frame was still at its origin;
+        // the manager's own report of the place comes only with a later configure (openbox).
+        if (!top->inside) QtTellServerCorner(top);
     }
     RECT frame = QtRectOf(QRect(QtCornerOf(top), top->size()));
     RECT client = QtRectOf(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
     if (!p.pushedSinceShown) {
         p.pushedSinceShown = true;
         if (!top->inside) p.wmFrame = QtWatchFrame(top, p.wmFrame);
-        QtRaise(top);
+        QtRaiseOverOwner(top);
         top->raiseOwned();
     }
     if (p.geometryKnown && SameRect(frame, p.pushedFrame) && SameRect(client, p.pushedClient)) return;
@@ -235,7 +238,7 @@ void QtSyncPlacement(HostTopLevel* top)
     if (!p.pushedSinceShown) {
         p.pushedSinceShown = true;
         p.wmFrame = QtWatchFrame(top, p.wmFrame);
-        if (qobject_cast<HostTopLevel*>(top->parentWidget())) QtRaise(top);
+        if (qobject_cast<HostTopLevel*>(top->parentWidget())) QtRaiseOverOwner(top);
         top->raiseOwned();
     }
     p.pushedFrame = frame;

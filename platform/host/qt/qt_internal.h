@@ -19,6 +19,7 @@
 
 class QFileDialog;
 class QPainter;
+class QScreen;
 class QMenuBar;
 class QMenu;
 
@@ -44,6 +45,7 @@ public:
     bool movingByHost = false;   // a caption drag the host follows itself, with no window manager
     bool movedBySystem = false;  // a caption drag the window manager took over
     QPoint moveGrab;             // where the pointer holds the window, from its corner
+    bool showWithOwner = false;  // shown by the runtime, waiting for its owner to be shown
     HMENU menu = nullptr;
     // The class icon, given to the native window only: a widget's icon would also show on the
     // owned tool windows, whose captions have no room for it.
@@ -102,6 +104,8 @@ HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
+// Raises a window over its owner where the window manager does not stack it there already.
+void QtRaiseOverOwner(HostTopLevel* top);
 void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit);
 // Compares every window's real geometry, state and activation with what the runtime was told,
 // and pushes what changed.
@@ -111,11 +115,15 @@ bool QtWindowManagerPresent();
 // Whether the window manager has put this window in a frame of its own by now (true where
 // none can tell); Qt's frame geometry may still be that of an earlier frame.
 bool QtInFrame(HostTopLevel* top);
+// Whether the window manager stacks top above other now (false where it cannot tell).
+bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other);
 // Where the outer corner of this window's frame is on the screen now, by the X server and the
 // window manager's extents (false where they cannot tell, or tell no frame yet).
 bool QtFrameCorner(HostTopLevel* top, QPoint* out);
 // Where this window's own corner is on the screen now, by the X server (false where it cannot tell).
 bool QtServerCorner(HostTopLevel* top, QPoint* out);
+// Has Qt take this window's corner from the X server where it holds another.
+void QtTellServerCorner(HostTopLevel* top);
 // Asks the window manager to put the outer corner of this window's frame at corner.
 bool QtMoveFrame(HostTopLevel* top, QPoint corner);
 // Follows the frame the window manager put this shown window in: its moves while dragged, and
@@ -152,6 +160,12 @@ int QtScaleOf(const QWidget* widget);
 // windows, drawn by the host (X11), instead of through Qt's backing store; and the drawing.
 bool QtPutsOnScreen();
 void QtPutOnScreen(HostClientView* view, const QRegion& region);
+
+// screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
+// decides the scale of the whole program from the time it is shown, and whenever it changes.
+void QtFollowScreenOf(HostTopLevel* top);
+// The screen the main window is on (the primary screen before there is one).
+QScreen* QtMainScreen();
 
 // input.cpp
 UINT QtModifiers(Qt::KeyboardModifiers modifiers);

@@ -19,6 +19,7 @@ class HostTopLevel;
 class QAbstractNativeEventFilter;
 class QDialog;
 class QSocketNotifier;
+class QWindow;
 
 // Where the pointer really was in the X events Qt may still be holding (it reads several before
 // it delivers them), in device pixels from the corner of the window.
@@ -47,6 +48,12 @@ struct QtHostState {
     int placesWindows = -1;  // whether the program's placement of top-level windows holds; -1 until asked
     QAbstractNativeEventFilter* frameWatch = nullptr;  // follows frames once the first one is watched
     std::map<std::string, uint32_t> atoms;             // the X11 atoms of Qt's connection, by name
+
+    // The display scale the program is shown at now, and the desktop's scale of each screen when
+    // the scale follows the screen the main window is on (QT_SCREEN_SCALE_FACTORS; else empty).
+    int displayScale = 1;
+    std::string screenScales;
+    QPointer<QWindow> followedWindow;  // the main window whose screen decides, once shown
 
     std::map<int, QPointer<QDialog>> dialogs;  // system dialogs still showing, by request id
     unsigned shownCursor = 0;                  // serial of the cursor shown; 0: none given yet, or hidden

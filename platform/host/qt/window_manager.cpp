@@ -135,9 +135,8 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     xcb_flush(c);
 }
 
-// Owned windows lie above their owner; a window manager that restacks the owner alone (openbox
-// when a menu of the owner closes) has them raised back at once.
-void KeepOwnedAbove(xcb_connection_t* c)
+// The managed windows from the bottom up, as the window manager stacks them.
+std::vector<uint32_t> Stacking(xcb_connection_t* c)
 {
     std::vector<uint32_t> stack(1024);
     xcb_get_property_reply_t* r = xcb_get_property_reply(
@@ -146,6 +145,14 @@ void KeepOwnedAbove(xcb_connection_t* c)
     if (n > 0) std::memcpy(stack.data(), xcb_get_property_value(r), 4 * n);
     std::free(r);
     stack.resize(n);
+    return stack;
+}
+
+// Owned windows lie above their owner; a window manager that restacks the owner alone (openbox
+// when a menu of the owner closes) has them raised back at once.
+void KeepOwnedAbove(xcb_connection_t* c)
+{
+    std::vector<uint32_t> stack = Stacking(c);
     QtForEachWindow([&](HostTopLevel* top) {
         auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
         if (!top->hwnd || !owner || top->inside || !top->isVisible() || !owner->isVisible()) return;
@@ -153,6 +160,45 @@ void KeepOwnedAbove(xcb_connection_t* c)
         auto theirs = std::find(stack.begin(), stack.end(), XidOf(owner));
         if (mine != stack.end() && theirs != stack.end() && mine < theirs) owner->raiseOwned();
     });
+}
+
+// The name the window manager gives itself on its check window, empty without one.
+QString ManagerName(xcb_connection_t* c)
+{
+    uint32_t check = 0;
+    if (!ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1) || !check)
+        return QString();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr);
+    QString name =
+        r ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r))
+          : QString();
+    std::free(r);
+    return name;
+}
+
+// Neither openbox nor kwin takes minimise away for Motif hints. openbox offers it on every window
+// but menus and toolbars, kwin on every dialog and on no utility window whose owner is shown: a
+// window the program cannot minimise on its own is named that first, then what it is.
+void NameUnminimisable(xcb_connection_t* c, xcb_window_t window)
+{
+    QString manager = ManagerName(c);
+    const char* first = manager == QLatin1String("Openbox") ? "_NET_WM_WINDOW_TYPE_MENU"
+                        : manager == QLatin1String("KWin")  ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                            : nullptr;
+    if (!first) return;
+    xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, type, XCB_ATOM_ATOM, 0, 16), nullptr);
+    std::vector<uint32_t> types{Atom(c, first)};
+    if (r && r->format == 32) {
+        auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+            if (v[i] != types[0]) types.push_back(v[i]);
+    }
+    std::free(r);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(types.size()),
+                        types.data());
 }
 
 class FrameWatch : public QAbstractNativeEventFilter {
@@ -240,6 +286,32 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner)
 #endif
 }
 
+void QtTellServerCorner(HostTopLevel* top)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (c && QtWindowManagerPresent()) TellMoved(c, top);
+#else
+    (void)top;
+#endif
+}
+
+bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    xcb_connection_t* c = Connection();
+    if (!c || !QtWindowManagerPresent() || top->inside || other->inside) return false;
+    std::vector<uint32_t> stack = Stacking(c);
+    auto mine = std::find(stack.begin(), stack.end(), XidOf(top));
+    auto theirs = std::find(stack.begin(), stack.end(), XidOf(other));
+    return mine != stack.end() && theirs != stack.end() && mine > theirs;
+#else
+    (void)top;
+    (void)other;
+    return false;
+#endif
+}
+
 bool QtInFrame(HostTopLevel* top)
 {
 #ifdef TAVROLIN_HAVE_XCB
@@ -299,18 +371,10 @@ bool QtCanPlaceWindows()
     can = platform.startsWith(QLatin1String("wayland")) ? 0 : 1;
 #ifdef TAVROLIN_HAVE_XCB
     if (xcb_connection_t* c = Connection()) {
-        // The window manager names itself on its check window. weston's and sway's keep every
-        // mapped X11 window where their shell puts it and tell no frame extents.
-        uint32_t check = 0;
-        if (ReadCardinals(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1) && check) {
-            xcb_get_property_reply_t* r = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr);
-            QString name = r ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
-                                                 xcb_get_property_value_length(r))
-                             : QString();
-            std::free(r);
-            if (name == QLatin1String("Weston WM") || name == QLatin1String("wlroots wm")) can = 0;
-        }
+        // weston's and sway's managers keep every mapped X11 window where their shell puts it
+        // and tell no frame extents.
+        QString name = ManagerName(c);
+        if (name == QLatin1String("Weston WM") || name == QLatin1String("wlroots wm")) can = 0;
     }
 #endif
     return can == 1;
@@ -330,6 +394,7 @@ void QtAskFrame(QWidget* window, bool drawnByProgram)
     auto id = static_cast<xcb_window_t>(window->winId());
     xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+    NameUnminimisable(c, id);
     if (drawnByProgram) {
         // A frame drawn by the program itself, with no shadow around it: a compositing manager
         // (mutter) would otherwise cast one over the tool window docked beside it.

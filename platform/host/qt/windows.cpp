@@ -102,6 +102,13 @@ void QtRaise(QWidget* top)
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
 }
 
+void QtRaiseOverOwner(HostTopLevel* top)
+{
+    // xfwm4 gives the focus to a window that asks to be raised: one already there is left alone.
+    auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
+    if (!owner || !QtStackedAbove(top, owner)) QtRaise(top);
+}
+
 // Owned windows lie above their owner, as on the system the program was written for; a window
 // manager that raises the owner on a click does not always lift them with it.
 void HostTopLevel::raiseOwned()
@@ -109,7 +116,7 @@ void HostTopLevel::raiseOwned()
     for (QObject* child : children()) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->isVisible() && owned->hwnd) {
-            QtRaise(owned);
+            QtRaiseOverOwner(owned);
             owned->raiseOwned();
         }
     }
@@ -121,6 +128,7 @@ bool HostTopLevel::event(QEvent* event)
     if (event->type() == QEvent::Show && windowHandle() && !icon.isNull()) windowHandle()->setIcon(icon);
     // Before the window manager sees the window: what it may offer on it and what it draws.
     if (event->type() == QEvent::Show && kind != HOST_WINDOW_MAIN && !inside) QtAskFrame(this, ownFrame);
+    if (event->type() == QEvent::Show && kind == HOST_WINDOW_MAIN) QtFollowScreenOf(this);
     return QWidget::event(event);
 }
 
@@ -376,6 +384,12 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
 {
     HostTopLevel* top = QtFindWindow(window);
     if (!top) return;
+    // A tool window mapped before its owner is taken for one standing alone: kwin offers to
+    // minimise it, and Qt may name no owner for it. It appears right after its owner.
+    auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
+    top->showWithOwner =
+        how != HOST_SHOW_HIDE && top->kind == HOST_WINDOW_TOOL && !top->inside && owner && !owner->isVisible();
+    if (top->showWithOwner) return;
     // A tool window never takes the activation by appearing; it is asked for when the runtime
     // gives it (a window manager would otherwise activate whichever appeared last).
     top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
@@ -392,6 +406,12 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     if (activate && how != HOST_SHOW_HIDE && how != HOST_SHOW_MINIMIZED) {
         QtRaise(top);
         QtState().wantedActive = window;
+    }
+    if (how == HOST_SHOW_HIDE) return;
+    const QObjectList kids = top->children();
+    for (QObject* child : kids) {
+        auto* owned = qobject_cast<HostTopLevel*>(child);
+        if (owned && owned->hwnd && owned->showWithOwner) QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
     }
 }
 
@@ -496,7 +516,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
 
 void QtScreenRect(RECT* out)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QtMainScreen();
     *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
 }
 
