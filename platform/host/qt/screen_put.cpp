@@ -56,8 +56,7 @@ const Screen* ScreenForPut()
 
 // Puts the device rectangle band by band: fill(band, y, rows) writes its rows from device row y
 // on. Each band holds a whole number of unit rows (the display scale's rows of one logical row).
-template <class Fill>
-void PutBands(const Screen& s, xcb_window_t window, const QRect& device, int unit, Fill fill)
+template <class Fill> void PutBands(const Screen& s, xcb_window_t window, const QRect& device, int unit, Fill fill)
 {
     static std::vector<uint32_t> band;
     const size_t rowBytes = static_cast<size_t>(device.width()) * 4;
