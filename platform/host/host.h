@@ -127,6 +127,7 @@ struct HostDialogRequest {
     int filterCount;
     int filterIndex;               // 1-based; 0 when there is no filter
     const char* initialPath;       // proposed file name or path; may be empty
+    const char* shownFolder;       // the folder shown instead where the proposed one has gone; else null
     const char* defaultExtension;  // without the dot; may be null. The runtime adds it itself.
     DWORD fileFlags;               // OFN_*; the runtime asks before replacing, not the host
     COLORREF color;                // color chooser: the color it opens with
@@ -264,6 +265,9 @@ void UserPushClipboardChanged();
 void UserPushDialogDone(int id, const HostDialogAnswer* answer);
 // The host lost pixels of a window (client coordinates, null for all): they are painted again.
 void UserPushExposed(HWND window, const RECT* client);
+// The host is about to show a window for the first time: a window without child windows paints
+// now if it has something to paint, and its present only hands the pixels to that first showing.
+void UserPushFirstExposed(HWND window);
 
 // Menus, read-only, for hosts that show them.
 int UserMenuItemCount(HMENU menu);

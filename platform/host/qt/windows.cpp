@@ -277,6 +277,14 @@ static bool BackingStoreHasAlpha()
 
 void HostClientView::paintEvent(QPaintEvent* event)
 {
+    // The window appears for the first time: it paints now, so that its first frame on the
+    // screen is its picture and not the background followed by the picture.
+    if (!top->exposedBefore && top->hwnd) {
+        top->exposedBefore = true;
+        top->paintingFirst = true;
+        UserPushFirstExposed(top->hwnd);
+        top->paintingFirst = false;
+    }
     if (QtPutsOnScreen()) {
         QtPutOnScreen(this, event->region());
         return;
@@ -471,7 +479,7 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
     QRegion dirty;
     for (int i = 0; i < count; ++i)
         dirty += QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
-    if (dirty.isEmpty()) return;
+    if (dirty.isEmpty() || top->paintingFirst) return;
     // Shown at once, rectangle by rectangle: waiting for Qt's next update pass would hold every
     // stroke segment back by a turn of the event loop.
     if (top->client->isVisible()) top->client->repaint(dirty);
