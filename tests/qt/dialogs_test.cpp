@@ -286,7 +286,7 @@ TEST_F(DialogsTest, OpenAddsTheDefaultExtensionToABareNameOnlyWhereThatFileIsThe
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const struct {
         const char* typed;
         const char* opened;
@@ -643,7 +643,7 @@ TEST_F(DialogsTest, FileDialogListsProcAndPipesWithoutReadingAnyFile)
     ASSERT_EQ(symlink("/proc/kmsg", QFile::encodeName(folder.filePath("to-kmsg")).constData()), 0);
     EmptyPictureIn(folder);
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     if (geteuid() != 0) std::printf("not root: /proc/kmsg cannot be opened, so it cannot stall the listing here\n");
     const struct {
         QString folder;
@@ -713,7 +713,7 @@ TEST_F(DialogsTest, SaveDialogForAFolderThatHasGoneShowsTheNearestOneLeftAndSays
 {
     QTemporaryDir folder;
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     QString shown, note, name;
     WhileModal([&] {
         auto* d = ShownDialog<QFileDialog>();
@@ -740,7 +740,7 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
 {
     QTemporaryDir folder;
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const QString tooLong = QString(300, QLatin1Char('a')) + QStringLiteral(".bmp");
     QString said, kept;
     bool stayed = false;
@@ -787,7 +787,7 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
         close(fd);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const std::string wanted = QFile::encodeName(folder.filePath("054321.bmp")).toStdString();
     // A name typed as the folder is shown is taken at once, the listing still to come.
     LongestGap gap;
