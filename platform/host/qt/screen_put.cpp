@@ -28,12 +28,14 @@ struct Screen {
     size_t maxRequestBytes = 0;
 };
 
-// The server takes the surface's pixels as they are: depth 24 in 32 bits, low byte first.
+// The server takes the surface's pixels as they are: depth 24 in 32 bits, low byte first. Where
+// tool windows are shown inside their owner, they are drawn in the owner's backing store, which
+// an X window of the owner's client view would cover.
 const Screen* ScreenForPut()
 {
     static const Screen screen = [] {
         Screen s;
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return s;
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !QtCanPlaceWindows()) return s;
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* c = x11 ? x11->connection() : nullptr;
         if (!c) return s;
