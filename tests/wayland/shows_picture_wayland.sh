@@ -285,13 +285,27 @@ settle() {
   return 1
 }
 # Escape first: a virtual keyboard's first key may only wake the client, and an Alt just after a menu
-# closed may not open the next one (mutter's remote desktop, kwin's fake input).
-toggle_toolbox() { keys Escape && sleep 0.3 && keys alt+v && sleep 0.3 && keys t; }
+# closed may not open the next one (mutter's remote desktop, kwin's fake input). T waits until the
+# View menu is on the screen. Fails with 1 where no keys can be sent, 2 where the menu did not open.
+toggle_toolbox() {
+  keys Escape && sleep 0.3 || return 1
+  shoot 2>/dev/null && cp shot.png before-menu.png || return 1
+  keys alt+v || return 1
+  settle other before-menu.png || return 2
+  keys t
+}
+no_menu() {
+  echo "shows_picture_wayland: Alt+V opened no View menu ($platform in $session)" >&2
+  exit 1
+}
 cp shot.png shown.png
-if ! toggle_toolbox; then
+toggled=0
+toggle_toolbox || toggled=$?
+if [ "$toggled" = 1 ]; then
   echo "shows_picture_wayland: no keys to send in $session on $platform; the toolbox is not checked: $(tail -n 1 driver.log 2>/dev/null)"
   exit 0
 fi
+[ "$toggled" = 0 ] || no_menu
 if ! HOLD=2000 settle other shown.png; then
   echo "shows_picture_wayland: View's toolbox item changed nothing on the screen ($platform in $session)" >&2
   exit 1
@@ -319,7 +333,10 @@ fi
 # Shown again it may be the active one: its caption aside, it looks as before.
 whole=${bw}x${bh}+$bx+$by
 toolbody=${bw}x$((bh - 16))+$bx+$((by + 16))
-if ! toggle_toolbox || ! settle same shown.png "$toolbody"; then
+toggled=0
+toggle_toolbox || toggled=$?
+[ "$toggled" = 2 ] && no_menu
+if [ "$toggled" != 0 ] || ! settle same shown.png "$toolbody"; then
   echo "shows_picture_wayland: View does not show the toolbox again as it was ($platform in $session)" >&2
   exit 1
 fi
