@@ -100,6 +100,11 @@ protected:
 // windows.cpp
 HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
+// Where a point of a widget lies on the screen as the runtime counts it, and back: from the corner
+// of the widget's window, where Qt places the window. Qt's own mapping counts a point from the
+// corner of the screen it lies on, which differs for a window across screens scaled above one.
+QPoint QtOnScreen(const QWidget* widget, QPoint local);
+QPoint QtFromScreen(const QWidget* widget, QPoint screen);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
 // Raises a window over its owner where the window manager does not stack it there already.
@@ -110,6 +115,8 @@ void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit);
 void QtSyncWindows();
 // window_manager.cpp: whether something draws frames around top-level windows.
 bool QtWindowManagerPresent();
+// Whether a pointer button is down, on the program's windows or on a window manager's frame.
+bool QtPointerHeld();
 // Whether the window manager has put this window in a frame of its own by now (true where
 // none can tell); Qt's frame geometry may still be that of an earlier frame.
 bool QtInFrame(HostTopLevel* top);

@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kDragPollMs = 100;
+
 int ScaleOfScreen(QScreen* screen)
 {
     int index = static_cast<int>(QGuiApplication::screens().indexOf(screen));
@@ -74,6 +76,12 @@ void FollowScreen()
     if (!window || !window->screen()) return;
     int n = ScaleOfScreen(window->screen());
     if (n == QtState().displayScale) return;
+    // While the person still drags the main window, the window manager keeps its size: the new
+    // scale waits for the drop.
+    if (QtPointerHeld()) {
+        QTimer::singleShot(kDragPollMs, FollowScreen);
+        return;
+    }
 #ifdef TAVROLIN_HAVE_QT_SCALE_CHANGE
     QtState().displayScale = n;
     ShowAtScale(n);

@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 #include <algorithm>
@@ -71,6 +72,20 @@ xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->wi
 // The X server counts device pixels; Qt and the runtime count logical ones, n times fewer.
 int ToLogical(int device, int n) { return static_cast<int>(std::lround(static_cast<double>(device) / n)); }
 
+// Qt keeps each screen's corner where it is on the device and scales what lies on the screen
+// from there: a window's points count from the corner of its screen.
+QPoint ScreenCorner(const QScreen* screen) { return screen ? screen->geometry().topLeft() : QPoint(); }
+QPoint ToLogical(QPoint device, const QScreen* screen, int n)
+{
+    QPoint corner = ScreenCorner(screen);
+    return corner + QPoint(ToLogical(device.x() - corner.x(), n), ToLogical(device.y() - corner.y(), n));
+}
+QPoint ToDevice(QPoint logical, const QScreen* screen, int n)
+{
+    QPoint corner = ScreenCorner(screen);
+    return corner + (logical - corner) * n;
+}
+
 // The outermost window around ours below the root: the frame the window manager moves.
 xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -123,7 +138,7 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     QPoint origin;
     if (!RootOrigin(c, window, &origin)) return;
     int n = QtScaleOf(top);
-    if (QPoint(ToLogical(origin.x(), n), ToLogical(origin.y(), n)) == top->geometry().topLeft()) return;
+    if (ToLogical(origin, top->screen(), n) == top->geometry().topLeft()) return;
     xcb_configure_notify_event_t moved{};
     moved.response_type = XCB_CONFIGURE_NOTIFY;
     moved.event = moved.window = window;
@@ -242,8 +257,7 @@ bool ServerCorner(HostTopLevel* top, bool frame, QPoint* out)
         return false;
     QPoint at;
     if (!RootOrigin(c, XidOf(top), &at)) return false;
-    int n = QtScaleOf(top);
-    *out = QPoint(ToLogical(at.x() - static_cast<int>(e[0]), n), ToLogical(at.y() - static_cast<int>(e[2]), n));
+    *out = ToLogical(at - QPoint(static_cast<int>(e[0]), static_cast<int>(e[2])), top->screen(), QtScaleOf(top));
     return true;
 #else
     (void)top;
@@ -272,9 +286,11 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner)
     move.window = XidOf(top);
     move.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
     move.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromApplication;
-    int n = QtScaleOf(top);
-    move.data.data32[1] = static_cast<uint32_t>(corner.x() * n);
-    move.data.data32[2] = static_cast<uint32_t>(corner.y() * n);
+    // As Qt places a window: from the corner of the screen it goes to.
+    QScreen* screen = QGuiApplication::screenAt(corner);
+    QPoint device = ToDevice(corner, screen ? screen : top->screen(), QtScaleOf(top));
+    move.data.data32[1] = static_cast<uint32_t>(device.x());
+    move.data.data32[2] = static_cast<uint32_t>(device.y());
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&move));
     xcb_flush(c);
@@ -347,6 +363,21 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
     (void)top;
     return watched;
 #endif
+}
+
+bool QtPointerHeld()
+{
+#ifdef TAVROLIN_HAVE_XCB
+    // A press on a window manager's frame is the manager's, and Qt hears nothing of it.
+    if (xcb_connection_t* c = Connection()) {
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr);
+        const uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+        bool held = reply && (reply->mask & buttons);
+        std::free(reply);
+        return held;
+    }
+#endif
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 bool QtWindowManagerPresent()

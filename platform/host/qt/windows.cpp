@@ -97,6 +97,18 @@ const MeasuredFrames& Measured()
 
 RECT QtRectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
+QPoint QtOnScreen(const QWidget* widget, QPoint local)
+{
+    const QWidget* window = widget->window();
+    return window->geometry().topLeft() + widget->mapTo(window, local);
+}
+
+QPoint QtFromScreen(const QWidget* widget, QPoint screen)
+{
+    const QWidget* window = widget->window();
+    return widget->mapFrom(window, screen - window->geometry().topLeft());
+}
+
 void QtRaise(QWidget* top)
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
@@ -236,7 +248,7 @@ void HostTopLevel::dropEvent(QDropEvent* event)
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
     for (const std::string& p : paths) list.push_back(p.c_str());
-    QPoint at = mapToGlobal(event->position().toPoint());
+    QPoint at = QtOnScreen(this, event->position().toPoint());
     if (UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()))) event->acceptProposedAction();
 }
 
