@@ -100,9 +100,17 @@ protected:
 // windows.cpp
 HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
-// Where a point of a widget lies on the screen as the runtime counts it, and back: from the corner
-// of the widget's window, where Qt places the window. Qt's own mapping counts a point from the
-// corner of the screen it lies on, which differs for a window across screens scaled above one.
+// The runtime counts the desktop as one plane: the X server's device pixels divided by the scale.
+// Qt counts each screen from its device corner c, so at a scale of n the points of that screen
+// lie c - c / n further on in Qt's count than on the plane, with gaps between screens. This is
+// how much further, for a screen (nothing at a scale of 1 or for a screen at the corner).
+QPoint QtPlaneShift(const QScreen* screen);
+// Where Qt puts the corner of a window that is to cover this rectangle of the plane: by the screen
+// under its middle, as Qt chooses the screen it counts a window from, else the window's own.
+QPoint QtFromPlane(const QRect& plane, const QScreen* own);
+// Where a point of a widget lies on the plane, and back: from the corner of the widget's window,
+// where Qt places the window. Qt's own mapping counts a point from the corner of the screen it lies
+// on, which differs for a window across two screens.
 QPoint QtOnScreen(const QWidget* widget, QPoint local);
 QPoint QtFromScreen(const QWidget* widget, QPoint screen);
 // Brings a window to the front where the platform has a front at all.

@@ -39,23 +39,30 @@ void WithoutFactorWarning(QtMsgType type, const QMessageLogContext& context, con
     if (passedOn) passedOn(type, context, message);
 }
 
-// Every window keeps its logical geometry, so the runtime and the editor see nothing move: its
-// device pixels grow or shrink around it, and everything is drawn again at the new scale.
-void ShowAtScale(int n)
+// The main window keeps its place on its screen in Qt's count and its size in logical pixels:
+// its device pixels grow or shrink around its corner. Every other window keeps its size and its
+// place beside the main window, so docked windows stay docked; everything is drawn again.
+void ShowAtScale(QWindow* main, int n)
 {
     struct Kept {
         QPointer<QWindow> window;
-        QRect geometry;
+        QRect plane;  // on the runtime's plane
     };
     std::vector<Kept> kept;
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (w->handle() && w->windowStates() == Qt::WindowNoState) kept.push_back({w, w->geometry()});
+        if (!w->handle() || w->windowStates() != Qt::WindowNoState) continue;
+        kept.push_back({w, w->geometry().translated(-QtPlaneShift(w->screen()))});
     }
+    const QPoint mainShift = QtPlaneShift(main->screen());
+    QtState().displayScale = n;
     passedOn = qInstallMessageHandler(WithoutFactorWarning);
     QHighDpiScaling::setGlobalFactor(n);
     qInstallMessageHandler(passedOn);
+    const QPoint along = mainShift - QtPlaneShift(main->screen());
     for (const Kept& k : kept) {
-        if (k.window) k.window->setGeometry(k.geometry);
+        if (!k.window) continue;
+        QRect plane = k.plane.translated(along);
+        k.window->setGeometry(QRect(QtFromPlane(plane, k.window->screen()), plane.size()));
     }
     // Qt sizes a backing store's device pixels when the window's logical size changes, and here it
     // does not; and an update of a window takes what its opaque children (the client views) hold
@@ -83,8 +90,7 @@ void FollowScreen()
         return;
     }
 #ifdef TAVROLIN_HAVE_QT_SCALE_CHANGE
-    QtState().displayScale = n;
-    ShowAtScale(n);
+    ShowAtScale(window, n);
 #endif
 }
 

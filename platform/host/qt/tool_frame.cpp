@@ -93,7 +93,7 @@ void QtBeginMove(HWND window, POINT screen)
 
 QPoint QtCornerOf(const HostTopLevel* top)
 {
-    if (!top->inside) return top->geometry().topLeft();
+    if (!top->inside) return top->geometry().topLeft() - QtPlaneShift(top->screen());
     // Qt's view of the owner is what the runtime was told of it, and what Qt maps the pointer by.
     return QtOnScreen(top->parentWidget(), top->pos());
 }
@@ -101,7 +101,8 @@ QPoint QtCornerOf(const HostTopLevel* top)
 void PlaceOwnFrame(HostTopLevel* top, QPoint corner)
 {
     if (!top->inside) {
-        if (top->geometry().topLeft() != corner) top->setGeometry(QRect(corner, top->size()));
+        QRect plane(corner, top->size());
+        if (QtCornerOf(top) != corner) top->setGeometry(QRect(QtFromPlane(plane, top->screen()), top->size()));
         return;
     }
     // Inside its owner's client the whole window stays in view: its caption can always be held again.

@@ -7,7 +7,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include <algorithm>
@@ -71,20 +70,7 @@ xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->wi
 
 // The X server counts device pixels; Qt and the runtime count logical ones, n times fewer.
 int ToLogical(int device, int n) { return static_cast<int>(std::lround(static_cast<double>(device) / n)); }
-
-// Qt keeps each screen's corner where it is on the device and scales what lies on the screen
-// from there: a window's points count from the corner of its screen.
-QPoint ScreenCorner(const QScreen* screen) { return screen ? screen->geometry().topLeft() : QPoint(); }
-QPoint ToLogical(QPoint device, const QScreen* screen, int n)
-{
-    QPoint corner = ScreenCorner(screen);
-    return corner + QPoint(ToLogical(device.x() - corner.x(), n), ToLogical(device.y() - corner.y(), n));
-}
-QPoint ToDevice(QPoint logical, const QScreen* screen, int n)
-{
-    QPoint corner = ScreenCorner(screen);
-    return corner + (logical - corner) * n;
-}
+QPoint ToLogical(QPoint device, int n) { return QPoint(ToLogical(device.x(), n), ToLogical(device.y(), n)); }
 
 // The outermost window around ours below the root: the frame the window manager moves.
 xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
@@ -138,7 +124,7 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     QPoint origin;
     if (!RootOrigin(c, window, &origin)) return;
     int n = QtScaleOf(top);
-    if (ToLogical(origin, top->screen(), n) == top->geometry().topLeft()) return;
+    if (ToLogical(origin, n) == top->geometry().topLeft() - QtPlaneShift(top->screen())) return;
     xcb_configure_notify_event_t moved{};
     moved.response_type = XCB_CONFIGURE_NOTIFY;
     moved.event = moved.window = window;
@@ -257,7 +243,7 @@ bool ServerCorner(HostTopLevel* top, bool frame, QPoint* out)
         return false;
     QPoint at;
     if (!RootOrigin(c, XidOf(top), &at)) return false;
-    *out = ToLogical(at - QPoint(static_cast<int>(e[0]), static_cast<int>(e[2])), top->screen(), QtScaleOf(top));
+    *out = ToLogical(at - QPoint(static_cast<int>(e[0]), static_cast<int>(e[2])), QtScaleOf(top));
     return true;
 #else
     (void)top;
@@ -286,11 +272,9 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner)
     move.window = XidOf(top);
     move.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
     move.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromApplication;
-    // As Qt places a window: from the corner of the screen it goes to.
-    QScreen* screen = QGuiApplication::screenAt(corner);
-    QPoint device = ToDevice(corner, screen ? screen : top->screen(), QtScaleOf(top));
-    move.data.data32[1] = static_cast<uint32_t>(device.x());
-    move.data.data32[2] = static_cast<uint32_t>(device.y());
+    int n = QtScaleOf(top);
+    move.data.data32[1] = static_cast<uint32_t>(corner.x() * n);
+    move.data.data32[2] = static_cast<uint32_t>(corner.y() * n);
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&move));
     xcb_flush(c);

@@ -97,16 +97,35 @@ const MeasuredFrames& Measured()
 
 RECT QtRectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
+QPoint QtPlaneShift(const QScreen* screen)
+{
+    const int n = QtState().displayScale;
+    if (!screen || n <= 1) return QPoint();
+    QPoint corner = screen->geometry().topLeft();
+    return corner - QPoint(corner.x() / n, corner.y() / n);
+}
+
+QPoint QtFromPlane(const QRect& plane, const QScreen* own)
+{
+    const int n = std::max(1, QtState().displayScale);
+    for (QScreen* s : QGuiApplication::screens()) {
+        QRect g = s->geometry();
+        if (QRect(g.x() / n, g.y() / n, g.width(), g.height()).contains(plane.center()))
+            return plane.topLeft() + QtPlaneShift(s);
+    }
+    return plane.topLeft() + QtPlaneShift(own ? own : QGuiApplication::primaryScreen());
+}
+
 QPoint QtOnScreen(const QWidget* widget, QPoint local)
 {
     const QWidget* window = widget->window();
-    return window->geometry().topLeft() + widget->mapTo(window, local);
+    return window->geometry().topLeft() - QtPlaneShift(window->screen()) + widget->mapTo(window, local);
 }
 
 QPoint QtFromScreen(const QWidget* widget, QPoint screen)
 {
     const QWidget* window = widget->window();
-    return widget->mapFrom(window, screen - window->geometry().topLeft());
+    return widget->mapFrom(window, screen + QtPlaneShift(window->screen()) - window->geometry().topLeft());
 }
 
 void QtRaise(QWidget* top)
@@ -519,7 +538,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
 void QtScreenRect(RECT* out)
 {
     QScreen* screen = QtMainScreen();
-    *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+    *out = screen ? QtRectOf(screen->availableGeometry().translated(-QtPlaneShift(screen))) : RECT{0, 0, 1024, 768};
 }
 
 void QtSyncWindows()
