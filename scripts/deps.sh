@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
 # Usage: scripts/deps.sh [build|test|desktops|wayland|run|screen|package]   (test adds the X11 tools the
 # integration tests drive, the window managers CI runs them under, the clipboard manager
-# xfce4-clipman, and bindfs for a file system without unnamed files; desktops adds the heavier
+# xfce4-clipman, the file manager thunar that drags files onto the editor, and bindfs for a file
+# system without unnamed files; desktops adds the heavier
 # kwin_x11 and mutter; wayland the headless Wayland compositors; screen the X server, input and
 # XTest headers of the screen benchmark; package the tools that make and check the Debian package
 # and the desktop files)
@@ -10,7 +11,7 @@ set -euo pipefail
 
 kind=${1:-build}
 x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
-  xfce4-clipman)
+  xfce4-clipman thunar)
 wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in

@@ -127,6 +127,7 @@ struct HostDialogRequest {
     int filterCount;
     int filterIndex;               // 1-based; 0 when there is no filter
     const char* initialPath;       // proposed file name or path; may be empty
+    const char* shownFolder;       // the folder shown instead where the proposed one has gone; else null
     const char* defaultExtension;  // without the dot; may be null. The runtime adds it itself.
     DWORD fileFlags;               // OFN_*; the runtime asks before replacing, not the host
     COLORREF color;                // color chooser: the color it opens with

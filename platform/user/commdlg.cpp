@@ -2,6 +2,7 @@
 // own loop with exactly the owner disabled, adds the default extension and asks before replacing.
 #include "platform/user/runtime.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -58,6 +59,26 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where the folder of an absolute proposed path has gone, the nearest folder left above it (the
+// home folder when only the root is); empty when it is there or the path is relative, as then
+// the dialog shows the working folder.
+std::string FolderShownInstead(const std::string& path)
+{
+    if (path.empty() || path[0] != '/') return std::string();
+    std::string folder = path.substr(0, path.find_last_of('/'));
+    if (folder.empty() || IsFolder(folder)) return std::string();
+    while (!folder.empty() && !IsFolder(folder)) folder.erase(folder.find_last_of('/'));
+    if (!folder.empty()) return folder;
+    const char* home = std::getenv("HOME");
+    return home && *home && IsFolder(home) ? home : "/";
+}
+
 BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
 {
     lastDialogError = 0;
@@ -85,6 +106,8 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
         request.filterCount = static_cast<int>(filters.size());
         request.filterIndex = filters.empty() ? 0 : static_cast<int>(ofn->nFilterIndex ? ofn->nFilterIndex : 1);
         request.initialPath = initial.c_str();
+        const std::string shownFolder = FolderShownInstead(initial);
+        request.shownFolder = shownFolder.empty() ? nullptr : shownFolder.c_str();
         request.defaultExtension = defExt.empty() ? nullptr : defExt.c_str();
         request.fileFlags = ofn->Flags;
         PendingDialog answer;

@@ -164,6 +164,27 @@ TEST(SaveFile, ANewImageSavesAs24BitsAndTheNextSaveAsProposesTheEarlierName)
     EXPECT_EQ(Scenario::ReadFile(s.TempPath("second.bmp")), Scenario::ReadFile(first));
 }
 
+// Save As after the picture's folder was deleted proposes its name in the nearest folder left,
+// never in the working folder, and the picture is saved there.
+TEST(SaveFile, SaveAsAfterThePicturesFolderWentShowsTheNearestFolderLeft)
+{
+    Scenario s;
+    const std::string folder = s.TempPath("gone");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string picture = s.WriteFile("gone/pic.bmp", MakeBmp24(3, 3, RED));
+    s.Start().AnswerFile(picture).Menu(IDM_FILE_OPEN);
+    ASSERT_EQ(std::string(currentFileName), picture);
+    ASSERT_EQ(std::remove(picture.c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    const std::string saved = s.TempPath("pic.bmp");
+    s.AnswerFile(saved).Menu(IDM_FILE_SAVE_AS);
+    const HeadlessDialogRecord* asked = s.LastDialog(HOST_DIALOG_SAVE);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->initialPath, picture);
+    EXPECT_EQ(asked->shownFolder + "/", s.TempPath(""));
+    EXPECT_EQ(Scenario::ReadFile(saved).size(), 14u + 40u + 12u * 3u);
+}
+
 TEST(SaveFile, ReplacingAFileAsksFirst)
 {
     Scenario s;

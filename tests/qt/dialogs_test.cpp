@@ -594,33 +594,6 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 
 namespace {
 
-// The longest time the user-interface thread went without running its timers, from Start on.
-class LongestGap {
-public:
-    LongestGap()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            const qint64 now = clock.elapsed();
-            longest = qMax(longest, now - last);
-            last = now;
-        });
-    }
-    void Start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        timer.start(5);
-    }
-    qint64 Milliseconds() const { return longest; }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-};
-
 // Shows `folder` in an Open dialog until it lists `rows` rows (each with its type, when `types`),
 // then types `name` and takes it. The longest stall of the user-interface thread while it did, or
 // -1 when it never did.
@@ -660,11 +633,14 @@ qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int r
 
 // Listing a folder reads no file: /proc (where, for root, a read of kmsg waits for ever) and a
 // process's own files list with their types, and a name typed there is taken, also that of a pipe
-// with no writer (Qt lists no pipes).
+// with no writer (Qt lists no pipes) and of links to the pipe and to kmsg (the link to kmsg is
+// listed, as a file).
 TEST_F(DialogsTest, FileDialogListsProcAndPipesWithoutReadingAnyFile)
 {
     QTemporaryDir folder;
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("pipe.bmp")).constData(), 0600), 0);
+    ASSERT_EQ(symlink("pipe.bmp", QFile::encodeName(folder.filePath("to-pipe")).constData()), 0);
+    ASSERT_EQ(symlink("/proc/kmsg", QFile::encodeName(folder.filePath("to-kmsg")).constData()), 0);
     EmptyPictureIn(folder);
     HWND main = MakeWindow(100, 100, 300, 200);
     Pump(100);
@@ -676,7 +652,9 @@ TEST_F(DialogsTest, FileDialogListsProcAndPipesWithoutReadingAnyFile)
     } cases[] = {
         {QStringLiteral("/proc"), QStringLiteral("kmsg"), 20},
         {QFileInfo(QStringLiteral("/proc/self")).canonicalFilePath(), QStringLiteral("mem"), 20},
-        {folder.path(), QStringLiteral("pipe.bmp"), 1},
+        {folder.path(), QStringLiteral("pipe.bmp"), 2},
+        {folder.path(), QStringLiteral("to-pipe"), 2},
+        {folder.path(), QStringLiteral("to-kmsg"), 2},
     };
     for (const auto& c : cases) {
         std::string opened;

@@ -1,5 +1,6 @@
 // Starts a drag of one file for a drop test: a small window under the pointer; a press on it
-// starts a QDrag of the file's URL, which xdotool then moves and releases over the target.
+// starts a QDrag of the file's URL, which xdotool then moves and releases over the target; after
+// it the helper answers nothing more.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -7,9 +8,15 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
+
+// Longer than any wait of Qt's on a drag source.
+constexpr int BUSY_AFTER_DROP_S = 15;
 
 class DragSource : public QWidget {
 public:
@@ -25,7 +32,12 @@ protected:
         Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("%s\n", action == Qt::CopyAction ? "dropped" : "refused");
         std::fflush(stdout);
-        QApplication::quit();
+        // Busy once its drag has ended, as a source may be (moving what was dropped): once the
+        // drop has gone out, it answers nothing more, so a drop that asks it for the files a second
+        // time waits until it gives up.
+        QGuiApplication::sync();
+        std::this_thread::sleep_for(std::chrono::seconds(BUSY_AFTER_DROP_S));
+        std::_Exit(0);
     }
 
 private:

@@ -2,11 +2,13 @@
 // from the X server itself: the main window is active at start, the tool windows show the caption
 // the program draws, stay above the main window whatever is clicked, follow a held caption drag of
 // the main window, move by their own caption, go and come back with a minimise, dock edge to edge,
-// and close from their own close box. Screenshots of each step are kept under the build folder
+// and close from their own close box; each dialog offers its close box and no minimise or
+// maximise, and closes from it. Screenshots of each step are kept under the build folder
 // (tests/qt/screens/WM/, screens/none/ without a window manager).
 #include "qt_fixture.h"
 
 #include "app/app.h"
+#include "document/bmp_file.h"
 #include "platform/user/entry.h"
 #include "resources/resource_ids.h"
 #include "tests/scenario/scenario.h"
@@ -555,37 +557,52 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                          docked});
         steps.push_back(
             {"color-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); }, dockedAbove});
-        // The Image size dialog offers a caption and a close box only, and closes from it.
-        static const char* const kImageSize = "画像のサイズ";
-        steps.push_back({"image-size-dialog", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); },
-                         [] {
-                             QWidget* d = ShownWindowTitled(kImageSize);
-                             if (!d || Values(static_cast<xcb_window_t>(d->winId()), "_NET_FRAME_EXTENTS").size() != 4)
-                                 return std::string("not framed");
-                             return OffersMoreThanMoveAndClose(static_cast<xcb_window_t>(d->winId()), "it");
-                         }});
-        steps.push_back({"image-size-dialog-not-minimisable", nullptr, [] {
-                             QWidget* d = ShownWindowTitled(kImageSize);
-                             bool offers =
-                                 d && Has(Actions(static_cast<xcb_window_t>(d->winId())), "_NET_WM_ACTION_MINIMIZE");
-                             return offers ? std::string("it offers minimise") : std::string();
-                         }});
-        steps.push_back({"image-size-dialog-closed",
-                         [] {
-                             QWidget* d = ShownWindowTitled(kImageSize);
-                             if (!d) return;
-                             auto id = static_cast<xcb_window_t>(d->winId());
-                             std::vector<uint32_t> e = Values(id, "_NET_FRAME_EXTENTS");
-                             QRect g = d->geometry();
-                             int caption = e.size() == 4 ? int(e[2] - e[3]) : 0;
-                             int right = g.right() + 1 + (e.size() == 4 ? int(e[1]) : 0);
-                             int top = g.top() - (e.size() == 4 ? int(e[2]) : 0);
-                             Xdotool("mousemove " + At(right - caption / 2 - 1, top + caption / 2) + " click 1");
-                         },
-                         [] {
-                             return ShownWindowTitled(kImageSize) ? std::string("its close box did not close it")
-                                                                  : std::string();
-                         }});
+        // Each dialog offers a caption and a close box only, and closes from it.
+        struct Dialog {
+            const char* name;
+            const char* title;
+            std::function<void()> open;
+        };
+        const Dialog dialogs[] = {
+            {"image-size-dialog", "画像のサイズ", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); }},
+            {"message-box", "開く", [] { PostMessageA(mainWindow, WM_STARTUP_LOAD_FAILED, BMP_ERR_OPEN, 0); }},
+            {"color-chooser", "色を選択",
+             [] {
+                 RECT swatch;
+                 GetWindowRect(GetDlgItem(colorBoxWindow, IDC_PRIMARY_SWATCH), &swatch);
+                 Xdotool("mousemove " + At((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2) +
+                         " click 1");
+             }},
+            {"file-dialog", "開く", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_OPEN, 0); }},
+        };
+        for (const Dialog& dialog : dialogs) {
+            const char* title = dialog.title;
+            steps.push_back({dialog.name, dialog.open, [title] {
+                                 QWidget* d = ShownWindowTitled(title);
+                                 auto id = d ? static_cast<xcb_window_t>(d->winId()) : xcb_window_t{0};
+                                 if (!d || Values(id, "_NET_FRAME_EXTENTS").size() != 4)
+                                     return std::string("not framed");
+                                 std::string why = OffersMoreThanMoveAndClose(id, "it");
+                                 if (Has(Actions(id), "_NET_WM_ACTION_MINIMIZE")) why += "it offers minimise; ";
+                                 return why;
+                             }});
+            steps.push_back({std::string(dialog.name) + "-closed",
+                             [title] {
+                                 QWidget* d = ShownWindowTitled(title);
+                                 if (!d) return;
+                                 auto id = static_cast<xcb_window_t>(d->winId());
+                                 std::vector<uint32_t> e = Values(id, "_NET_FRAME_EXTENTS");
+                                 QRect g = d->geometry();
+                                 int caption = e.size() == 4 ? int(e[2] - e[3]) : 0;
+                                 int right = g.right() + 1 + (e.size() == 4 ? int(e[1]) : 0);
+                                 int top = g.top() - (e.size() == 4 ? int(e[2]) : 0);
+                                 Xdotool("mousemove " + At(right - caption / 2 - 1, top + caption / 2) + " click 1");
+                             },
+                             [title] {
+                                 return ShownWindowTitled(title) ? std::string("its close box did not close it")
+                                                                 : std::string();
+                             }});
+        }
     }
     steps.push_back(
         {"alpha-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_ALPHA_BOX, 0); }, dockedAbove});

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -44,6 +46,34 @@ bool HaveProgram(const char* name);
 // steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
 constexpr int DRAG_MS = 800;
 std::vector<std::string> DragCommand(POINT from, POINT to);
+
+// The longest time the user-interface thread went without running its timers, from Start on
+// (a stall that has just ended counts before the next tick).
+class LongestGap {
+public:
+    LongestGap()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+    }
+    void Start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.start(5);
+    }
+    qint64 Milliseconds() const { return qMax(longest, clock.elapsed() - last); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
 
 // The top-level widget of type T that Qt is showing, if any.
 template <typename T> T* ShownDialog()

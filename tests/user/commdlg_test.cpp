@@ -4,8 +4,11 @@
 #include "test_resources.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +132,35 @@ TEST_F(CommonDialogs, SaveAsksBeforeReplacingAnExistingFile)
     ASSERT_TRUE(GetSaveFileNameA(&ofn));
     EXPECT_EQ(std::string(path), existing);
     std::remove(existing.c_str());
+}
+
+// A proposed path whose folder has gone is shown in the nearest folder left (the home folder when
+// only the root is), which the host says; a folder that is there, or a bare name, is shown as it is.
+TEST_F(CommonDialogs, SaveForAFolderThatHasGoneShowsTheNearestFolderLeft)
+{
+    char made[] = "/tmp/commdlg_test_XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    const char* home = std::getenv("HOME");
+    struct Case {
+        std::string proposed;
+        std::string shown;
+    } cases[] = {
+        {folder + "/gone/deeper/pic.bmp", folder},
+        {folder + "/pic.bmp", ""},
+        {"/commdlg_test_gone_from_root/pic.bmp", home && *home ? home : "/"},
+        {"/pic.bmp", ""},
+        {"new.bmp", ""},
+    };
+    for (const Case& c : cases) {
+        HeadlessAnswerCancel();
+        std::snprintf(path, sizeof path, "%s", c.proposed.c_str());
+        OPENFILENAMEA ofn = Request(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        EXPECT_FALSE(GetSaveFileNameA(&ofn));
+        EXPECT_EQ(HeadlessDialogsAsked().back().initialPath, c.proposed);
+        EXPECT_EQ(HeadlessDialogsAsked().back().shownFolder, c.shown) << c.proposed;
+    }
+    rmdir(made);
 }
 
 TEST_F(CommonDialogs, ColorChooserStartsWithTheColorAndKeepsCustomColors)

@@ -298,6 +298,7 @@ BOOL StartDialog(const HostDialogRequest* request)
         record.filters.emplace_back(request->filters[i].description, request->filters[i].pattern);
     record.filterIndex = request->filterIndex;
     record.initialPath = request->initialPath ? request->initialPath : "";
+    record.shownFolder = request->shownFolder ? request->shownFolder : "";
     record.defaultExtension = request->defaultExtension ? request->defaultExtension : "";
     record.fileFlags = request->fileFlags;
     record.color = request->color;

@@ -107,6 +107,7 @@ struct HeadlessDialogRecord {
     std::vector<std::pair<std::string, std::string>> filters;
     int filterIndex;
     std::string initialPath;
+    std::string shownFolder;  // where the proposed folder has gone, the one shown instead (and said)
     std::string defaultExtension;
     DWORD fileFlags;
     COLORREF color;

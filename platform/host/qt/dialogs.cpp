@@ -11,11 +11,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -97,37 +99,52 @@ private:
 
 // Icons and types from names and the kind of entry only. Qt's own provider reads a file's first
 // bytes to tell its type, and a listing of /proc or a folder with a pipe in it then waits for ever.
+// The model asks for both for every file it lists, on the user-interface thread, so each
+// extension is looked up once: the type of a file is that of its extension.
 class NameOnlyIcons : public QFileIconProvider {
 public:
-    QIcon icon(const QFileInfo& info) const override
-    {
-        if (info.isDir()) return QFileIconProvider::icon(Folder);
-        const QString theme = types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).iconName();
-        return QIcon::fromTheme(theme, QFileIconProvider::icon(File));
-    }
-    QString type(const QFileInfo& info) const override
-    {
-        if (info.isDir()) return types.mimeTypeForName(QStringLiteral("inode/directory")).comment();
-        return types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
-    }
+    QIcon icon(const QFileInfo& info) const override { return Lookup(info).icon; }
+    QString type(const QFileInfo& info) const override { return Lookup(info).type; }
     using QFileIconProvider::icon;
 
 private:
+    struct Kind {
+        QIcon icon;
+        QString type;
+    };
+    // Enough for any folder's extensions; one with more is looked up again name by name.
+    static constexpr qsizetype kKnownLimit = 4096;
+
+    Kind Lookup(const QFileInfo& info) const
+    {
+        const QString name = info.fileName();
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        // A slash is in no name: it keys folders; a name without a dot is a file without an extension.
+        const QString key = info.isDir() ? QStringLiteral("/") : dot < 0 ? QString() : name.mid(dot);
+        QMutexLocker lock(&mutex);
+        if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+        Kind kind;
+        if (info.isDir()) {
+            kind = {QFileIconProvider::icon(Folder),
+                    types.mimeTypeForName(QStringLiteral("inode/directory")).comment()};
+        } else {
+            const QMimeType type = types.mimeTypeForFile(QLatin1Char('x') + key, QMimeDatabase::MatchExtension);
+            kind = {QIcon::fromTheme(type.iconName(), QFileIconProvider::icon(File)), type.comment()};
+        }
+        if (known.size() >= kKnownLimit) known.clear();
+        known.insert(key, kind);
+        return kind;
+    }
+
     QMimeDatabase types;
+    mutable QMutex mutex;
+    mutable QHash<QString, Kind> known;
 };
 
-// The nearest folder that exists on the way up from `folder`; the home folder when only the root does.
-QString ExistingFolder(const QString& folder)
-{
-    QString at = QDir::cleanPath(folder);
-    while (!QFileInfo(at).isDir() && at != QLatin1String("/")) at = QFileInfo(at).absolutePath();
-    return at == QLatin1String("/") && folder != QLatin1String("/") ? QDir::homePath() : at;
-}
-
-// The longest name in bytes that `folder` (or the nearest folder that exists above it) takes.
+// The longest name in bytes that `folder` takes; NAME_MAX where it is not there.
 long NameLimit(const QString& folder)
 {
-    const long limit = pathconf(QFile::encodeName(ExistingFolder(folder)).constData(), _PC_NAME_MAX);
+    const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return limit > 0 ? limit : NAME_MAX;
 }
 
@@ -316,10 +333,11 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
     if (!initial.isEmpty()) {
         QFileInfo info(initial);
         // Qt shows the working folder for one that has gone; the nearest one left is shown, and said.
-        if (info.isAbsolute()) {
-            const QString shown = ExistingFolder(info.absolutePath());
-            d->setDirectory(shown);
-            if (shown != QDir::cleanPath(info.absolutePath())) NoteMissingFolder(d, info.absolutePath(), shown);
+        if (r.shownFolder) {
+            d->setDirectory(QFile::decodeName(r.shownFolder));
+            NoteMissingFolder(d, info.absolutePath(), QFile::decodeName(r.shownFolder));
+        } else if (info.isAbsolute()) {
+            d->setDirectory(info.absolutePath());
         }
         d->selectFile(info.fileName());
     }
@@ -340,6 +358,10 @@ QDialog* FileDialog(const HostDialogRequest& r, QWidget* parent)
         }
         Finish(id, answer);
     });
+    // At the size it opens with, as the other dialogs: kwin offers to maximise any dialog that
+    // can be resized, whatever it is asked (openbox and xfwm4 keep it at its size already).
+    d->setFixedSize(d->size());
+    d->setSizeGripEnabled(false);
     return d;
 }
 

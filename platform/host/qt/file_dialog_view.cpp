@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -79,6 +80,9 @@ void QtFitFileDialogView(QFileDialog* d)
     auto* splitter = d->findChild<QSplitter*>(QStringLiteral("splitter"));
     auto* files = d->findChild<QFileSystemModel*>();
     if (!view || !sidebar || !splitter || !files) return;
+    // Every row is one line of text and one small icon; without this a name typed in a big folder
+    // measures each row above the one it selects.
+    view->setUniformRowHeights(true);
     QHeaderView* header = view->header();
     int nameWidth = header->sectionSize(kNameColumn);
     header->setStretchLastSection(false);
@@ -123,7 +127,9 @@ void QtFitFileDialogView(QFileDialog* d)
         sizes[1] += grow;
         splitter->setSizes(sizes);
     }
+    // Measuring lays out every row; that waits for the events that brought the folder (on a timer:
+    // a queued call would run among them), so that they do not hold the thread as long as all take.
     QObject::connect(files, &QFileSystemModel::directoryLoaded, d, [d](const QString& folder) {
-        if (QDir(folder) == d->directory()) FitContents(d);
+        if (QDir(folder) == d->directory()) QTimer::singleShot(1, d, [d] { FitContents(d); });
     });
 }
