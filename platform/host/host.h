@@ -265,6 +265,9 @@ void UserPushClipboardChanged();
 void UserPushDialogDone(int id, const HostDialogAnswer* answer);
 // The host lost pixels of a window (client coordinates, null for all): they are painted again.
 void UserPushExposed(HWND window, const RECT* client);
+// The host is about to show a window for the first time: a window without child windows paints
+// now if it has something to paint, and its present only hands the pixels to that first showing.
+void UserPushFirstExposed(HWND window);
 
 // Menus, read-only, for hosts that show them.
 int UserMenuItemCount(HMENU menu);

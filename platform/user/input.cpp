@@ -191,3 +191,12 @@ void UserPushExposed(HWND hwnd, const RECT* client)
 {
     if (Window* w = LookupWindow(hwnd)) InvalidateWindow(w, client, false);
 }
+
+void UserPushFirstExposed(HWND hwnd)
+{
+    // Children paint after their parent and present on their own: a window with any keeps the
+    // usual order.
+    Window* w = LookupWindow(hwnd);
+    if (!w || !w->children.empty()) return;
+    UpdateWindow(hwnd);
+}

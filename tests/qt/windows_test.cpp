@@ -79,6 +79,37 @@ TEST_F(WindowsTest, PaintedPixelsReachTheScreenAtTheClientOrigin)
     EXPECT_EQ(frame.bottom, qtFrame.bottom);
 }
 
+TEST_F(WindowsTest, TheFirstFrameOfAWindowIsItsPicturePaintedOnce)
+{
+    // Offscreen Qt hears of the first showing before the runtime's first paint, as an X server
+    // that answers the map at once; with a real server either may come first.
+    if (TestDisplay() != TestScreen::Offscreen) GTEST_SKIP() << "the order is the X server's here";
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) paints++;
+            return false;
+        }
+    } counter;
+    int firstPaints = -1, clientPaintsInside = -1;
+    handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM) {
+        int before = counter.paints;
+        PaintMarkers(h);
+        if (firstPaints < 0) firstPaints = before, clientPaintsInside = counter.paints - before;
+        return LRESULT(0);
+    };
+    HWND w = MakeWindow(200, 150, 120, 80);
+    QtHostClientWidget(w)->installEventFilter(&counter);
+    ASSERT_TRUE(PumpUntil([&] { return firstPaints >= 0; }, kSettleMs));
+    // The runtime painted inside Qt's first paint of the client, and its present asked for none.
+    EXPECT_EQ(1, firstPaints);
+    EXPECT_EQ(0, clientPaintsInside);
+    QImage shot = GrabClient(w);
+    EXPECT_EQ(Rgb(RGB(255, 0, 0)), shot.pixel(0, 0));
+    EXPECT_EQ(Rgb(RGB(0, 255, 0)), shot.pixel(119, 79));
+}
+
 TEST_F(WindowsTest, ToolWindowDocksEdgeToEdgeAndItsCloseBoxOnlyAsks)
 {
     HWND main = MakeWindow(100, 120, 300, 200);

@@ -53,6 +53,8 @@ public:
     QMenuBar* menuBar = nullptr;
     HostClientView* client = nullptr;
     QImage pixels;                       // the runtime's surface of this window, wrapped, or null
+    bool exposedBefore = false;          // Qt has asked it to paint at least once
+    bool paintingFirst = false;          // inside its first paint: a present only hands the pixels over
     std::vector<std::string> dragPaths;  // the files of the drag now over this window
     HostPlacement placement;
 

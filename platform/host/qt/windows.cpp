@@ -302,6 +302,14 @@ static bool BackingStoreHasAlpha()
 
 void HostClientView::paintEvent(QPaintEvent* event)
 {
+    // The window appears for the first time: it paints now, so that its first frame on the
+    // screen is its picture and not the background followed by the picture.
+    if (!top->exposedBefore && top->hwnd) {
+        top->exposedBefore = true;
+        top->paintingFirst = true;
+        UserPushFirstExposed(top->hwnd);
+        top->paintingFirst = false;
+    }
     QPainter painter(this);
     QRect image = top->pixels.rect();
     int scale = QtScaleOf(this);
@@ -469,12 +477,17 @@ void QtActivateWindow(HWND window)
 }
 
 // The window manager raises what it activates, owned windows above their owner; a raise of our
-// own would put the owner over its tool windows.
+// own would put the owner over its tool windows. A window inside its owner is no window of the
+// compositor's: its activation is the runtime's alone. Qt's Wayland activation reads the native
+// window of the window with the focus, which a popup menu that just closed no longer has.
 static void AskActivation()
 {
     HostTopLevel* top = QtFindWindow(QtState().wantedActive);
     QtState().wantedActive = nullptr;
-    if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
+    if (!top || top->inside || !top->isVisible() || top->isMinimized()) return;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && !focus->handle()) return;
+    top->activateWindow();
 }
 
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
@@ -492,7 +505,7 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
     QRegion dirty;
     for (int i = 0; i < count; ++i)
         dirty += QRect(QPoint(rects[i].left, rects[i].top), QPoint(rects[i].right - 1, rects[i].bottom - 1)) & bounds;
-    if (dirty.isEmpty()) return;
+    if (dirty.isEmpty() || top->paintingFirst) return;
     // Shown at once, rectangle by rectangle: waiting for Qt's next update pass would hold every
     // stroke segment back by a turn of the event loop.
     if (top->client->isVisible()) top->client->repaint(dirty);
