@@ -29,9 +29,10 @@ static int ButtonOf(Qt::MouseButton button)
 
 void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action)
 {
+    QPoint at = event->globalPosition().toPoint();
     // At a display scale each of the N x N device pixels of a logical pixel gives that pixel.
-    QPoint at = QtOnScreen(widget, QtScaleOf(widget) > 1 ? QtPointerPixel(widget, event->position())
-                                                         : event->position().toPoint());
+    if (QtScaleOf(widget) > 1) at = widget->mapToGlobal(QtPointerPixel(widget, event->position()));
+    at = QtOnPlane(at, widget);
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
     if (action == QT_MOUSE_MOVE) {

@@ -138,7 +138,7 @@ void SyncOwnFrame(HostTopLevel* top)
         if (!top->inside) QtTellServerCorner(top);
     }
     RECT frame = QtRectOf(QRect(QtCornerOf(top), top->size()));
-    RECT client = QtRectOf(QRect(QtOnScreen(top->client, QPoint(0, 0)), top->client->size()));
+    RECT client = QtRectOf(QRect(QtOnPlane(top->client->mapToGlobal(QPoint(0, 0)), top), top->client->size()));
     if (!p.pushedSinceShown) {
         p.pushedSinceShown = true;
         if (!top->inside) p.wmFrame = QtWatchFrame(top, p.wmFrame);
@@ -233,7 +233,7 @@ void QtSyncPlacement(HostTopLevel* top)
     if (QtWindowManagerPresent() && !framed && Now() - p.shownAt < kFramingWaitMs) return;
     RECT frame = QtRectOf(top->frameGeometry().translated(-QtPlaneShift(top->screen())));
     if (Placing(p) && PlaceAsAsked(top, frame)) return;
-    QPoint origin = QtOnScreen(top->client, QPoint(0, 0));
+    QPoint origin = QtOnPlane(top->client->mapToGlobal(QPoint(0, 0)), top);
     RECT client = QtRectOf(QRect(origin, top->client->size()));
     if (p.geometryKnown && SameRect(frame, p.pushedFrame) && SameRect(client, p.pushedClient)) return;
     if (top->pixels.size() != top->client->size()) top->pixels = QImage();

@@ -110,11 +110,9 @@ QPoint QtPlaneShift(const QScreen* screen);
 // Where Qt puts the corner of a window that is to cover this rectangle of the plane: by the screen
 // under its middle, as Qt chooses the screen it counts a window from, else the window's own.
 QPoint QtFromPlane(const QRect& plane, const QScreen* own);
-// Where a point of a widget lies on the plane, and back: from the corner of the widget's window,
-// where Qt places the window. Qt's own mapping counts a point from the corner of the screen it lies
-// on, which differs for a window across two screens.
-QPoint QtOnScreen(const QWidget* widget, QPoint local);
-QPoint QtFromScreen(const QWidget* widget, QPoint screen);
+// Where a point Qt counts on the screen (a pointer's, a widget's mapped to the screen) lies on the
+// plane: by the screen it lies on, from whose corner Qt counts it, else by the widget's screen.
+QPoint QtOnPlane(QPoint global, const QWidget* widget);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
 // Raises a window over its owner where the window manager does not stack it there already.

@@ -116,16 +116,10 @@ QPoint QtFromPlane(const QRect& plane, const QScreen* own)
     return plane.topLeft() + QtPlaneShift(own ? own : QGuiApplication::primaryScreen());
 }
 
-QPoint QtOnScreen(const QWidget* widget, QPoint local)
+QPoint QtOnPlane(QPoint global, const QWidget* widget)
 {
-    const QWidget* window = widget->window();
-    return window->geometry().topLeft() - QtPlaneShift(window->screen()) + widget->mapTo(window, local);
-}
-
-QPoint QtFromScreen(const QWidget* widget, QPoint screen)
-{
-    const QWidget* window = widget->window();
-    return widget->mapFrom(window, screen + QtPlaneShift(window->screen()) - window->geometry().topLeft());
+    QScreen* screen = QGuiApplication::screenAt(global);
+    return global - QtPlaneShift(screen ? screen : widget->screen());
 }
 
 void QtRaise(QWidget* top)
@@ -267,7 +261,7 @@ void HostTopLevel::dropEvent(QDropEvent* event)
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
     for (const std::string& p : paths) list.push_back(p.c_str());
-    QPoint at = QtOnScreen(this, event->position().toPoint());
+    QPoint at = QtOnPlane(mapToGlobal(event->position().toPoint()), this);
     if (UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()))) event->acceptProposedAction();
 }
 
