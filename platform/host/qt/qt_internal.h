@@ -128,8 +128,9 @@ bool QtPointerHeld();
 // Whether the window manager has put this window in a frame of its own by now (true where
 // none can tell); Qt's frame geometry may still be that of an earlier frame.
 bool QtInFrame(HostTopLevel* top);
-// Whether the window manager stacks top above other now (false where it cannot tell).
-bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other);
+// Whether top must be raised to lie over other: the window manager stacks it below, or no
+// manager tells the stacking.
+bool QtNeedsRaiseOver(HostTopLevel* top, HostTopLevel* other);
 // Where the outer corner of this window's frame is on the screen now, by the X server and the
 // window manager's extents (false where they cannot tell, or tell no frame yet).
 bool QtFrameCorner(HostTopLevel* top, QPoint* out);

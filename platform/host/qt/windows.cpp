@@ -129,9 +129,10 @@ void QtRaise(QWidget* top)
 
 void QtRaiseOverOwner(HostTopLevel* top)
 {
-    // xfwm4 gives the focus to a window that asks to be raised: one already there is left alone.
+    // xfwm4 gives the focus to a window that asks to be raised: one already there, or not taken
+    // in by the manager yet, is left alone.
     auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-    if (!owner || !QtStackedAbove(top, owner)) QtRaise(top);
+    if (!owner || QtNeedsRaiseOver(top, owner)) QtRaise(top);
 }
 
 // Owned windows lie above their owner, as on the system the program was written for; a window
