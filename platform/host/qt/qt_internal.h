@@ -174,7 +174,8 @@ int QtScaleOf(const QWidget* widget);
 // screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
 // decides the scale of the whole program from the time it is shown, and whenever it changes.
 void QtFollowScreenOf(HostTopLevel* top);
-// The screen the main window is on (the primary screen before there is one).
+// The screen whose scale the program follows: the main window's (the primary screen where the
+// scale is one for all screens, or before the main window is shown).
 QScreen* QtMainScreen();
 
 // input.cpp

@@ -109,10 +109,5 @@ void QtFollowScreenOf(HostTopLevel* top)
 QScreen* QtMainScreen()
 {
     QWindow* window = QtState().followedWindow;
-    if (!window) {
-        for (auto& [hwnd, top] : QtState().windows) {
-            if (top->kind == HOST_WINDOW_MAIN && top->windowHandle()) window = top->windowHandle();
-        }
-    }
     return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
