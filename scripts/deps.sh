@@ -4,7 +4,8 @@
 # integration tests drive, the window managers CI runs them under, the clipboard manager
 # xfce4-clipman, the file manager thunar that drags files onto the editor, and bindfs for a file
 # system without unnamed files; desktops adds the heavier
-# kwin_x11 and mutter; wayland the headless Wayland compositors; screen the X server, input and
+# kwin_x11 and mutter; wayland the headless Wayland compositors and what drives them (PipeWire and
+# GStreamer for mutter's screen cast, D-Bus for Python); screen the X server, input and
 # XTest headers of the screen benchmark; package the tools that make and check the Debian package
 # and the desktop files)
 set -euo pipefail
@@ -12,12 +13,13 @@ set -euo pipefail
 kind=${1:-build}
 x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
   xfce4-clipman thunar)
-wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils)
+wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils wtype python3)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev libxcb-xfixes0-dev libfontconfig-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;
-  wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard) ;;
+  wayland) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" mutter kwin-wayland wl-clipboard pipewire wireplumber
+    gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi) ;;
   run) packages+=(xvfb ninja-build qt6-wayland) ;;
   screen) packages+=(xvfb xdotool libxtst-dev) ;;
 esac

@@ -5,6 +5,8 @@
 # compositor wants one) when XWayland runs; DISPLAY is unset without it. Exits 77 (skipped) when the
 # compositor is not installed. weston runs in a window of an Xvfb of its own where there is one, so
 # that it has a seat: WAYLAND_SESSION_INPUT names that X display, whose pointer (xdotool) is weston's.
+# WAYLAND_SESSION_BUS is the session bus of mutter and kwin_wayland (their remote-desktop, fake-input
+# and screenshot interfaces, which kwin opens to any client here); WAYLAND_SESSION_SIZE the screen.
 set -euo pipefail
 xwayland=1
 size=1600x1000
@@ -69,7 +71,8 @@ case "$session" in
     cp "$(command -v kwin_wayland)" "$dir/bin/kwin_wayland"
     x11=()
     [ $xwayland -eq 1 ] && x11=(--xwayland)
-    XDG_RUNTIME_DIR=$runtime setsid dbus-run-session -- "$dir/bin/kwin_wayland" --virtual "${x11[@]}" \
+    XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+      setsid dbus-run-session -- "$dir/bin/kwin_wayland" --virtual "${x11[@]}" \
       --socket "$socket" --width "$width" --height "$height" "$dump" >"$log" 2>&1 &
     ;;
   weston)
@@ -136,8 +139,12 @@ value() { sed -n "s/^$1=//p" "$envfile" | head -n 1; }
 export XDG_RUNTIME_DIR=$runtime
 export WAYLAND_DISPLAY
 WAYLAND_DISPLAY=$(value WAYLAND_DISPLAY)
-unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_SESSION_INPUT
+unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_SESSION_INPUT WAYLAND_SESSION_BUS
 [ -n "$input" ] && export WAYLAND_SESSION_INPUT=$input
+case "$session" in
+  mutter | kwin_wayland) WAYLAND_SESSION_BUS=$(value DBUS_SESSION_BUS_ADDRESS) && export WAYLAND_SESSION_BUS ;;
+esac
+export WAYLAND_SESSION_SIZE=$size
 if [ $xwayland -eq 1 ]; then
   DISPLAY=$(value DISPLAY)
   export DISPLAY

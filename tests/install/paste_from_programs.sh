@@ -97,14 +97,31 @@ run_editor() {
   xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
   sleep 1
 }
-# Edit > Paste from the keyboard: Alt+F opens File, one menu to the right is Edit.
-paste() { xdotool key --clearmodifiers alt+f; sleep 0.4; xdotool key Right; sleep 0.4; xdotool key p; }
+# The editor's windows on the screen: its own, and a menu or a box while one is open.
+shown() { xdotool search --onlyvisible --pid "$editor" 2>/dev/null | sort; }
+# Waits, at most $2 seconds (5), until they differ from $1: a menu opened or another took its place.
+changed_from() {
+  for _ in $(seq $((${2:-5} * 10))); do [ "$(shown)" != "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+# Edit > Paste from the keyboard: Alt+F opens File, one menu to the right is Edit; each key waits
+# for the menu the one before opened.
+paste() {
+  local before
+  before=$(shown)
+  xdotool key --clearmodifiers alt+f
+  changed_from "$before" || return 1
+  before=$(shown)
+  xdotool key Right
+  changed_from "$before" || return 1
+  xdotool key p
+}
 pixel() { convert shot.png -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -o '([0-9,]*' | tr -d '(' ; }
 
 if [ "$mode" != busy ]; then
   copy_in "$mode"
   run_editor
-  paste
+  paste || fail "the Edit menu did not open"
   sleep 1.5
   eval "$(xdotool getwindowgeometry --shell "$editorWindow")"
   import -window root shot.png
@@ -144,24 +161,35 @@ started+=($!)
 sleep 1
 run_editor
 begin=$(date +%s%N)
-paste
+paste || fail "the Edit menu did not open"
 message=$(window_of '^貼り付け$' 20) || fail "Paste gave no message within 20 s"
 waited=$((($(date +%s%N) - begin) / 1000000))
 echo "paste_from_programs (busy): the message came after $waited ms; running: $(ps -o comm= -p "${started[@]}" | sort -u | tr '\n' ' ')"
 [ "$waited" -lt 5000 ] || fail "the message took $waited ms"
-for _ in 1 2 3; do
-  xdotool windowactivate --sync "$message" 2>/dev/null || true
-  xdotool key Return; sleep 0.5
-  xdotool search --onlyvisible --name '^貼り付け$' >/dev/null 2>&1 || break
+# Return closes the message; another program starting may take the keyboard meanwhile, so the box
+# is brought forward again until it has gone.
+gone=
+for _ in $(seq 10); do
+  timeout 5 xdotool windowactivate --sync "$message" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name '^貼り付け$' >/dev/null 2>&1 || { gone=1; break; }
+    sleep 0.1
+  done
+  [ -n "$gone" ] && break
 done
-# The menus answer: File > Exit ends the editor. Another program starting may take the keyboard
-# meanwhile; the editor is brought forward again then.
-for _ in 1 2 3; do
-  xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
-  sleep 0.5
-  xdotool key --clearmodifiers alt+f; sleep 0.5; xdotool key x
-  for _ in $(seq 30); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor" 2>/dev/null || break
+[ -n "$gone" ] || fail "Return did not close the message"
+# The menus answer: File > Exit ends the editor. Each try waits for the File menu to open before
+# the X; the editor is brought forward again when another program took the keyboard.
+for _ in $(seq 10); do
+  timeout 5 xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
+  before=$(shown)
+  xdotool key --clearmodifiers alt+f
+  if changed_from "$before"; then
+    xdotool key x
+    for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$editor" 2>/dev/null || break
+  fi
   xdotool key Escape
 done
 kill -0 "$editor" 2>/dev/null && fail "File > Exit did not end the editor after the message"

@@ -126,6 +126,18 @@ TEST(BmpBytes, TransparentPixelsAreFlattenedOntoWhite)
 
 using ClipboardTest = QtHostTest;
 
+namespace {
+
+// Pumps until the host has heard the clipboard change hands since it had heard `changes` times
+// (QtHostClipboardChanges), and, when withList, has the new owner's list of formats.
+bool HeardNewOwner(unsigned long changes, bool withList)
+{
+    return PumpUntil([&] { return QtHostClipboardChanges() > changes && !(withList && QtHostClipboardListing()); },
+                     kSettleMs);
+}
+
+}  // namespace
+
 TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged)
 {
     HWND w = MakeWindow(100, 100, 200, 100);
@@ -173,16 +185,20 @@ TEST_F(ClipboardTest, RoundTripWithXclip)
     QString path = folder.filePath("copied.png");
     ASSERT_TRUE(picture.save(path, "PNG"));
     int xclip = StartProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", path.toStdString()});
-    ASSERT_TRUE(PumpUntil(
-        [] { return IsClipboardFormatAvailable(CF_DIB) && !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
-    // Qt may learn first that the copy is no longer ours; the runtime hears of the change from
-    // the event loop a moment later, and until then answers from its own copy.
-    Pump(200);
-    std::vector<uint8_t> pasted = PasteDib(w);
+    // Until the runtime hears from the event loop that the copy is no longer ours, it answers
+    // from its own copy: the 2 x 2 picture.
+    std::vector<uint8_t> pasted;
+    BITMAPINFOHEADER h{};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            pasted = PasteDib(w);
+            if (pasted.size() >= sizeof h) std::memcpy(&h, pasted.data(), sizeof h);
+            return pasted.size() >= sizeof h && h.biHeight == 1;
+        },
+        kSettleMs))
+        << "the other program's picture never came";
     StopProgram(xclip);
     ASSERT_GE(pasted.size(), 40u + 8);
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, pasted.data(), sizeof h);
     EXPECT_EQ(h.biWidth, 2);
     EXPECT_EQ(h.biHeight, 1);
     EXPECT_EQ(h.biBitCount, 24);
@@ -223,9 +239,12 @@ TEST_F(ClipboardTest, TransparentPicturesFromOtherProgramsPasteTheSameFromEach)
     REQUIRE_X11();
     if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
     HWND w = MakeWindow(100, 100, 200, 100);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     QTemporaryDir folder;
     std::vector<uint8_t> first;
+    // Each owner goes only once the next one owns the clipboard: mutter takes a clipboard left
+    // with no owner over with its copy of the old picture, and may do so after the next owner took it.
+    int previous = -1;
     for (const char* program : {"gimp", "firefox", "libreoffice"}) {
         SCOPED_TRACE(program);
         std::string dir = std::string(TAVROLIN_CLIPBOARD_FIXTURES) + "/" + program;
@@ -235,11 +254,14 @@ TEST_F(ClipboardTest, TransparentPicturesFromOtherProgramsPasteTheSameFromEach)
             else if (type == "image/bmp") offered.push_back(type + "=" + dir + "/image.bmp");
             else offered.push_back(type);
         }
+        unsigned long heard = QtHostClipboardChanges();
         ClipboardOwner owner = StartClipboardOwner("serve", folder.filePath(program).toStdString(), offered);
+        StopProgram(previous);
+        previous = owner.pid;
         ASSERT_GT(owner.pid, 0);
-        ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
+        ASSERT_TRUE(HeardNewOwner(heard, true));
+        ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB));
         std::vector<uint8_t> pasted = PasteDib(w);
-        StopProgram(owner.pid);
         ASSERT_GE(pasted.size(), 40u + 64 * 3 * 48);
         BITMAPINFOHEADER h;
         std::memcpy(&h, pasted.data(), sizeof h);
@@ -266,6 +288,7 @@ TEST_F(ClipboardTest, TransparentPicturesFromOtherProgramsPasteTheSameFromEach)
         for (size_t i = 0; i < pasted.size(); ++i) most = std::max(most, std::abs(pasted[i] - first[i]));
         EXPECT_LE(most, 1) << "the same picture pastes the same whoever sent it";
     }
+    StopProgram(previous);
 }
 
 // Another program that offers an opaque PNG beside BMP bytes (another Tavrolin, mtPaint) gives
@@ -275,7 +298,7 @@ TEST_F(ClipboardTest, OpaquePictureOfferedAsPngAndBmpComesBackFromTheBmp)
     REQUIRE_X11();
     if (!*TAVROLIN_CLIPBOARD_OWNER) GTEST_SKIP() << "built without xcb: no clipboard owner program";
     HWND w = MakeWindow(100, 100, 200, 100);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     QTemporaryDir folder;
     std::vector<uint8_t> dib = FourBitDib();
     std::vector<uint8_t> file = BmpFileFromPackedDib(dib.data(), dib.size());
@@ -322,9 +345,11 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange)
     std::vector<ClipboardOwner> owners;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " owner " + std::to_string(owners.size()));
+        unsigned long heard = QtHostClipboardChanges();
         owners.push_back(StartClipboardOwner(c.mode, folder.filePath(QString::number(owners.size())).toStdString()));
         ASSERT_GT(owners.back().pid, 0);
-        Pump(100);
+        // The host has heard of the new owner, and has the list of one that gives it.
+        ASSERT_TRUE(HeardNewOwner(heard, c.listsImage));
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB) != FALSE, c.listsImage);
@@ -337,10 +362,12 @@ TEST_F(ClipboardTest, OwnerThatDoesNotAnswerCostsOneShortWaitPerChange)
         EXPECT_TRUE(PasteDib(w).empty());
         EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << "a wait that ran out counts as no picture";
         EXPECT_LT(clock.elapsed(), kNoWaitBoundMs) << "and is not waited for again";
-        Pump(100);
-        // mutter keeps a copy of each new clipboard, and asks the owner the same questions.
+        // mutter keeps a copy of each new clipboard, and asks the owner the same questions. The
+        // owner writes down a question when it reads it, which may be after the host gave up.
         if (TestWindowManager() != "mutter") {
-            EXPECT_EQ(AskedOf(owners.back()), c.asked);
+            const ClipboardOwner& owner = owners.back();
+            PumpUntil([&] { return AskedOf(owner) == c.asked; }, kSettleMs);
+            EXPECT_EQ(AskedOf(owner), c.asked);
         }
     }
     for (const ClipboardOwner& owner : owners) StopProgram(owner.pid);
@@ -364,13 +391,12 @@ TEST_F(ClipboardTest, OwnersThatKeepTakingTheClipboardCostOneShortWaitPerCall)
         {"churn", {"image/png", "image/bmp"}, true},
     };
     HWND w = MakeWindow(100, 100, 200, 100);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
     QTemporaryDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ClipboardOwner owner = StartClipboardOwner(c.mode, folder.filePath(c.mode).toStdString(), c.types);
         ASSERT_GT(owner.pid, 0);
-        Pump(100);
         QElapsedTimer clock, all;
         all.start();
         for (int round = 0; round < 3; ++round) {

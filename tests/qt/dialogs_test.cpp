@@ -286,7 +286,7 @@ TEST_F(DialogsTest, OpenAddsTheDefaultExtensionToABareNameOnlyWhereThatFileIsThe
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const struct {
         const char* typed;
         const char* opened;
@@ -594,11 +594,11 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 
 namespace {
 
-// Shows `folder` in an Open dialog until it lists `rows` rows (each with its type, when `types`),
-// then types `name` and takes it. The longest stall of the user-interface thread while it did, or
-// -1 when it never did.
+// Shows `folder` in an Open dialog, in the view `mode`, until it lists `rows` rows (each with its
+// type, when `types`), then types `name` and takes it. The longest stall of the user-interface
+// thread while it did, or -1 when it never did.
 qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened,
-                   bool types = true)
+                   bool types = true, QFileDialog::ViewMode mode = QFileDialog::Detail)
 {
     LongestGap gap;
     int step = 0;
@@ -607,6 +607,7 @@ qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int r
         auto* model = d ? d->findChild<QFileSystemModel*>() : nullptr;
         if (!model) return false;
         if (step == 0) {
+            d->setViewMode(mode);
             gap.Start();
             d->selectNameFilter(d->nameFilters().value(1));
             d->setDirectory(folder);
@@ -643,7 +644,7 @@ TEST_F(DialogsTest, FileDialogListsProcAndPipesWithoutReadingAnyFile)
     ASSERT_EQ(symlink("/proc/kmsg", QFile::encodeName(folder.filePath("to-kmsg")).constData()), 0);
     EmptyPictureIn(folder);
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     if (geteuid() != 0) std::printf("not root: /proc/kmsg cannot be opened, so it cannot stall the listing here\n");
     const struct {
         QString folder;
@@ -713,7 +714,7 @@ TEST_F(DialogsTest, SaveDialogForAFolderThatHasGoneShowsTheNearestOneLeftAndSays
 {
     QTemporaryDir folder;
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     QString shown, note, name;
     WhileModal([&] {
         auto* d = ShownDialog<QFileDialog>();
@@ -740,7 +741,7 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
 {
     QTemporaryDir folder;
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const QString tooLong = QString(300, QLatin1Char('a')) + QStringLiteral(".bmp");
     QString said, kept;
     bool stayed = false;
@@ -774,7 +775,8 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
 }
 
 // A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
-// and the dialog lists it whole; the longest the user-interface thread was held each time is printed.
+// and the dialog lists it whole, in details and as a list; the longest the user-interface thread
+// was held each time is printed.
 TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
 {
     constexpr int FILES = 100000;
@@ -787,7 +789,7 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
         close(fd);
     }
     HWND main = MakeWindow(100, 100, 300, 200);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
     const std::string wanted = QFile::encodeName(folder.filePath("054321.bmp")).toStdString();
     // A name typed as the folder is shown is taken at once, the listing still to come.
     LongestGap gap;
@@ -809,8 +811,13 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
     std::printf("100,000 files: a name typed at once taken after %lld ms, longest stall %lld ms\n",
                 static_cast<long long>(typing.elapsed()), static_cast<long long>(gap.Milliseconds()));
     EXPECT_EQ(std::string(file), wanted);
-    std::string opened;
-    const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false);
-    std::printf("100,000 files: longest stall while listing %lld ms\n", static_cast<long long>(stall));
-    EXPECT_EQ(opened, wanted);
+    // Details last: the dialog keeps the view it was left in for the next one.
+    for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
+        std::string opened;
+        const qint64 stall =
+            ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false, mode);
+        std::printf("100,000 files: longest stall while listing in %s %lld ms\n",
+                    mode == QFileDialog::Detail ? "details" : "the list", static_cast<long long>(stall));
+        EXPECT_EQ(opened, wanted);
+    }
 }

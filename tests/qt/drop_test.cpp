@@ -44,17 +44,21 @@ protected:
         ClientToScreen(w, &target);
         // The drop is handed on at once: the files came with the drag, nothing waits on the source.
         // The events run while the drag does.
-        QElapsedTimer dragging;
-        dragging.start();
         LongestGap gap;
         gap.Start();
-        EXPECT_EQ(RunProgram(DragCommand(from, target)), 0);
+        PointerDrag drag;
+        StartPointerDrag(drag, from, target);
+        PumpUntil([&] { return PointerDragStep(drag); }, 4 * kSettleMs);
+        StopPointerDrag(drag);
+        ASSERT_TRUE(drag.failed.empty()) << drag.failed;
+        QElapsedTimer released;
+        released.start();
         PumpUntil([&] { return !dropped.empty(); }, DROP_DEADLINE_MS);
         const qint64 held = gap.Milliseconds();
-        std::printf("the drop reached the window %lld ms after the drag began (the drag takes %d ms); the "
-                    "user-interface thread was held at most %lld ms\n",
-                    static_cast<long long>(dragging.elapsed()), DRAG_MS, static_cast<long long>(held));
-        EXPECT_LT(dragging.elapsed(), DRAG_MS + DROP_DEADLINE_MS);
+        std::printf("the drop reached the window %lld ms after the release; the user-interface thread was held at "
+                    "most %lld ms\n",
+                    static_cast<long long>(released.elapsed()), static_cast<long long>(held));
+        EXPECT_LT(released.elapsed(), DROP_DEADLINE_MS);
         EXPECT_LT(held, LONGEST_HOLD_MS);
         ASSERT_EQ(dropped.size(), 1u);
         EXPECT_EQ(dropped[0], path);

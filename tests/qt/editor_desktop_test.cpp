@@ -183,6 +183,28 @@ std::string Undocked()
     return why;
 }
 
+// Empty when the program has every shown window where the X server has it: a click aimed by the
+// program's rectangles lands where it is aimed.
+std::string Unsettled()
+{
+    std::string why;
+    for (HWND w : ShownTools()) {
+        RECT told;
+        GetWindowRect(w, &told);
+        Box real = OnScreen(w);
+        if (told.left != real.left || told.top != real.top || told.right != real.right || told.bottom != real.bottom)
+            why += "a tool window is at " + Text(real) + " on the screen, the program has it at " +
+                   Text(Box{told.left, told.top, told.right, told.bottom}) + "; ";
+    }
+    POINT origin{0, 0};
+    ClientToScreen(mainWindow, &origin);
+    Box main = MainClient();
+    if (origin.x != main.left || origin.y != main.top)
+        why += "the main client is at " + Text(main) + " on the screen, the program has it at (" +
+               std::to_string(origin.x) + "," + std::to_string(origin.y) + "); ";
+    return why;
+}
+
 // Empty when every shown tool window lies above the main window in the window manager's stacking.
 std::string NotAbove()
 {
@@ -194,6 +216,21 @@ std::string NotAbove()
             why += "a tool window is below the main window; ";
     }
     return why;
+}
+
+// Empty when the main window is back from a minimise with the tool windows it hid.
+std::string Restored()
+{
+    std::vector<uint32_t> state = Values(Xid(mainWindow), "WM_STATE");
+    if (state.empty() || state[0] == kIconicState) return "the main window is still iconic";
+    if (!Viewable(mainWindow)) return "the main window is not mapped";
+    RECT client;
+    GetClientRect(mainWindow, &client);
+    if (client.right == 0 || client.bottom == 0) return "the program does not know it is restored";
+    for (HWND w : {toolboxWindow, colorBoxWindow}) {
+        if (!IsWindowVisible(w)) return std::string("a tool window did not come back with it");
+    }
+    return "";
 }
 
 std::string Minimised()
@@ -395,9 +432,11 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: scripts/deps.sh test";
     bool managed = TestDisplay() == TestScreen::XvfbWithWindowManager;
     UserSetHost(QtHostTable());
-    auto docked = [] { return Undocked(); };
+    // Each step that ends docked also waits until the program has every window where the screen
+    // shows it, so that the next step's input lands where it is aimed.
+    auto docked = [] { return Both(Undocked, Unsettled); };
     auto above = [managed] { return managed ? NotAbove() : std::string(); };
-    auto dockedAbove = [above] { return Both(Undocked, above); };
+    auto dockedAbove = [docked, above] { return Both(docked, above); };
     std::vector<Step> steps;
     steps.push_back({"start", nullptr, dockedAbove});
     steps.push_back({"main-active-at-start", nullptr, [] { return MainInactive(); }});
@@ -494,13 +533,19 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                              Xdotool("mousemove " + At(c.left + 300, c.top + 300) + " click 1");
                          },
                          above});
+        // A menu open holds the pointer: the next press must wait until it has let it go.
+        auto menuOpen = [] { return QApplication::activePopupWidget() ? std::string() : std::string("no menu open"); };
+        auto menuClosed = [] {
+            return QApplication::activePopupWidget() ? std::string("a menu is still open") : std::string();
+        };
         steps.push_back({"menu-bar-click",
                          [] {
                              Box c = OnScreen(mainWindow);
                              Xdotool("mousemove " + At(c.left + 15, c.top + 8) + " click 1");
                          },
-                         above});
-        steps.push_back({"menu-closed", [] { Xdotool("key Escape"); }, dockedAbove});
+                         [above, menuOpen] { return Both(menuOpen, above); }});
+        steps.push_back({"menu-closed", [] { Xdotool("key Escape"); },
+                         [dockedAbove, menuClosed] { return Both(menuClosed, dockedAbove); }});
         // A caption drag held in the middle: the tool windows follow each move the window manager reports.
         static std::pair<int, int> grip;
         steps.push_back({"drag-pressed",
@@ -544,8 +589,8 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                          dockedAbove});
         steps.push_back({"minimised", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
                          [] { return Minimised(); }, kStaysMs});
-        steps.push_back(
-            {"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); }, dockedAbove});
+        steps.push_back({"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); },
+                         [dockedAbove] { return Both(Restored, dockedAbove); }});
         steps.push_back({"color-box-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); },
                          [] { return Viewable(colorBoxWindow) ? std::string("still shown") : Undocked(); }});
         steps.push_back({"moved-while-hidden",
@@ -617,18 +662,19 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
     const Closing tools[] = {{&alphaBoxWindow, "alpha-box", IDM_VIEW_ALPHA_BOX},
                              {&colorBoxWindow, "color-box", IDM_VIEW_COLOR_BOX},
                              {&toolboxWindow, "toolbox", IDM_VIEW_TOOLBOX}};
+    static std::pair<int, int> clicked;
     for (auto [tool, name, command] : tools) {
         std::string shot = std::string("before-close-") + name;
         steps.push_back({std::string("closed-") + name,
                          [tool, shot] {
-                             auto [x, y] = ToolCloseBoxPoint(*tool);
+                             clicked = ToolCloseBoxPoint(*tool);
                              Shoot(shot);
-                             Xdotool("mousemove " + At(x, y) + " click 1");
+                             Xdotool("mousemove " + At(clicked.first, clicked.second) + " click 1");
                          },
                          [tool] {
-                             return IsWindowVisible(*tool) || Viewable(*tool)
-                                        ? std::string("the close box did not hide it")
-                                        : std::string();
+                             if (!IsWindowVisible(*tool) && !Viewable(*tool)) return std::string();
+                             return "the close box did not hide it (clicked at " + At(clicked.first, clicked.second) +
+                                    ", the window is at " + Text(OnScreen(*tool)) + ")";
                          }});
         if (tool != &alphaBoxWindow)
             steps.push_back({std::string("shown-again-") + name,

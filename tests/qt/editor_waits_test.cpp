@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -75,7 +76,9 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    int helper = -1, drag = -1;
+    int helper = -1, seek = -1;
+    POINT dragTo{};
+    PointerDrag drag;
     int phase = 0;
     qint64 released = -1, opened = -1;
     QElapsedTimer clock;
@@ -84,21 +87,29 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (clock.elapsed() > GIVE_UP_MS) phase = 9;
         switch (phase) {
-        case 0:
-            if (!mainWindow || !IsWindowVisible(mainWindow) || clock.elapsed() < 500) return;
-            helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
-            phase = 1;
-            return;
-        case 1: {
-            if (clock.elapsed() < 1500) return;
+        case 0: {
+            if (!mainWindow || !IsWindowVisible(mainWindow) || !Shown(mainWindow) || !Told(mainWindow)) return;
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
-            drag = StartProgram(DragCommand(POINT{1210, 910}, target));
-            released = clock.elapsed() + DRAG_MS;
-            phase = 2;
+            helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
+            seek = StartProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)});
+            dragTo = target;
+            phase = 1;
             return;
         }
+        case 1:
+            // The drag starts at a press on the helper's window, once it is on the screen.
+            if (seek > 0 && waitpid(seek, nullptr, WNOHANG) != seek) return;
+            seek = -1;
+            StartPointerDrag(drag, POINT{1210, 910}, dragTo);
+            phase = 2;
+            return;
         case 2:
+            if (!PointerDragStep(drag)) return;
+            released = clock.elapsed();
+            phase = drag.failed.empty() ? 3 : 9;
+            return;
+        case 3:
             if (std::string(currentFileName) != picture) return;
             opened = clock.elapsed();
             phase = 9;
@@ -112,8 +123,10 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     std::string program = "tavrolin";
     std::vector<char*> argv{program.data(), nullptr};
     RunWinMain(1, argv.data(), QtHostTable(), testInstance);
-    if (drag > 0) StopProgram(drag);
-    if (helper > 0) StopProgram(helper);
+    StopPointerDrag(drag);
+    StopProgram(seek);
+    StopProgram(helper);
+    ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     ASSERT_GE(opened, 0) << "the dropped file was never opened";
     std::printf("the picture opened %lld ms after the release\n", static_cast<long long>(opened - released));
     EXPECT_LT(opened - released, AT_ONCE_MS);

@@ -240,18 +240,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND dialog)
 
 int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, -1); }
 
-std::vector<std::string> DragCommand(POINT from, POINT to)
-{
-    std::vector<std::string> drag{"xdotool",   "mousemove", std::to_string(from.x), std::to_string(from.y),
-                                  "mousedown", "1"};
-    for (int i = 1; i <= 10; ++i) {
-        drag.insert(drag.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 10),
-                                 std::to_string(from.y + (to.y - from.y) * i / 10), "sleep", "0.05"});
-    }
-    drag.insert(drag.end(), {"sleep", "0.3", "mouseup", "1"});
-    return drag;
-}
-
 void StopProgram(int pid)
 {
     if (pid <= 0) return;
@@ -305,6 +293,92 @@ std::vector<std::string> LogLines(const std::string& path)
 }
 
 }  // namespace
+
+namespace {
+
+// Notes a drag entering or moving over any window of this program; it goes on to the window.
+class DragWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) seen = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+void StartPointerDrag(PointerDrag& drag, POINT from, POINT to)
+{
+    StopPointerDrag(drag);
+    drag = PointerDrag{};
+    drag.from = from;
+    drag.to = to;
+    drag.watch = std::make_unique<DragWatch>();
+    qApp->installEventFilter(drag.watch.get());
+    drag.input =
+        StartProgram({"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    drag.since = Clock::now();
+    if (drag.input <= 0) drag.failed = "xdotool did not start";
+}
+
+// The stages: the press is made (0), the pointer moved (1), this program has answered the drag
+// (2), the release is made (3), done (4).
+bool PointerDragStep(PointerDrag& drag)
+{
+    if (!drag.failed.empty() || drag.stage == 4) return true;
+    if (drag.input > 0) {
+        if (waitpid(drag.input, nullptr, WNOHANG) != drag.input) return false;
+        drag.input = -1;
+    }
+    auto run = [&](std::vector<std::string> input) {
+        input.insert(input.begin(), "xdotool");
+        drag.input = StartProgram(input);
+    };
+    auto next = [&] {
+        ++drag.stage;
+        drag.since = drag.nudged = Clock::now();
+    };
+    if (drag.stage == 0) {
+        std::vector<std::string> moves;
+        for (int i = 1; i <= 10; ++i) {
+            moves.insert(moves.end(), {"mousemove", std::to_string(drag.from.x + (drag.to.x - drag.from.x) * i / 10),
+                                       std::to_string(drag.from.y + (drag.to.y - drag.from.y) * i / 10)});
+        }
+        run(moves);
+        next();
+    } else if (drag.stage == 1) {
+        // Only what comes with the pointer at its end counts, not the windows it crossed.
+        static_cast<DragWatch*>(drag.watch.get())->seen = false;
+        next();
+    } else if (drag.stage == 2) {
+        // Seen on an earlier call: the answer went out with the events handled since.
+        if (static_cast<DragWatch*>(drag.watch.get())->seen) {
+            run({"mouseup", "1"});
+            next();
+        } else if (Clock::now() - drag.since > std::chrono::milliseconds(kSettleMs)) {
+            drag.failed = "the drag never reached the window under the pointer";
+        } else if (Clock::now() - drag.nudged > std::chrono::milliseconds(300)) {
+            run({"mousemove", std::to_string(drag.to.x + (++drag.nudges % 2)), std::to_string(drag.to.y)});
+            drag.nudged = Clock::now();
+        }
+    } else {
+        next();
+        qApp->removeEventFilter(drag.watch.get());
+    }
+    return !drag.failed.empty() || drag.stage == 4;
+}
+
+void StopPointerDrag(PointerDrag& drag)
+{
+    StopProgram(drag.input);
+    drag.input = -1;
+    if (drag.watch) qApp->removeEventFilter(drag.watch.get());
+    drag.watch.reset();
+}
 
 ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)
 {

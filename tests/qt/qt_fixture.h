@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,25 @@ int StartProgram(const std::vector<std::string>& argv);
 void StopProgram(int pid);
 bool HaveProgram(const char* name);
 
-// The xdotool command that drags with the left button from `from` to `to` on the screen in ten
-// steps of 50 ms, rests 300 ms and releases: DRAG_MS in all.
-constexpr int DRAG_MS = 800;
-std::vector<std::string> DragCommand(POINT from, POINT to);
+// A drag with the left button by real input from `from` to `to` on the screen, onto a window of
+// this program. Each step waits for what it needs instead of a set time: the press made, the
+// pointer moved there, this program having answered the drag over its window (the pointer is
+// nudged by a pixel meanwhile, as a source may begin a drag only on a move); then the release.
+struct PointerDrag {
+    int input = -1;  // the xdotool of the step under way
+    int stage = 0;
+    int nudges = 0;
+    std::chrono::steady_clock::time_point since, nudged;
+    POINT from{}, to{};
+    std::unique_ptr<QObject> watch;  // sees the drag reach this program's windows
+    std::string failed;              // what did not come, once the drag gave up
+};
+void StartPointerDrag(PointerDrag& drag, POINT from, POINT to);
+// Moves the drag on as far as what has happened allows, never waiting: true once the button is
+// released, or the drag gave up after kSettleMs on one step (failed says which). The loop must run
+// between the calls: this program answers the drag from it.
+bool PointerDragStep(PointerDrag& drag);
+void StopPointerDrag(PointerDrag& drag);
 
 // The longest time the user-interface thread went without running its timers, from Start on
 // (a stall that has just ended counts before the next tick).

@@ -154,3 +154,7 @@ const QtClipboardSource* QtFollowX11Clipboard()
     return nullptr;
 #endif
 }
+
+unsigned long QtHostClipboardChanges() { return X11Clipboard().owner.generation; }
+
+bool QtHostClipboardListing() { return X11Clipboard().owner.listPending; }

@@ -81,8 +81,12 @@ void QtFitFileDialogView(QFileDialog* d)
     auto* files = d->findChild<QFileSystemModel*>();
     if (!view || !sidebar || !splitter || !files) return;
     // Every row is one line of text and one small icon; without this a name typed in a big folder
-    // measures each row above the one it selects.
+    // measures each row above the one it selects. The list mode lays a big folder out in parts.
     view->setUniformRowHeights(true);
+    if (auto* list = d->findChild<QListView*>(QStringLiteral("listView"))) {
+        list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+    }
     QHeaderView* header = view->header();
     int nameWidth = header->sectionSize(kNameColumn);
     header->setStretchLastSection(false);

@@ -211,7 +211,11 @@ void QtSyncPlacement(HostTopLevel* top)
     if (!top->hwnd) return;
     HostPlacement& p = top->placement;
     bool minimized = top->isMinimized();
-    if (minimized != p.pushedMinimized) {
+    // A window manager iconifies owned windows along with their owner. That is the owner's
+    // minimise, which hides them in the runtime; taken as their own, it would have them shown
+    // minimised again later, and the window manager would take the owner down with them.
+    bool owned = qobject_cast<HostTopLevel*>(top->parentWidget()) != nullptr;
+    if (!owned && minimized != p.pushedMinimized) {
         p.pushedMinimized = minimized;
         UserPushMinimized(top->hwnd, minimized);
     }

@@ -47,3 +47,7 @@ void QtHandOverClipboard();
 // client area; null for windows the host does not show.
 QWidget* QtHostTopLevel(HWND window);
 QWidget* QtHostClientWidget(HWND window);
+// For tests: how many times the host has heard the X11 clipboard change hands (0 where it does
+// not follow X11), and whether it still waits for the current owner's list of formats.
+unsigned long QtHostClipboardChanges();
+bool QtHostClipboardListing();

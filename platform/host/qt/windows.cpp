@@ -446,12 +446,17 @@ void QtActivateWindow(HWND window)
 }
 
 // The window manager raises what it activates, owned windows above their owner; a raise of our
-// own would put the owner over its tool windows.
+// own would put the owner over its tool windows. A window inside its owner is no window of the
+// compositor's: its activation is the runtime's alone. Qt's Wayland activation reads the native
+// window of the window with the focus, which a popup menu that just closed no longer has.
 static void AskActivation()
 {
     HostTopLevel* top = QtFindWindow(QtState().wantedActive);
     QtState().wantedActive = nullptr;
-    if (top && top->isVisible() && !top->isMinimized()) top->activateWindow();
+    if (!top || top->inside || !top->isVisible() || top->isMinimized()) return;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && !focus->handle()) return;
+    top->activateWindow();
 }
 
 void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int count)
