@@ -47,9 +47,14 @@ bool ScenarioSized()
     return client.right == kScenarioClientWidth && client.bottom == kScenarioClientHeight;
 }
 
-// Runs the editor's WinMain on the Qt host; the steps run from a timer inside its loop, one
-// each tick, so every real event is handled before the next one is made. The run ends once the
-// editor holds what the headless run left, or at the deadline with what it holds then.
+// How long a step waits for the runtime to see the pointer where it went: past it the step is
+// taken as done (a pointer outside the windows with no button held reaches no window).
+constexpr qint64 kStepSeenMs = 2000;
+
+// Runs the editor's WinMain on the Qt host; the steps run from a timer inside its loop, each once
+// the runtime has seen the pointer where the step before put it, so every real event is handled
+// before the next one is made (Qt would merge moves still queued into the last). The run ends
+// once the editor holds what the headless run left, or at the deadline with what it holds then.
 ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& picture, const ScenarioOutcome& expected)
 {
     ScenarioOutcome outcome;
@@ -57,7 +62,8 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
     int phase = 0;
     QElapsedTimer clock;
     clock.start();
-    qint64 phaseStart = 0;
+    qint64 phaseStart = 0, stepMade = 0;
+    POINT stepAt{};
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!mainWindow || !IsWindowVisible(mainWindow) || !toolboxWindow) return;
@@ -82,6 +88,11 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
             return;
         case 1:
             if (!ScenarioSized() || !WindowsSettled()) return;  // and the tool windows docked again
+            if (next > 0 && now - stepMade < kStepSeenMs) {
+                POINT seen;
+                GetCursorPos(&seen);
+                if (seen.x != stepAt.x || seen.y != stepAt.y) return;
+            }
             if (next < scenario.steps.size()) {
                 const PointerStep& step = scenario.steps[next++];
                 // At a scale each step goes to another device pixel of its logical pixel's block.
@@ -89,7 +100,9 @@ ScenarioOutcome RunOnQt(const EditorScenario& scenario, const std::string& pictu
                 HWND measuredFrom = step.place == Place::Palette      ? colorBoxWindow
                                     : step.place == Place::ToolButton ? toolboxWindow
                                                                       : mainWindow;
-                POINT p = DevicePoint(ResolvePlace(step.place, step.x, step.y), measuredFrom, index, index / 3 + 1);
+                stepAt = ResolvePlace(step.place, step.x, step.y);
+                stepMade = now;
+                POINT p = DevicePoint(stepAt, measuredFrom, index, index / 3 + 1);
                 std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
                 switch (step.action) {
                 case 'm': Xdotool("mousemove " + at); break;
