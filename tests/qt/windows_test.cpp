@@ -325,3 +325,45 @@ TEST_F(WindowsTest, ToolWindowPlacedWhileHiddenDocksEdgeToEdgeWhenShown)
     EXPECT_EQ(lc.right, 60) << "the client keeps its size";
     EXPECT_EQ(lc.bottom, 50);
 }
+
+TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
+{
+    RECT r{100, 120, 400, 320};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND main = CreateWindowExA(0, "QtTestClass", "テスト", WS_OVERLAPPEDWINDOW, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, nullptr, nullptr, testInstance, nullptr);
+    made.push_back(main);
+    HWND tool = MakeWindow(700, 120, 60, 80, WS_EX_TOOLWINDOW, main, WS_CAPTION | WS_SYSMENU);
+    QWidget* mainTop = QtHostTopLevel(main);
+    QWidget* toolTop = QtHostTopLevel(tool);
+    ASSERT_TRUE(mainTop && toolTop);
+    RECT placed;
+    GetWindowRect(tool, &placed);
+    Pump(200);
+    EXPECT_TRUE(IsWindowVisible(tool)) << "the program sees it shown";
+    EXPECT_FALSE(toolTop->isVisible()) << "no window of its own on the screen before its owner";
+
+    ShowWindow(main, SW_SHOW);
+    EXPECT_TRUE(toolTop->isVisible()) << "it appears with its owner";
+    ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Shown(tool) && Told(tool); }, kSettleMs));
+    ASSERT_TRUE(toolTop->windowHandle() && mainTop->windowHandle());
+    EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "it names its owner";
+    RECT now, real = ToolFrame(toolTop);
+    GetWindowRect(tool, &now);
+    EXPECT_EQ(now.left, real.left) << "GetWindowRect tells where it is";
+    EXPECT_EQ(now.top, real.top);
+    // The offscreen platform puts every shown top-level window off by margins of its own.
+    if (OnX11()) {
+        EXPECT_EQ(real.left, placed.left) << "where the program put it";
+        EXPECT_EQ(real.top, placed.top);
+    }
+
+    // Hidden again before its owner shows, it stays hidden.
+    ShowWindow(main, SW_HIDE);
+    ShowWindow(tool, SW_HIDE);
+    ShowWindow(tool, SW_SHOWNOACTIVATE);
+    ShowWindow(tool, SW_HIDE);
+    ShowWindow(main, SW_SHOW);
+    Pump(200);
+    EXPECT_FALSE(toolTop->isVisible()) << "a tool window hidden while it waited is not shown";
+}

@@ -296,19 +296,21 @@ void QtTellServerCorner(HostTopLevel* top)
 #endif
 }
 
-bool QtStackedAbove(HostTopLevel* top, HostTopLevel* other)
+bool QtNeedsRaiseOver(HostTopLevel* top, HostTopLevel* other)
 {
 #ifdef TAVROLIN_HAVE_XCB
     xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent() || top->inside || other->inside) return false;
+    if (!c || !QtWindowManagerPresent() || top->inside || other->inside) return true;
     std::vector<uint32_t> stack = Stacking(c);
     auto mine = std::find(stack.begin(), stack.end(), XidOf(top));
     auto theirs = std::find(stack.begin(), stack.end(), XidOf(other));
-    return mine != stack.end() && theirs != stack.end() && mine > theirs;
+    // One the manager has not taken in yet goes on top when it does; should it not, the change
+    // of the stacking has it raised then.
+    return mine != stack.end() && theirs != stack.end() && mine < theirs;
 #else
     (void)top;
     (void)other;
-    return false;
+    return true;
 #endif
 }
 

@@ -104,9 +104,10 @@ void QtRaise(QWidget* top)
 
 void QtRaiseOverOwner(HostTopLevel* top)
 {
-    // xfwm4 gives the focus to a window that asks to be raised: one already there is left alone.
+    // xfwm4 gives the focus to a window that asks to be raised: one already there, or not taken
+    // in by the manager yet, is left alone.
     auto* owner = qobject_cast<HostTopLevel*>(top->parentWidget());
-    if (!owner || !QtStackedAbove(top, owner)) QtRaise(top);
+    if (!owner || QtNeedsRaiseOver(top, owner)) QtRaise(top);
 }
 
 // Owned windows lie above their owner, as on the system the program was written for; a window
@@ -258,8 +259,14 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    if (QtPutsOnScreen()) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NativeWindow);
+    }
     QtApplyCursor(this);
 }
+
+QPaintEngine* HostClientView::paintEngine() const { return QtPutsOnScreen() ? nullptr : QWidget::paintEngine(); }
 
 // The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
 // compositor takes it for alpha and would show the windows transparent.
@@ -278,6 +285,10 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = true;
         UserPushFirstExposed(top->hwnd);
         top->paintingFirst = false;
+    }
+    if (QtPutsOnScreen()) {
+        QtPutOnScreen(this, event->region());
+        return;
     }
     QPainter painter(this);
     QRect image = top->pixels.rect();
