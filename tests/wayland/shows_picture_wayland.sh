@@ -7,8 +7,9 @@
 # driven (weston's seat, a virtual pointer in sway, mutter's remote desktop, kwin's fake input, else
 # XTest through XWayland), that a click of the pencil paints the pixel under the pointer and no
 # other, and, where the screen is shot, that a click on the color box's red swatch makes the next
-# one red. On Qt's wayland platform, where keys can be sent too, the toolbox is docked at the right
-# edge of the main window's client under its caption, its close box hides it and View shows it.
+# one red. Where keys can be sent too, the toolbox is docked at the right
+# edge of the main window's client under its caption, its close box hides it and View shows it; and
+# where the driver's pointer drags the main window by its title bar (mutter, kwin), the toolbox follows.
 # Usage: shows_picture_wayland.sh [--no-xwayland] SESSION BINARY   (exits 77, skipped, without SESSION)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -317,8 +318,8 @@ if [ "$beyond" -ne 0 ] || [ "$by" -ne "$oy" ] || [ "$count" -ne $((bw / 2)) ] ||
 fi
 # Shown again it may be the active one: its caption aside, it looks as before.
 whole=${bw}x${bh}+$bx+$by
-body=${bw}x$((bh - 16))+$bx+$((by + 16))
-if ! toggle_toolbox || ! settle same shown.png "$body"; then
+toolbody=${bw}x$((bh - 16))+$bx+$((by + 16))
+if ! toggle_toolbox || ! settle same shown.png "$toolbody"; then
   echo "shows_picture_wayland: View does not show the toolbox again as it was ($platform in $session)" >&2
   exit 1
 fi
@@ -332,9 +333,37 @@ if ! settle same hidden.png "$whole"; then
   echo "shows_picture_wayland: the toolbox's close box does not hide it ($platform in $session)" >&2
   exit 1
 fi
-if ! toggle_toolbox || ! settle same shown.png "$body"; then
+if ! toggle_toolbox || ! settle same shown.png "$toolbody"; then
   echo "shows_picture_wayland: View does not show the closed toolbox again ($platform in $session)" >&2
   exit 1
 fi
 echo "shows_picture_wayland: the toolbox docks at the client's top right under its caption; its close box hides it" \
   "and View shows it ($platform in $session)"
+
+# The main window dragged by its title bar with the driver's pointer (mutter, kwin): the picture
+# goes where the pointer took it, and the toolbox with it, docked as before.
+[ -n "$driver" ] && [ "$session" != sway ] || exit 0
+dx=120 dy=60
+drive move $((ox + 300)) $((oy - 36))
+drive down
+for step in 1 2 3 4 5 6; do
+  drive move $((ox + 300 + dx * step / 6)) $((oy - 36 + dy * step / 6))
+  sleep 0.05
+done
+drive up
+drive move "$awayx" "$awayy"
+moved=
+for _ in $(seq 50); do
+  sleep 0.1
+  shoot 2>/dev/null || continue
+  moved=$(marked) || continue
+  [ "$moved" != "$ox $oy" ] && break
+done
+convert shown.png -alpha off -crop "$toolbody" +repage before.png
+convert shot.png -alpha off -crop "${bw}x$((bh - 16))+$((bx + dx))+$((by + 16 + dy))" +repage after.png
+if [ "$moved" != "$((ox + dx)) $((oy + dy))" ] || [ "$(compare -metric AE before.png after.png null: 2>&1 || true)" != 0 ]; then
+  echo "shows_picture_wayland: dragged by ($dx, $dy), the picture is at (${moved:-nowhere}) and the toolbox" \
+    "did not follow it ($platform in $session)" >&2
+  exit 1
+fi
+echo "shows_picture_wayland: the main window dragged by ($dx, $dy) took the toolbox with it ($platform in $session)"

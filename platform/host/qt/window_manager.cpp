@@ -439,9 +439,11 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out)
     QElapsedTimer waited;
     waited.start();
     bool answered = false;
+    // Asked often: the answer usually comes within a millisecond or two, and the first window
+    // waits for it before it can be placed.
     while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) &&
            waited.elapsed() < kExtentsWaitMs)
-        QThread::msleep(5);
+        QThread::usleep(500);
     if (!answered) return false;
     int n = QtScaleOf(top);
     *out = QMargins(ToLogical(static_cast<int>(v[0]), n), ToLogical(static_cast<int>(v[2]), n),
