@@ -53,7 +53,7 @@ convert -size 60x40 gradient:'#ff0000-#0000ff' -fill '#00ff00' -draw 'rectangle 
 editor=$!
 window=$(wait_window '^Tavrolin$' 20) ||
   fail "no window named Tavrolin appeared" "$name"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5
 # Edit > Copy (the opened picture is the selection), from the keyboard: Alt+F, then one menu right.
 copied=

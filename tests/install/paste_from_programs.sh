@@ -72,14 +72,14 @@ copy_in() {
       keys() {
         local tip
         tip=$(xdotool search --onlyvisible --name 'Tip of the Day' 2>/dev/null | head -n 1) || true
-        [ -n "$tip" ] && { xdotool windowactivate --sync "$tip"; xdotool key Escape; sleep 1; }
-        xdotool windowactivate --sync "$w"; sleep 0.5
+        [ -n "$tip" ] && { timeout 5 xdotool windowactivate --sync "$tip" 2>/dev/null || true; xdotool key Escape; sleep 1; }
+        timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null || true; sleep 0.5
         xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c
       } ;;
   esac
   for _ in 1 2 3 4; do
     sleep 3
-    xdotool windowactivate --sync "$w" 2>/dev/null || true
+    timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null || true
     sleep 1
     keys
     for _ in $(seq 25); do targets | grep -qx image/png && return 0; sleep 0.2; done
@@ -94,7 +94,7 @@ run_editor() {
   editor=$!
   started+=("$editor")
   editorWindow=$(wait_window '^Tavrolin$' 30) || fail "no window named Tavrolin appeared"
-  xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
+  timeout 5 xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
   sleep 1
 }
 # The editor's windows on the screen: its own, and a menu or a box while one is open.
