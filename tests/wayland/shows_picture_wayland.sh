@@ -311,7 +311,10 @@ if ! HOLD=2000 settle other shown.png; then
   exit 1
 fi
 cp shot.png hidden.png
-compare shown.png hidden.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
+# Only below the picture's top, where the toolbox docks: weston's panel clock above may have turned
+# a minute between the two shots.
+for f in shown hidden; do convert $f.png -fill black -draw "rectangle 0,0 100000,$((oy - 1))" $f-body.png; done
+compare shown-body.png hidden-body.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
 read -r bw bh bx by < <(convert diff.png -trim -format '%w %h %X %Y\n' info: | tr -d +)
 color() { convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 mid=$((by + bh / 2))
