@@ -42,7 +42,9 @@ dump=$dir/dump.sh
   echo '#!/bin/sh'
   # sway runs as another user: its XWayland lets this session's user in.
   [ "$session" = sway ] && [ $xwayland -eq 1 ] && echo 'xhost "+si:localuser:$(id -un 0)" >/dev/null 2>&1'
-  echo "printenv > $envfile.part; mv $envfile.part $envfile; exec sleep 1000000"
+  # The session lasts while this script runs; sway starts it in a session of its own, out of
+  # reach of the cleanup's kill, so it ends by itself once this script has gone.
+  echo "printenv > $envfile.part; mv $envfile.part $envfile; while [ -d /proc/$$ ]; do sleep 0.5; done"
 } >"$dump"
 chmod 755 "$dump"
 pid=
