@@ -42,7 +42,8 @@ dump=$dir/dump.sh
   echo '#!/bin/sh'
   # sway runs as another user: its XWayland lets this session's user in.
   [ "$session" = sway ] && [ $xwayland -eq 1 ] && echo 'xhost "+si:localuser:$(id -un 0)" >/dev/null 2>&1'
-  echo "printenv > $envfile.part; mv $envfile.part $envfile; exec sleep 1000000"
+  # It stays while the session does (mutter ends with it), and no longer: sway does not end it.
+  echo "printenv > $envfile.part; mv $envfile.part $envfile; while [ -d $dir ]; do sleep 0.5; done"
 } >"$dump"
 chmod 755 "$dump"
 pid=
