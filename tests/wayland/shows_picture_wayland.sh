@@ -292,13 +292,15 @@ if ! toggle_toolbox; then
   echo "shows_picture_wayland: no keys to send in $session on $platform; the toolbox is not checked: $(tail -n 1 driver.log 2>/dev/null)"
   exit 0
 fi
-if ! HOLD=2000 settle other shown.png; then
+# From the picture's top down: weston's panel clock above may tick meanwhile.
+below=+0+$oy
+if ! HOLD=2000 settle other shown.png "$below"; then
   echo "shows_picture_wayland: View's toolbox item changed nothing on the screen ($platform in $session)" >&2
   exit 1
 fi
 cp shot.png hidden.png
 compare shown.png hidden.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
-read -r bw bh bx by < <(convert diff.png -trim -format '%w %h %X %Y\n' info: | tr -d +)
+read -r bw bh bx by < <(convert diff.png -crop "$below" -trim -format '%w %h %X %Y\n' info: | tr -d +)
 color() { convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 mid=$((by + bh / 2))
 right=$((bx + bw - 1))
