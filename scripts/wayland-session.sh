@@ -50,7 +50,12 @@ pid=
 xvfb=
 input=
 cleanup() {
-  [ -n "$pid" ] && kill -- "-$pid" 2>/dev/null || true
+  if [ -n "$pid" ]; then
+    kill -- "-$pid" 2>/dev/null || true
+    # mutter told to end while a client is still connected can spin instead of exiting.
+    for _ in $(seq 30); do kill -0 -- "-$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$dir"

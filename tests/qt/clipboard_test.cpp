@@ -158,6 +158,34 @@ TEST_F(ClipboardTest, OwnCopyIsOfferedAsBmpAndImageAndComesBackUnchanged)
     EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + dib.size()), dib) << "4 bits and the table came back";
 }
 
+TEST_F(ClipboardTest, TextCopiedWithThePictureKeepsThePictureInEveryForm)
+{
+    REQUIRE_X11();  // Qt's offscreen clipboard owns nothing to carry over
+    HWND w = MakeWindow(100, 100, 200, 100);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(w); }, kSettleMs));
+    std::vector<uint8_t> dib = FourBitDib();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+    std::memcpy(GlobalLock(block), dib.data(), dib.size());
+    GlobalUnlock(block);
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6);
+    std::memcpy(GlobalLock(text), "label", 6);
+    GlobalUnlock(text);
+    ASSERT_TRUE(OpenClipboard(w));
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
+    ASSERT_TRUE(SetClipboardData(CF_TEXT, text));
+    CloseClipboard();
+    ASSERT_TRUE(PumpUntil([] { return !OnX11() || QGuiApplication::clipboard()->ownsClipboard(); }, kSettleMs));
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("label"));
+    EXPECT_EQ(Bytes(data->data("image/bmp")), BmpFileFromPackedDib(dib.data(), dib.size()));
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(data->formats().value(0), QStringLiteral("application/x-qt-image")) << "the image stays listed first";
+}
+
 TEST_F(ClipboardTest, RoundTripWithXclip)
 {
     REQUIRE_X11();

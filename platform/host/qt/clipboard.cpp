@@ -13,6 +13,28 @@
 
 namespace {
 
+const QString kQtImageType = QStringLiteral("application/x-qt-image");
+
+// The program's copy: its BMP bytes, and the image Qt makes PNG and the other formats from,
+// decoded only for the program that asks for one of those; held decoded as well, a copy would
+// take as much memory again as its bytes.
+class CopiedPicture : public QMimeData {
+public:
+    explicit CopiedPicture(const QByteArray& bmp) { setData(kClipboardBmpType, bmp); }
+
+    // The image is listed first: a clipboard manager that drops the first format it copied then
+    // drops only Qt's own image type, not the BMP bytes.
+    QStringList formats() const override { return QStringList{kQtImageType} + QMimeData::formats(); }
+    bool hasFormat(const QString& type) const override { return type == kQtImageType || QMimeData::hasFormat(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override
+    {
+        if (type == kQtImageType) return QImage::fromData(data(kClipboardBmpType), "BMP");
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
 const QtClipboardSource& Source() { return QtClipboardOurs() ? *QtOwnClipboard() : *QtState().foreignClipboard; }
 
 }  // namespace
@@ -34,14 +56,8 @@ BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
     std::vector<uint8_t> file = BmpFileFromPackedDib(packedDib, size);
     if (file.empty()) return FALSE;
     QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
-    auto* data = new QMimeData;
-    // Programs that take no BMP get PNG and the other formats Qt makes from an image. The image
-    // is listed first: a clipboard manager that drops the first format it copied then drops
-    // only Qt's own image type, not the BMP bytes.
-    QImage image = QImage::fromData(bytes, "BMP");
-    if (!image.isNull()) data->setImageData(image);
-    data->setData(kClipboardBmpType, bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
+    // Programs that take no BMP get PNG and the other formats Qt makes from an image.
+    QGuiApplication::clipboard()->setMimeData(new CopiedPicture(bytes));
     ++QtState().clipboardGeneration;
     return TRUE;
 }
@@ -76,17 +92,17 @@ size_t QtClipboardGetDib(BYTE* buffer, size_t capacity)
 BOOL QtClipboardSetText(const char* utf8)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    auto* data = new QMimeData;
+    QMimeData* data = nullptr;
     // Only the program's own content is carried over; another program's stays its own.
     if (QtClipboardOurs()) {
         if (const QMimeData* current = clipboard->mimeData()) {
-            // The image keeps its place first in the list (see QtClipboardSetDib).
-            if (current->hasImage()) data->setImageData(current->imageData());
-            const QString qtImage = QStringLiteral("application/x-qt-image");
+            data = current->hasFormat(kClipboardBmpType) ? new CopiedPicture(current->data(kClipboardBmpType))
+                                                         : new QMimeData;
             for (const QString& format : current->formats())
-                if (format != qtImage) data->setData(format, current->data(format));
+                if (!data->hasFormat(format)) data->setData(format, current->data(format));
         }
     }
+    if (!data) data = new QMimeData;
     data->setText(QString::fromUtf8(utf8 ? utf8 : ""));
     clipboard->setMimeData(data);
     return TRUE;

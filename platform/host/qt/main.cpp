@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 
 namespace {
 
@@ -29,6 +30,9 @@ void PrepareCommandLinePicture(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Pictures, their undo tiles and clipboard copies come from the system and go back to it when
+    // freed: glibc's moving threshold would keep the room of a freed picture in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const char* scale = nullptr;
     int optionsStatus = TakeProgramOptions(&argc, argv, &scale);
     if (optionsStatus >= 0) return optionsStatus;
@@ -56,6 +60,8 @@ int main(int argc, char** argv)
     PrepareCommandLinePicture(argc, argv);
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // A client view with an X window of its own leaves its menu bar drawn in the window's.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // Qt sees only the program's name: its own options (-display, -style, ...) would take names
     // of files to open, and the command line is the editor's.
     int qtArgc = 1;

@@ -97,7 +97,9 @@ QPoint QtPointerPixel(QWidget* widget, const QPointF& position)
     int n = QtScaleOf(widget);
     QPoint rounded = position.toPoint();
 #ifdef TAVROLIN_HAVE_XCB
-    QWidget* top = widget->window();
+    // The events' positions are those in the widget's own X window where it has one.
+    QWidget* top = widget->internalWinId() ? widget : widget->nativeParentWidget();
+    if (!top) return rounded;
     uint32_t window = static_cast<uint32_t>(top->internalWinId());
     QPoint inTop = widget->mapTo(top, rounded);
     const QtSeenPointers& seen = QtState().seenPointers;

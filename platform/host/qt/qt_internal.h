@@ -88,6 +88,8 @@ public:
     explicit HostClientView(HostTopLevel* top);
     HostTopLevel* top;
 
+    QPaintEngine* paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -157,6 +159,10 @@ QPoint QtCornerOf(const HostTopLevel* top);
 void QtDrawScaled(QPainter& painter, const QImage& pixels, const QRect& logical, int n);
 // The whole display scale a widget is shown at now (Qt's device pixel ratio of its screen).
 int QtScaleOf(const QWidget* widget);
+// screen_put.cpp: whether the client views show the runtime's surfaces in their own native
+// windows, drawn by the host (X11), instead of through Qt's backing store; and the drawing.
+bool QtPutsOnScreen();
+void QtPutOnScreen(HostClientView* view, const QRegion& region);
 
 // screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
 // decides the scale of the whole program from the time it is shown, and whenever it changes.

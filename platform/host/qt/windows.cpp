@@ -259,8 +259,14 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    if (QtPutsOnScreen()) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NativeWindow);
+    }
     QtApplyCursor(this);
 }
+
+QPaintEngine* HostClientView::paintEngine() const { return QtPutsOnScreen() ? nullptr : QWidget::paintEngine(); }
 
 // The runtime's pixels leave the fourth byte zero. An X server ignores it, but a Wayland
 // compositor takes it for alpha and would show the windows transparent.
@@ -279,6 +285,10 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = true;
         UserPushFirstExposed(top->hwnd);
         top->paintingFirst = false;
+    }
+    if (QtPutsOnScreen()) {
+        QtPutOnScreen(this, event->region());
+        return;
     }
     QPainter painter(this);
     QRect image = top->pixels.rect();
