@@ -14,7 +14,7 @@ kind=${1:-build}
 x11_tests=(clang libclang-rt-dev xvfb xdotool xclip openbox xfwm4 dbus-daemon x11-utils imagemagick bindfs fuse3
   xfce4-clipman thunar)
 wayland_tests=(weston sway xwayland qt6-wayland grim x11-xserver-utils wtype python3)
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev libxcb-xfixes0-dev qt6-translations-l10n fonts-vlgothic)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-base-private-dev libxcb-xfixes0-dev libfontconfig-dev qt6-translations-l10n fonts-vlgothic)
 case "$kind" in
   test) packages+=("${x11_tests[@]}" "${wayland_tests[@]}" clang-format) ;;
   desktops) packages+=("${x11_tests[@]}" kwin-x11 kwin-style-breeze mutter) ;;

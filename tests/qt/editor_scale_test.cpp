@@ -189,11 +189,17 @@ int ScaleOfWindow(HWND window)
 }
 
 // Presses the left button at the first screen point, moves through the others and releases at
-// the last, as the platform delivers a person's pointer to the top-level window under it.
+// the last, as the platform delivers a person's pointer to the top-level window under it. The
+// points are the runtime's, counted from the window's client area: Qt counts a screen of a
+// scale above one from its own corner.
 void Gesture(HWND top, const std::vector<POINT>& points)
 {
-    QWindow* window = QtHostTopLevel(top)->windowHandle();
-    auto at = [&](POINT p) { return QPoint(p.x, p.y) - window->geometry().topLeft(); };
+    QWidget* widget = QtHostTopLevel(top);
+    QWindow* window = widget->windowHandle();
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    const QPoint clientInWindow = QtHostClientWidget(top)->mapTo(widget, QPoint(0, 0));
+    auto at = [&](POINT p) { return QPoint(p.x - client.x, p.y - client.y) + clientInWindow; };
     QTest::mousePress(window, Qt::LeftButton, {}, at(points.front()));
     for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(window, at(points[i]));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at(points.back()));

@@ -32,6 +32,7 @@ void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action)
     QPoint at = event->globalPosition().toPoint();
     // At a display scale each of the N x N device pixels of a logical pixel gives that pixel.
     if (QtScaleOf(widget) > 1) at = widget->mapToGlobal(QtPointerPixel(widget, event->position()));
+    at = QtOnPlane(at, widget);
     POINT screen{at.x(), at.y()};
     UINT modifiers = QtModifiers(event->modifiers());
     if (action == QT_MOUSE_MOVE) {

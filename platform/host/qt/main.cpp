@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     // Qt sees only the program's name: its own options (-display, -style, ...) would take names
     // of files to open, and the command line is the editor's.
     int qtArgc = 1;
+    QtStartReadingFonts();
     QApplication app(qtArgc, argv);
     app.setQuitOnLastWindowClosed(false);
     QtReportMissingJapaneseFont();

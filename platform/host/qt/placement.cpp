@@ -80,7 +80,7 @@ bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
         if (QtWindowManagerPresent() && Now() - p.shownAt < kFramingWaitMs) return true;
         p.stage = PlaceStage::Settled;
         if (qtFrame.left == asked.x() && qtFrame.top == asked.y()) return false;
-        top->move(asked);
+        top->move(QtFromPlane(QRect(asked, top->frameGeometry().size()), top->screen()));
         return true;
     }
     // From here on each move of its frame reaches Qt, the moves asked for here included.
@@ -94,7 +94,7 @@ bool PlaceAsAsked(HostTopLevel* top, const RECT& qtFrame)
         return true;  // the window manager has not acted on the last request yet
     // Qt first, which knows the frame by now; then the window manager asked directly.
     if (p.asks == 0) {
-        top->move(asked);
+        top->move(QtFromPlane(QRect(asked, top->frameGeometry().size()), top->screen()));
         p.stage = PlaceStage::AskedQt;
     } else {
         QtMoveFrame(top, asked);
@@ -138,7 +138,7 @@ void SyncOwnFrame(HostTopLevel* top)
         if (!top->inside) QtTellServerCorner(top);
     }
     RECT frame = QtRectOf(QRect(QtCornerOf(top), top->size()));
-    RECT client = QtRectOf(QRect(top->client->mapToGlobal(QPoint(0, 0)), top->client->size()));
+    RECT client = QtRectOf(QRect(QtOnPlane(top->client->mapToGlobal(QPoint(0, 0)), top), top->client->size()));
     if (!p.pushedSinceShown) {
         p.pushedSinceShown = true;
         if (!top->inside) p.wmFrame = QtWatchFrame(top, p.wmFrame);
@@ -196,13 +196,16 @@ void QtPlaceWindow(HostTopLevel* top, const RECT& frame, const RECT& client)
     if (framed || !p.shownBefore) {
         // Qt places a shown, framed window, or one never shown, by its outer frame; Qt may not
         // know the frame of a window just shown, so where it went is checked once framed.
-        if (top->frameGeometry().topLeft() != QPoint(frame.left, frame.top)) top->move(frame.left, frame.top);
+        QPoint corner(frame.left, frame.top);
+        if (top->frameGeometry().topLeft() - QtPlaneShift(top->screen()) != corner)
+            top->move(QtFromPlane(QRect(corner, top->frameGeometry().size()), top->screen()));
         AskPlace(p, top->isVisible() || Placing(p));
         return;
     }
     // A hidden window has lost its frame, and Qt would put its client area where the frame
     // belongs; the runtime's client rectangle holds the extents this window was last framed with.
-    top->setGeometry(QRect(QPoint(client.left, client.top - top->menuBarHeight()), top->size()));
+    QRect plane(QPoint(client.left, client.top - top->menuBarHeight()), top->size());
+    top->setGeometry(QRect(QtFromPlane(plane, top->screen()), top->size()));
     AskPlace(p, true);
 }
 
@@ -232,9 +235,9 @@ void QtSyncPlacement(HostTopLevel* top)
     // bare client, which must not reach the runtime (it would dock the tool windows by it).
     bool framed = QtFramed(top) && (!Placing(p) || QtInFrame(top));
     if (QtWindowManagerPresent() && !framed && Now() - p.shownAt < kFramingWaitMs) return;
-    RECT frame = QtRectOf(top->frameGeometry());
+    RECT frame = QtRectOf(top->frameGeometry().translated(-QtPlaneShift(top->screen())));
     if (Placing(p) && PlaceAsAsked(top, frame)) return;
-    QPoint origin = top->client->mapToGlobal(QPoint(0, 0));
+    QPoint origin = QtOnPlane(top->client->mapToGlobal(QPoint(0, 0)), top);
     RECT client = QtRectOf(QRect(origin, top->client->size()));
     if (p.geometryKnown && SameRect(frame, p.pushedFrame) && SameRect(client, p.pushedClient)) return;
     if (top->pixels.size() != top->client->size()) top->pixels = QImage();

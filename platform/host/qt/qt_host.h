@@ -21,6 +21,9 @@ QtPlatformChoice QtChoosePlatform();
 // --scale=N, or null), TAVROLIN_SCALE and the desktop's settings (see display_scale.h). Nothing
 // is changed when no platform can show windows.
 QtPlatformChoice QtPrepareEnvironment(const char* scaleOption);
+// Starts reading the font configuration on another thread, before Qt starts: Qt reads it the
+// first time it needs a font, after its own start.
+void QtStartReadingFonts();
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();

@@ -104,6 +104,17 @@ protected:
 // windows.cpp
 HostTopLevel* QtFindWindow(HWND window);
 RECT QtRectOf(const QRect& r);
+// The runtime counts the desktop as one plane: the X server's device pixels divided by the scale.
+// Qt counts each screen from its device corner c, so at a scale of n the points of that screen
+// lie c - c / n further on in Qt's count than on the plane, with gaps between screens. This is
+// how much further, for a screen (nothing at a scale of 1 or for a screen at the corner).
+QPoint QtPlaneShift(const QScreen* screen);
+// Where Qt puts the corner of a window that is to cover this rectangle of the plane: by the screen
+// under its middle, as Qt chooses the screen it counts a window from, else the window's own.
+QPoint QtFromPlane(const QRect& plane, const QScreen* own);
+// Where a point Qt counts on the screen (a pointer's, a widget's mapped to the screen) lies on the
+// plane: by the screen it lies on, from whose corner Qt counts it, else by the widget's screen.
+QPoint QtOnPlane(QPoint global, const QWidget* widget);
 // Brings a window to the front where the platform has a front at all.
 void QtRaise(QWidget* top);
 // Raises a window over its owner where the window manager does not stack it there already.
@@ -114,6 +125,8 @@ void QtForEachWindow(const std::function<void(HostTopLevel* top)>& visit);
 void QtSyncWindows();
 // window_manager.cpp: whether something draws frames around top-level windows.
 bool QtWindowManagerPresent();
+// Whether a pointer button is down, on the program's windows or on a window manager's frame.
+bool QtPointerHeld();
 // Whether the window manager has put this window in a frame of its own by now (true where
 // none can tell); Qt's frame geometry may still be that of an earlier frame.
 bool QtInFrame(HostTopLevel* top);
@@ -167,7 +180,8 @@ void QtPutOnScreen(HostClientView* view, const QRegion& region);
 // screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
 // decides the scale of the whole program from the time it is shown, and whenever it changes.
 void QtFollowScreenOf(HostTopLevel* top);
-// The screen the main window is on (the primary screen before there is one).
+// The screen whose scale the program follows: the main window's (the primary screen where the
+// scale is one for all screens, or before the main window is shown).
 QScreen* QtMainScreen();
 
 // input.cpp

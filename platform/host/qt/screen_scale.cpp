@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kDragPollMs = 100;
+
 int ScaleOfScreen(QScreen* screen)
 {
     int index = static_cast<int>(QGuiApplication::screens().indexOf(screen));
@@ -37,23 +39,30 @@ void WithoutFactorWarning(QtMsgType type, const QMessageLogContext& context, con
     if (passedOn) passedOn(type, context, message);
 }
 
-// Every window keeps its logical geometry, so the runtime and the editor see nothing move: its
-// device pixels grow or shrink around it, and everything is drawn again at the new scale.
-void ShowAtScale(int n)
+// The main window keeps its place on its screen in Qt's count and its size in logical pixels:
+// its device pixels grow or shrink around its corner. Every other window keeps its size and its
+// place beside the main window, so docked windows stay docked; everything is drawn again.
+void ShowAtScale(QWindow* main, int n)
 {
     struct Kept {
         QPointer<QWindow> window;
-        QRect geometry;
+        QRect plane;  // on the runtime's plane
     };
     std::vector<Kept> kept;
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (w->handle() && w->windowStates() == Qt::WindowNoState) kept.push_back({w, w->geometry()});
+        if (!w->handle() || w->windowStates() != Qt::WindowNoState) continue;
+        kept.push_back({w, w->geometry().translated(-QtPlaneShift(w->screen()))});
     }
+    const QPoint mainShift = QtPlaneShift(main->screen());
+    QtState().displayScale = n;
     passedOn = qInstallMessageHandler(WithoutFactorWarning);
     QHighDpiScaling::setGlobalFactor(n);
     qInstallMessageHandler(passedOn);
+    const QPoint along = mainShift - QtPlaneShift(main->screen());
     for (const Kept& k : kept) {
-        if (k.window) k.window->setGeometry(k.geometry);
+        if (!k.window) continue;
+        QRect plane = k.plane.translated(along);
+        k.window->setGeometry(QRect(QtFromPlane(plane, k.window->screen()), plane.size()));
     }
     // Qt sizes a backing store's device pixels when the window's logical size changes, and here it
     // does not; and an update of a window takes what its opaque children (the client views) hold
@@ -74,9 +83,14 @@ void FollowScreen()
     if (!window || !window->screen()) return;
     int n = ScaleOfScreen(window->screen());
     if (n == QtState().displayScale) return;
+    // While the person still drags the main window, the window manager keeps its size: the new
+    // scale waits for the drop.
+    if (QtPointerHeld()) {
+        QTimer::singleShot(kDragPollMs, FollowScreen);
+        return;
+    }
 #ifdef TAVROLIN_HAVE_QT_SCALE_CHANGE
-    QtState().displayScale = n;
-    ShowAtScale(n);
+    ShowAtScale(window, n);
 #endif
 }
 
@@ -95,10 +109,5 @@ void QtFollowScreenOf(HostTopLevel* top)
 QScreen* QtMainScreen()
 {
     QWindow* window = QtState().followedWindow;
-    if (!window) {
-        for (auto& [hwnd, top] : QtState().windows) {
-            if (top->kind == HOST_WINDOW_MAIN && top->windowHandle()) window = top->windowHandle();
-        }
-    }
     return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }

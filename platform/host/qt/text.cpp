@@ -10,6 +10,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+
+#ifdef TAVROLIN_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -63,8 +68,23 @@ int QtFlags(UINT flags)
 
 }  // namespace
 
+static std::future<void>& FontsRead()
+{
+    static std::future<void> read;
+    return read;
+}
+
+void QtStartReadingFonts()
+{
+#ifdef TAVROLIN_HAVE_FONTCONFIG
+    FontsRead() = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
+
 void QtReportMissingJapaneseFont()
 {
+    // The first font Qt looks for: the configuration read meanwhile is the one it finds.
+    if (FontsRead().valid()) FontsRead().get();
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) return;
     std::fputs("tavrolin: 日本語のフォントがないため、メニューやダイアログの文字を表示できません。"
                "フォントを入れてください (例: sudo apt-get install fonts-vlgothic)\n"

@@ -47,7 +47,7 @@ void HostTopLevel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!ownFrame || !hwnd) return QWidget::mouseMoveEvent(event);
     if (movingByHost && (event->buttons() & Qt::LeftButton)) {
-        PlaceOwnFrame(this, event->globalPosition().toPoint() - moveGrab);
+        PlaceOwnFrame(this, QtOnPlane(event->globalPosition().toPoint(), this) - moveGrab);
         return;
     }
     QtPushMouse(this, event, QT_MOUSE_MOVE);
@@ -93,21 +93,22 @@ void QtBeginMove(HWND window, POINT screen)
 
 QPoint QtCornerOf(const HostTopLevel* top)
 {
-    if (!top->inside) return top->geometry().topLeft();
+    if (!top->inside) return top->geometry().topLeft() - QtPlaneShift(top->screen());
     // Qt's view of the owner is what the runtime was told of it, and what Qt maps the pointer by.
-    return top->parentWidget()->mapToGlobal(top->pos());
+    return QtOnPlane(top->parentWidget()->mapToGlobal(top->pos()), top);
 }
 
 void PlaceOwnFrame(HostTopLevel* top, QPoint corner)
 {
     if (!top->inside) {
-        if (top->geometry().topLeft() != corner) top->setGeometry(QRect(corner, top->size()));
+        QRect plane(corner, top->size());
+        if (QtCornerOf(top) != corner) top->setGeometry(QRect(QtFromPlane(plane, top->screen()), top->size()));
         return;
     }
     // Inside its owner's client the whole window stays in view: its caption can always be held again.
     QWidget* owner = top->parentWidget();
     QRect area = static_cast<HostTopLevel*>(owner)->client->geometry();
-    QPoint at = owner->mapFromGlobal(corner);
+    QPoint at = owner->mapFromGlobal(QtFromPlane(QRect(corner, QSize(1, 1)), owner->screen()));
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - top->width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - top->height())));
     if (top->pos() != at) top->move(at);

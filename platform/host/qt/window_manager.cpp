@@ -70,6 +70,7 @@ xcb_window_t XidOf(HostTopLevel* top) { return static_cast<xcb_window_t>(top->wi
 
 // The X server counts device pixels; Qt and the runtime count logical ones, n times fewer.
 int ToLogical(int device, int n) { return static_cast<int>(std::lround(static_cast<double>(device) / n)); }
+QPoint ToLogical(QPoint device, int n) { return QPoint(ToLogical(device.x(), n), ToLogical(device.y(), n)); }
 
 // The outermost window around ours below the root: the frame the window manager moves.
 xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t window)
@@ -123,7 +124,7 @@ void TellMoved(xcb_connection_t* c, HostTopLevel* top)
     QPoint origin;
     if (!RootOrigin(c, window, &origin)) return;
     int n = QtScaleOf(top);
-    if (QPoint(ToLogical(origin.x(), n), ToLogical(origin.y(), n)) == top->geometry().topLeft()) return;
+    if (ToLogical(origin, n) == top->geometry().topLeft() - QtPlaneShift(top->screen())) return;
     xcb_configure_notify_event_t moved{};
     moved.response_type = XCB_CONFIGURE_NOTIFY;
     moved.event = moved.window = window;
@@ -242,8 +243,7 @@ bool ServerCorner(HostTopLevel* top, bool frame, QPoint* out)
         return false;
     QPoint at;
     if (!RootOrigin(c, XidOf(top), &at)) return false;
-    int n = QtScaleOf(top);
-    *out = QPoint(ToLogical(at.x() - static_cast<int>(e[0]), n), ToLogical(at.y() - static_cast<int>(e[2]), n));
+    *out = ToLogical(at - QPoint(static_cast<int>(e[0]), static_cast<int>(e[2])), QtScaleOf(top));
     return true;
 #else
     (void)top;
@@ -351,6 +351,21 @@ unsigned QtWatchFrame(HostTopLevel* top, unsigned watched)
 #endif
 }
 
+bool QtPointerHeld()
+{
+#ifdef TAVROLIN_HAVE_XCB
+    // A press on a window manager's frame is the manager's, and Qt hears nothing of it.
+    if (xcb_connection_t* c = Connection()) {
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr);
+        const uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+        bool held = reply && (reply->mask & buttons);
+        std::free(reply);
+        return held;
+    }
+#endif
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
 bool QtWindowManagerPresent()
 {
     int& present = QtState().windowManager;
@@ -424,9 +439,11 @@ bool QtFramedExtents(HostTopLevel* top, QMargins* out)
     QElapsedTimer waited;
     waited.start();
     bool answered = false;
+    // Asked often: the answer usually comes within a millisecond or two, and the first window
+    // waits for it before it can be placed.
     while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) &&
            waited.elapsed() < kExtentsWaitMs)
-        QThread::msleep(5);
+        QThread::usleep(500);
     if (!answered) return false;
     int n = QtScaleOf(top);
     *out = QMargins(ToLogical(static_cast<int>(v[0]), n), ToLogical(static_cast<int>(v[2]), n),

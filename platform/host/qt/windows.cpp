@@ -97,6 +97,31 @@ const MeasuredFrames& Measured()
 
 RECT QtRectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
+QPoint QtPlaneShift(const QScreen* screen)
+{
+    const int n = QtState().displayScale;
+    if (!screen || n <= 1) return QPoint();
+    QPoint corner = screen->geometry().topLeft();
+    return corner - QPoint(corner.x() / n, corner.y() / n);
+}
+
+QPoint QtFromPlane(const QRect& plane, const QScreen* own)
+{
+    const int n = std::max(1, QtState().displayScale);
+    for (QScreen* s : QGuiApplication::screens()) {
+        QRect g = s->geometry();
+        if (QRect(g.x() / n, g.y() / n, g.width(), g.height()).contains(plane.center()))
+            return plane.topLeft() + QtPlaneShift(s);
+    }
+    return plane.topLeft() + QtPlaneShift(own ? own : QGuiApplication::primaryScreen());
+}
+
+QPoint QtOnPlane(QPoint global, const QWidget* widget)
+{
+    QScreen* screen = QGuiApplication::screenAt(global);
+    return global - QtPlaneShift(screen ? screen : widget->screen());
+}
+
 void QtRaise(QWidget* top)
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
@@ -237,7 +262,7 @@ void HostTopLevel::dropEvent(QDropEvent* event)
     if (paths.empty() || !hwnd) return;
     std::vector<const char*> list;
     for (const std::string& p : paths) list.push_back(p.c_str());
-    QPoint at = mapToGlobal(event->position().toPoint());
+    QPoint at = QtOnPlane(mapToGlobal(event->position().toPoint()), this);
     if (UserPushDrop(POINT{at.x(), at.y()}, list.data(), static_cast<int>(list.size()))) event->acceptProposedAction();
 }
 
@@ -531,7 +556,7 @@ void QtFrameMetrics(HostFrameMetrics* out)
 void QtScreenRect(RECT* out)
 {
     QScreen* screen = QtMainScreen();
-    *out = screen ? QtRectOf(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+    *out = screen ? QtRectOf(screen->availableGeometry().translated(-QtPlaneShift(screen))) : RECT{0, 0, 1024, 768};
 }
 
 void QtSyncWindows()
