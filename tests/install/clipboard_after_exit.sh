@@ -7,6 +7,7 @@
 # Usage: clipboard_after_exit.sh BINARY MANAGER   (exits 77, skipped, without Xvfb or xfce4-clipman)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/install/wait_window.sh"
 if [ -z "${AFTER_EXIT_INNER:-}" ]; then
   if [ "$2" = clipman ] && ! command -v xfce4-clipman >/dev/null 2>&1; then
     echo "clipboard_after_exit: xfce4-clipman is not installed (a Debian package); skipped" >&2
@@ -50,9 +51,9 @@ convert -size 60x40 gradient:'#ff0000-#0000ff' -fill '#00ff00' -draw 'rectangle 
   BMP3:picture.bmp
 "$binary" picture.bmp 2>editor.log &
 editor=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrolin$' | head -n 1) ||
+window=$(wait_window '^Tavrolin$' 20) ||
   fail "no window named Tavrolin appeared" "$name"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5
 # Edit > Copy (the opened picture is the selection), from the keyboard: Alt+F, then one menu right.
 copied=

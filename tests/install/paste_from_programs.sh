@@ -45,7 +45,7 @@ trap cleanup EXIT
 cd "$work"
 fail() { echo "paste_from_programs ($mode): $1" >&2; import -window root "$work/failed.png" 2>/dev/null || true; exit 1; }
 start() { setsid "$@" >>programs.log 2>&1 & started+=($!); }
-window_of() { timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+source "$root/tests/install/wait_window.sh"
 targets() { timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null || true; }
 cp "$root/tests/qt/fixtures/clipboard/source.png" source.png
 
@@ -56,30 +56,30 @@ copy_in() {
   case "$1" in
     gimp)
       start gimp -n -s -d -f source.png
-      w=$(window_of 'GIMP$' 120) || fail "GIMP showed no window"
+      w=$(wait_window 'GIMP$' 120) || fail "GIMP showed no window"
       keys() { xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c; } ;;
     firefox)
       mkdir -p "$work/profile"
       start firefox-esr --new-instance --profile "$work/profile" "file://$work/source.png"
-      w=$(window_of 'source.png.*Firefox' 120) || fail "Firefox showed no window"
+      w=$(wait_window 'source.png.*Firefox' 120) || fail "Firefox showed no window"
       keys() {
         eval "$(xdotool getwindowgeometry --shell "$w")"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 40)) click 3; sleep 1; xdotool key y
       } ;;
     libreoffice)
       start soffice --norestore --nologo "-env:UserInstallation=file://$work/lo" --draw "$work/source.png"
-      w=$(window_of 'source.png - LibreOffice Draw' 120) || fail "LibreOffice Draw showed no window"
+      w=$(wait_window 'source.png - LibreOffice Draw' 120) || fail "LibreOffice Draw showed no window"
       keys() {
         local tip
         tip=$(xdotool search --onlyvisible --name 'Tip of the Day' 2>/dev/null | head -n 1) || true
-        [ -n "$tip" ] && { xdotool windowactivate --sync "$tip"; xdotool key Escape; sleep 1; }
-        xdotool windowactivate --sync "$w"; sleep 0.5
+        [ -n "$tip" ] && { timeout 5 xdotool windowactivate --sync "$tip" 2>/dev/null || true; xdotool key Escape; sleep 1; }
+        timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null || true; sleep 0.5
         xdotool key ctrl+a; sleep 0.5; xdotool key ctrl+c
       } ;;
   esac
   for _ in 1 2 3 4; do
     sleep 3
-    xdotool windowactivate --sync "$w" 2>/dev/null || true
+    timeout 5 xdotool windowactivate --sync "$w" 2>/dev/null || true
     sleep 1
     keys
     for _ in $(seq 25); do targets | grep -qx image/png && return 0; sleep 0.2; done
@@ -93,8 +93,8 @@ run_editor() {
   "$binary" white.bmp 2>editor.log &
   editor=$!
   started+=("$editor")
-  editorWindow=$(window_of '^Tavrolin$' 30) || fail "no window named Tavrolin appeared"
-  xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
+  editorWindow=$(wait_window '^Tavrolin$' 30) || fail "no window named Tavrolin appeared"
+  timeout 5 xdotool windowactivate --sync "$editorWindow" 2>/dev/null || true
   sleep 1
 }
 # The editor's windows on the screen: its own, and a menu or a box while one is open.
@@ -162,7 +162,7 @@ sleep 1
 run_editor
 begin=$(date +%s%N)
 paste || fail "the Edit menu did not open"
-message=$(window_of '^貼り付け$' 20) || fail "Paste gave no message within 20 s"
+message=$(wait_window '^貼り付け$' 20) || fail "Paste gave no message within 20 s"
 waited=$((($(date +%s%N) - begin) / 1000000))
 echo "paste_from_programs (busy): the message came after $waited ms; running: $(ps -o comm= -p "${started[@]}" | sort -u | tr '\n' ' ')"
 [ "$waited" -lt 5000 ] || fail "the message took $waited ms"

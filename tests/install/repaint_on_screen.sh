@@ -10,12 +10,13 @@ if [ -z "${REPAINT_ON_SCREEN_INNER:-}" ]; then
 fi
 binary=$(realpath "$1")
 source "$root/tests/install/editor_scratch.sh"
+source "$root/tests/install/wait_window.sh"
 
 width=300 height=200 body=406080
 convert -size ${width}x${height} "xc:#$body" -type TrueColor "BMP3:./picture.bmp"
 "$binary" picture.bmp &
 editor=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrolin$' | head -n 1) ||
+window=$(wait_window '^Tavrolin$' 20) ||
   { echo "repaint_on_screen: no window named Tavrolin appeared" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT of the window
 for _ in $(seq 100); do

@@ -12,6 +12,7 @@ fi
 binary=$(realpath "$1")
 name=$(printf '%b' "${2:--odd-name.bmp}")
 source "$root/tests/install/editor_scratch.sh"
+source "$root/tests/install/wait_window.sh"
 
 # 40 x 30 pixels of one color, the top-left one marked with another.
 width=40 height=30 body=C85014 mark=123456
@@ -20,7 +21,7 @@ mv picture.bmp "./$name"
 "$binary" -- "$name" &
 editor=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrolin$' | head -n 1) ||
+window=$(wait_window '^Tavrolin$' 20) ||
   { echo "shows_picture: no window named Tavrolin appeared" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT of the window
 
