@@ -405,8 +405,12 @@ std::string MainInactive()
         return std::string("the program's active window is \"") + title + "\", not the main window";
     }
     std::vector<uint32_t> shown = Values(Root(), "_NET_ACTIVE_WINDOW");
-    if (TestDisplay() == TestScreen::XvfbWithWindowManager && (shown.empty() || shown[0] != Xid(mainWindow)))
-        return "the window manager's active window is not the main window";
+    if (TestDisplay() == TestScreen::XvfbWithWindowManager && (shown.empty() || shown[0] != Xid(mainWindow))) {
+        std::string which = shown.empty() || !shown[0] ? std::string("none") : std::to_string(shown[0]);
+        for (HWND w : {toolboxWindow, colorBoxWindow, alphaBoxWindow})
+            if (!shown.empty() && shown[0] == Xid(w)) which = "a tool window";
+        return "the window manager's active window is " + which + ", not the main window";
+    }
     return "";
 }
 

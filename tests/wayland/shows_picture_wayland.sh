@@ -169,8 +169,8 @@ differ() {
   compare -metric AE one.png other.png null: 2>&1 || true
 }
 # Shoots until the screen settles into shot.png ("steady"), other than FILE ("other") or as FILE
-# ("same") in REGION (all of the screen without one). Settled: three shots alike, the first HOLD ms before the
-# last (weston shows a menu through XWayland for about a second after a key chose its item).
+# ("same") in REGION (all of the screen without one). Settled: three shots alike, the first HOLD ms
+# before the last (weston shows a menu through XWayland for about a second after a key chose its item).
 settle() {
   local steady=-1 since=0 now
   rm -f previous.png
@@ -289,22 +289,37 @@ keys() {
   fi
 }
 # Escape first: a virtual keyboard's first key may only wake the client, and an Alt just after a menu
-# closed may not open the next one (mutter's remote desktop, kwin's fake input).
-toggle_toolbox() { keys Escape && sleep 0.3 && keys alt+v && sleep 0.3 && keys t; }
+# closed may not open the next one (mutter's remote desktop, kwin's fake input). T waits until the
+# View menu is on the screen. Fails with 1 where no keys can be sent, 2 where the menu did not open.
+toggle_toolbox() {
+  keys Escape && sleep 0.3 || return 1
+  shoot 2>/dev/null && cp shot.png before-menu.png || return 1
+  keys alt+v || return 1
+  settle other before-menu.png || return 2
+  keys t
+}
+no_menu() {
+  echo "shows_picture_wayland: Alt+V opened no View menu ($platform in $session)" >&2
+  exit 1
+}
 cp shot.png shown.png
-if ! toggle_toolbox; then
+toggled=0
+toggle_toolbox || toggled=$?
+if [ "$toggled" = 1 ]; then
   echo "shows_picture_wayland: no keys to send in $session on $platform; the toolbox is not checked: $(tail -n 1 driver.log 2>/dev/null)"
   exit 0
 fi
-# From the picture's top down: weston's panel clock above may tick meanwhile.
-below=+0+$oy
-if ! HOLD=2000 settle other shown.png "$below"; then
+[ "$toggled" = 0 ] || no_menu
+if ! HOLD=2000 settle other shown.png; then
   echo "shows_picture_wayland: View's toolbox item changed nothing on the screen ($platform in $session)" >&2
   exit 1
 fi
 cp shot.png hidden.png
-compare shown.png hidden.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
-read -r bw bh bx by < <(convert diff.png -crop "$below" -trim -format '%w %h %X %Y\n' info: | tr -d +)
+# Only below the picture's top, where the toolbox docks: weston's panel clock above may have turned
+# a minute between the two shots.
+for f in shown hidden; do convert $f.png -fill black -draw "rectangle 0,0 100000,$((oy - 1))" $f-body.png; done
+compare shown-body.png hidden-body.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null || true
+read -r bw bh bx by < <(convert diff.png -trim -format '%w %h %X %Y\n' info: | tr -d +)
 color() { convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 mid=$((by + bh / 2))
 right=$((bx + bw - 1))
@@ -325,7 +340,10 @@ fi
 # Shown again it may be the active one: its caption aside, it looks as before.
 whole=${bw}x${bh}+$bx+$by
 toolbody=${bw}x$((bh - 16))+$bx+$((by + 16))
-if ! toggle_toolbox || ! settle same shown.png "$toolbody"; then
+toggled=0
+toggle_toolbox || toggled=$?
+[ "$toggled" = 2 ] && no_menu
+if [ "$toggled" != 0 ] || ! settle same shown.png "$toolbody"; then
   echo "shows_picture_wayland: View does not show the toolbox again as it was ($platform in $session)" >&2
   exit 1
 fi
