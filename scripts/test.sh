@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 jobs=$(nproc)
-# A test that hangs ends after ten minutes instead of holding the run. Tests in real windows
-# depend on a window manager's timing, so a test that fails once is run again; both runs show.
-ctest_args=(--output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2)
+# A test that hangs ends after ten minutes instead of holding the run. Every test runs once: one
+# that depends on a window manager's timing waits for the event it needs.
+ctest_args=(--output-on-failure -j "$jobs" --timeout 600)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$PWD/scripts/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
