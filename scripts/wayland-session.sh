@@ -42,9 +42,8 @@ dump=$dir/dump.sh
   echo '#!/bin/sh'
   # sway runs as another user: its XWayland lets this session's user in.
   [ "$session" = sway ] && [ $xwayland -eq 1 ] && echo 'xhost "+si:localuser:$(id -un 0)" >/dev/null 2>&1'
-  # The session lasts while this script runs; sway starts it in a session of its own, out of
-  # reach of the cleanup's kill, so it ends by itself once this script has gone.
-  echo "printenv > $envfile.part; mv $envfile.part $envfile; while [ -d /proc/$$ ]; do sleep 0.5; done"
+  # It stays while the session does (mutter ends with it), and no longer: sway does not end it.
+  echo "printenv > $envfile.part; mv $envfile.part $envfile; while [ -d $dir ]; do sleep 0.5; done"
 } >"$dump"
 chmod 755 "$dump"
 pid=

@@ -162,6 +162,37 @@ $((width / 2)) $((height / 2)) $body
 EOF
 echo "shows_picture_wayland: the picture is shown opaque at ($ox, $oy) on $platform in $session"
 
+# Pixels that differ between two images, within a region of both (all of them without one).
+differ() {
+  convert "$1" -alpha off -crop "${3:-100%}" +repage one.png 2>/dev/null || { echo none; return; }
+  convert "$2" -alpha off -crop "${3:-100%}" +repage other.png
+  compare -metric AE one.png other.png null: 2>&1 || true
+}
+# Shoots until the screen settles into shot.png ("steady"), other than FILE ("other") or as FILE
+# ("same") in REGION (all of the screen without one). Settled: three shots alike, the first HOLD ms
+# before the last (weston shows a menu through XWayland for about a second after a key chose its item).
+settle() {
+  local steady=-1 since=0 now
+  rm -f previous.png
+  for _ in $(seq 50); do
+    sleep 0.15
+    now=$(date +%s%3N)
+    shoot 2>/dev/null || continue
+    if [ "$(differ previous.png shot.png)" = 0 ]; then
+      steady=$((steady + 1))
+    else
+      steady=0 since=$now
+    fi
+    if [ "$steady" -ge 2 ] && [ $((now - since)) -ge "${HOLD:-0}" ]; then
+      [ "$1" = steady ] && return 0
+      local changed
+      changed=$(differ "$2" shot.png "${3:-}")
+      if { [ "$1" = other ] && [ "$changed" != 0 ]; } || { [ "$1" = same ] && [ "$changed" = 0 ]; }; then return 0; fi
+    fi
+    cp shot.png previous.png
+  done
+  return 1
+}
 # The pointer: weston's seat is the pointer of its Xvfb, entered from outside weston's window;
 # the driver's where there is one; through XWayland, XTest.
 pointer=
@@ -200,6 +231,9 @@ click() {
     DISPLAY=$pointer xdotool mousemove $((ox + width + 40)) $((oy + height + 40))
   fi
 }
+# The first click once the screen has settled: sway's XWayland window, just shown, once missed one
+# under load.
+settle steady || true
 # The pencil is the tool at start and white its color: a click paints the one pixel under the pointer.
 tx=7 ty=5
 if [ "$pointer" = driver ]; then
@@ -253,36 +287,6 @@ keys() {
   else
     DISPLAY=$pointer xdotool key "$1"
   fi
-}
-# Pixels that differ between two images, within a region of both (all of them without one).
-differ() {
-  convert "$1" -alpha off -crop "${3:-100%}" +repage one.png 2>/dev/null || { echo none; return; }
-  convert "$2" -alpha off -crop "${3:-100%}" +repage other.png
-  compare -metric AE one.png other.png null: 2>&1 || true
-}
-# Shoots until the screen settles into shot.png, other than FILE ("other") or as FILE ("same") in
-# REGION (all of the screen without one). Settled: three shots alike, the first HOLD ms before the
-# last (weston shows a menu through XWayland for about a second after a key chose its item).
-settle() {
-  local steady=-1 since=0 now
-  rm -f previous.png
-  for _ in $(seq 50); do
-    sleep 0.15
-    now=$(date +%s%3N)
-    shoot 2>/dev/null || continue
-    if [ "$(differ previous.png shot.png)" = 0 ]; then
-      steady=$((steady + 1))
-    else
-      steady=0 since=$now
-    fi
-    if [ "$steady" -ge 2 ] && [ $((now - since)) -ge "${HOLD:-0}" ]; then
-      local changed
-      changed=$(differ "$2" shot.png "${3:-}")
-      if { [ "$1" = other ] && [ "$changed" != 0 ]; } || { [ "$1" = same ] && [ "$changed" = 0 ]; }; then return 0; fi
-    fi
-    cp shot.png previous.png
-  done
-  return 1
 }
 # Escape first: a virtual keyboard's first key may only wake the client, and an Alt just after a menu
 # closed may not open the next one (mutter's remote desktop, kwin's fake input). T waits until the
