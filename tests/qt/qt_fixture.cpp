@@ -23,7 +23,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <spawn.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -378,6 +380,31 @@ void StopPointerDrag(PointerDrag& drag)
     drag.input = -1;
     if (drag.watch) qApp->removeEventFilter(drag.watch.get());
     drag.watch.reset();
+}
+
+bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string windows;
+    if (RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid)}, timeoutMs,
+                   &windows) != 0) {
+        return false;
+    }
+    std::set<std::string> ids;
+    std::istringstream lines(windows);
+    for (std::string id; std::getline(lines, id);) ids.insert(id);
+    while (Clock::now() < until) {
+        std::string location;
+        RunProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "getmouselocation", "--shell"},
+                   timeoutMs, &location);
+        const auto found = location.find("WINDOW=");
+        if (found != std::string::npos) {
+            const std::string id = location.substr(found + 7, location.find('\n', found) - found - 7);
+            if (ids.count(id)) return true;
+        }
+        Pump(20);
+    }
+    return false;
 }
 
 ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)
