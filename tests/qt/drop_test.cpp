@@ -24,8 +24,9 @@ constexpr qint64 LONGEST_HOLD_MS = 500;
 class DropTest : public QtHostTest {
 protected:
     // Drags with xdotool from `from` on the screen onto a window that takes drops, and checks that
-    // exactly `path` arrived soon, the thread never held long.
-    void DragOntoWindowAndCheck(POINT from, const std::string& path)
+    // exactly `path` arrived soon, the thread never held long. A `source` program's window is first
+    // made active and waited for under the pointer.
+    void DragOntoWindowAndCheck(POINT from, const std::string& path, int source = -1)
     {
         std::vector<std::string> dropped;
         handlers[WM_DROPFILES] = [&](HWND, WPARAM wParam, LPARAM) {
@@ -42,6 +43,10 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Shown(w) && Told(w); }, kSettleMs));
         POINT target{150, 100};
         ClientToScreen(w, &target);
+        // After the window above: showing it made it the active one.
+        if (source > 0) {
+            ASSERT_TRUE(ActivateWindowUnderPointer(source, from, kSettleMs));
+        }
         // The drop is handed on at once: the files came with the drag, nothing waits on the source.
         // The events run while the drag does.
         LongestGap gap;
@@ -130,9 +135,8 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
     QTemporaryDir folder;
     const QString path = EmptyFile(folder, "落とす.bmp");
     int helper = StartProgram({TAVROLIN_DRAG_HELPER, path.toStdString(), "900", "700"});
-    // The drag starts at a press on the helper's window, once it is on top under the pointer.
-    ASSERT_TRUE(WaitUntilWindowUnderPointer(helper, POINT{920, 720}, kSettleMs));
-    DragOntoWindowAndCheck(POINT{920, 720}, path.toStdString());
+    // The drag starts at a press on the helper's window.
+    DragOntoWindowAndCheck(POINT{920, 720}, path.toStdString(), helper);
     StopProgram(helper);
 }
 

@@ -97,7 +97,7 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
         }
         case 1:
             // The drag starts at a press on the helper's window, once it is on top under the pointer.
-            if (!WaitUntilWindowUnderPointer(helper, POINT{1210, 910}, kSettleMs)) {
+            if (!ActivateWindowUnderPointer(helper, POINT{1210, 910}, kSettleMs)) {
                 drag.failed = "the helper's window never came under the pointer";
                 phase = 9;
                 return;

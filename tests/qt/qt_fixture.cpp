@@ -382,7 +382,7 @@ void StopPointerDrag(PointerDrag& drag)
     drag.watch.reset();
 }
 
-bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs)
+bool ActivateWindowUnderPointer(int pid, POINT at, int timeoutMs)
 {
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string windows;
@@ -397,7 +397,11 @@ bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     std::set<xcb_window_t> ours;
     std::istringstream lines(windows);
-    for (std::string id; std::getline(lines, id);) ours.insert(static_cast<xcb_window_t>(std::stoul(id)));
+    for (std::string id; std::getline(lines, id);) {
+        ours.insert(static_cast<xcb_window_t>(std::stoul(id)));
+        // Fails at once where no manager keeps an active window.
+        RunProgram({"xdotool", "windowactivate", "--sync", id}, timeoutMs);
+    }
     // Follows the windows under the pointer from the root down, the topmost at each level, as the
     // X server will for the press.
     auto underPointer = [&] {

@@ -63,10 +63,12 @@ void StartPointerDrag(PointerDrag& drag, POINT from, POINT to);
 // between the calls: this program answers the drag from it.
 bool PointerDragStep(PointerDrag& drag);
 void StopPointerDrag(PointerDrag& drag);
-// Waits until a window of the program `pid` is the one the X server finds under the pointer at
-// `at` (the pointer is moved there): shown is not yet placed and on top under every manager, and a
-// press made before lands on whatever was there. False after timeoutMs.
-bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs);
+// Makes the window of the program `pid` active and waits until it is the one the X server finds under the
+// pointer at `at` (the pointer is moved there). Shown is not yet placed and on top under every
+// manager, and a press on a window that is not active goes to the manager first (it activates
+// the window and hands the press on), which can cost a drag started there its first moves. False
+// after timeoutMs.
+bool ActivateWindowUnderPointer(int pid, POINT at, int timeoutMs);
 
 // The longest time the user-interface thread went without running its timers, from Start on
 // (a stall that has just ended counts before the next tick).
