@@ -6,20 +6,7 @@
 # the editor's figures are printed without the comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build
-scripts/deps.sh screen
-if [ ! -x /usr/bin/mtpaint ]; then
-  if apt-cache policy mtpaint 2>/dev/null | grep -q 'Candidate: [0-9]'; then
-    echo "Installing mtPaint to measure against"
-    root=()
-    [ "$(id -u)" -eq 0 ] || root=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq mtpaint
-  else
-    echo "mtPaint is not available from this machine's package sources: no memory comparison"
-  fi
-fi
+scripts/bench-build.sh tavrolin memory_bench
 out=build/bench-screen
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=ON -DTAVROLIN_SANITIZE=OFF >/dev/null
-cmake --build "$out" --target tavrolin memory_bench -j "$(nproc)"
 # No window manager: both programs put their windows where the benchmark looks.
 scripts/xvfb-run-tests.sh --size 2600x1600 "$out/bench/memory_bench" "$out/tavrolin"

@@ -7,21 +7,8 @@
 # without the comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build
-scripts/deps.sh screen
-if [ ! -x /usr/bin/mtpaint ]; then
-  if apt-cache policy mtpaint 2>/dev/null | grep -q 'Candidate: [0-9]'; then
-    echo "Installing mtPaint to measure against"
-    root=()
-    [ "$(id -u)" -eq 0 ] || root=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq mtpaint
-  else
-    echo "mtPaint is not available from this machine's package sources: no memory comparison"
-  fi
-fi
+scripts/bench-build.sh tavrolin screen_bench bare_client
 out=build/bench-screen
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BENCH=ON -DTAVROLIN_SANITIZE=OFF >/dev/null
-cmake --build "$out" --target tavrolin screen_bench bare_client -j "$(nproc)"
 # Everything with no window manager; the first paint, and the presses right after it, again under
 # openbox, where each program's frame and placement come first.
 echo "== no window manager"

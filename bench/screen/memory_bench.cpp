@@ -5,6 +5,8 @@
 // its limit, or the editor's figures alone where mtPaint is not installed. Run it on an X server of
 // its own, with no window manager:
 //   scripts/bench-memory.sh
+#include "bench_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -64,40 +66,6 @@ void Drag(const std::vector<std::pair<int, int>>& points, bool paced = true)
 
 void Click(int x, int y) { Drag({{x, y}}); }
 
-void WriteBmp(const std::string& path, int side)
-{
-    std::vector<unsigned char> header(54, 0);
-    size_t stride = (static_cast<size_t>(side) * 3 + 3) & ~size_t(3);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF;
-    };
-    header[0] = 'B', header[1] = 'M';
-    put32(2, static_cast<uint32_t>(54 + stride * side));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, side);
-    put32(22, side);
-    header[26] = 1, header[28] = 24;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(header.data()), 54);
-    std::vector<char> row(stride, 0);
-    for (int x = 0; x < side; ++x)
-        row[3 * x] = static_cast<char>(PICTURE_COLOR & 0xFF),
-                row[3 * x + 1] = static_cast<char>((PICTURE_COLOR >> 8) & 0xFF),
-                row[3 * x + 2] = static_cast<char>(PICTURE_COLOR >> 16);
-    for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
-}
-
-// A figure of /proc/PID/status in MiB: VmRSS now, VmHWM the peak.
-double StatusMiB(pid_t pid, const char* field)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size()) / 1024.0;
-    return -1;
-}
-
 // Whether any pixel of the screen rectangle differs from the picture's color.
 bool DrawnIn(int x, int y, int width, int height)
 {
@@ -108,25 +76,6 @@ bool DrawnIn(int x, int y, int width, int height)
         for (int i = 0; i < width && !drawn; ++i) drawn = (XGetPixel(image, i, j) & 0xFFFFFF) != PICTURE_COLOR;
     XDestroyImage(image);
     return drawn;
-}
-
-pid_t Start(const std::vector<std::string>& args)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 // Waits for the program's window by its title, gives it the benchmark's size and the keyboard, as a
@@ -225,7 +174,7 @@ void Measure(const Program& p, const std::string& picture, Figures* f)
     Xdotool("mousemove 5 5");
     std::vector<std::string> args = p.args;
     args.push_back(picture);
-    pid_t pid = Start(args);
+    pid_t pid = StartProgram(args);
     if (!SizeWindow(p.titlePattern)) std::fprintf(stderr, "%s: could not size the window\n", p.name);
     Sleep(2000);
     f->rest.push_back(StatusMiB(pid, "VmRSS:"));
@@ -251,7 +200,7 @@ void Measure(const Program& p, const std::string& picture, Figures* f)
     Seen(f, DrawnIn(x0 + 1550, y0, 50, 1000), p.name, "the pasted picture");
     f->after.push_back(StatusMiB(pid, "VmRSS:"));
     f->peak.push_back(StatusMiB(pid, "VmHWM:"));
-    Stop(pid);
+    EndProgram(pid);
 }
 
 double Median(std::vector<double> v)
@@ -284,7 +233,7 @@ int main(int argc, char** argv)
     std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-memory-XXXXXX").string();
     if (!mkdtemp(folder.data())) return 1;
     std::string picture = folder + "/picture-4096.bmp";
-    WriteBmp(picture, 4096);
+    WriteSolidBmp(picture, 4096, PICTURE_COLOR);
 
     Program editor = EDITOR_PROGRAM;
     editor.args = {argv[1]};

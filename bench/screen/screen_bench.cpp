@@ -5,6 +5,8 @@
 // against mtPaint's where it is installed. Run it on an X server of its own, with no window manager
 // and under openbox: scripts/bench-screen.sh
 // The editor runs at display scales 1 and 2; the screen must hold a 1920 x 1080 client at scale 2.
+#include "bench_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -105,57 +107,11 @@ void Button(bool down)
     XFlush(display);
 }
 
-void WriteBmp(const std::string& path, int side)
-{
-    std::vector<unsigned char> header(54, 0);
-    size_t stride = (static_cast<size_t>(side) * 3 + 3) & ~size_t(3);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF;
-    };
-    header[0] = 'B', header[1] = 'M';
-    put32(2, static_cast<uint32_t>(54 + stride * side));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, side);
-    put32(22, side);
-    header[26] = 1, header[28] = 24;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(header.data()), 54);
-    std::vector<char> row(stride, 0);
-    for (int x = 0; x < side; ++x)
-        row[3 * x] = PICTURE_COLOR & 0xFF, row[3 * x + 1] = (PICTURE_COLOR >> 8) & 0xFF,
-                row[3 * x + 2] = PICTURE_COLOR >> 16;
-    for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
-}
-
-long RssKiB(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-pid_t Start(const std::vector<std::string>& args)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 // Ends the program and waits until its picture has left the screen: a window manager may keep
 // the frame, and the pixels in it, a moment longer.
 void Stop(pid_t pid)
 {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    EndProgram(pid);
     auto since = Clock::now();
     while (FirstOfColor(0, SEEN_ROW, SEEN_WIDTH, true, PICTURE_COLOR) >= 0 && Ms(Clock::now() - since) < 3000) Sleep(5);
 }
@@ -231,7 +187,7 @@ void MeasureProgram(const std::vector<std::string>& args, bool editor, bool whol
 {
     MovePointer(5, 5);
     auto start = Clock::now();
-    pid_t pid = Start(args);
+    pid_t pid = StartProgram(args);
     f->firstPaints.push_back(WaitForPicture(start, 20000));
     // The first presses go in at once: a press lost while the program settles shows here.
     MeasureFirstPress(f, firstPressMs);
@@ -244,7 +200,7 @@ void MeasureProgram(const std::vector<std::string>& args, bool editor, bool whol
                        std::to_string(1920 * scale) + " " + std::to_string(1099 * scale);
     if (editor && std::system(size.c_str()) != 0) std::fprintf(stderr, "could not size the window\n");
     Sleep(1000);
-    f->restMiB.push_back(RssKiB(pid) / 1024.0);
+    f->restMiB.push_back(StatusMiB(pid, "VmRSS:"));
     MeasureMoves(f);
     Stop(pid);
 }
@@ -252,16 +208,16 @@ void MeasureProgram(const std::vector<std::string>& args, bool editor, bool whol
 // mtPaint with the same picture: its resident memory once it has settled.
 double MtPaintRestMiB(const std::string& picture)
 {
-    pid_t pid = Start({"/usr/bin/mtpaint", picture});
-    long last = -1;
+    pid_t pid = StartProgram({"/usr/bin/mtpaint", picture});
+    double last = -1;
     for (int i = 0; i < 40; ++i) {
         Sleep(250);
-        long now = RssKiB(pid);
-        if (now > 50 * 1024 && now == last) break;
+        double now = StatusMiB(pid, "VmRSS:");
+        if (now > 50 && now == last) break;
         last = now;
     }
     Sleep(1000);
-    double mib = RssKiB(pid) / 1024.0;
+    double mib = StatusMiB(pid, "VmRSS:");
     Stop(pid);
     return mib;
 }
@@ -292,7 +248,7 @@ int main(int argc, char** argv)
     std::string folder = (std::filesystem::temp_directory_path() / "tavrolin-screen-XXXXXX").string();
     if (!mkdtemp(folder.data())) return 1;
     std::string picture = folder + "/picture-4096.bmp";
-    WriteBmp(picture, 4096);
+    WriteSolidBmp(picture, 4096, PICTURE_COLOR);
 
     // The programs take turns, so that a busy machine weighs on each alike.
     Figures bare, editor, scaled;

@@ -234,7 +234,9 @@ TEST(SaveFile, AFailedSaveSaysWhyAndLeavesTheOldFile)
         EXPECT_EQ(message->owner, s.Main());
         EXPECT_NE(message->text.find(c.reason), std::string::npos) << message->text;
         EXPECT_EQ(s.CountDialogs(HOST_DIALOG_SAVE), dialogs + 1 + c.again);
-        if (c.again) EXPECT_EQ(s.LastDialog(HOST_DIALOG_SAVE)->initialPath, c.path) << "it comes back with the name";
+        if (c.again) {
+            EXPECT_EQ(s.LastDialog(HOST_DIALOG_SAVE)->initialPath, c.path) << "it comes back with the name";
+        }
         EXPECT_STREQ(currentFileName, "new.bmp");
     }
     struct stat info;
@@ -418,7 +420,9 @@ TEST(SpecialFiles, APipeADeviceASocketOrAKernelFileIsRefusedAtOnceByWhatItIs)
             Scenario s;
             std::string path = kind.name[0] == '/' ? kind.name : s.TempPath(std::string(kind.name) + ".bmp");
             int listening = -1;
-            if (std::string(kind.name) == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            if (std::string(kind.name) == "pipe") {
+                ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            }
             if (std::string(kind.name) == "socket") {
                 listening = socket(AF_UNIX, SOCK_STREAM, 0);
                 sockaddr_un address{};

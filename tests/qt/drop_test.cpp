@@ -130,9 +130,8 @@ TEST_F(DropTest, FileDraggedFromAnotherProgramReachesWmDropFiles)
     QTemporaryDir folder;
     const QString path = EmptyFile(folder, "落とす.bmp");
     int helper = StartProgram({TAVROLIN_DRAG_HELPER, path.toStdString(), "900", "700"});
-    // The drag starts at a press on the helper's window, once it is on the screen.
-    ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)}, kSettleMs),
-              0);
+    // The drag starts at a press on the helper's window, once it is on top under the pointer.
+    ASSERT_TRUE(WaitUntilWindowUnderPointer(helper, POINT{920, 720}, kSettleMs));
     DragOntoWindowAndCheck(POINT{920, 720}, path.toStdString());
     StopProgram(helper);
 }

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -76,7 +75,7 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    int helper = -1, seek = -1;
+    int helper = -1;
     POINT dragTo{};
     PointerDrag drag;
     int phase = 0;
@@ -92,15 +91,17 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
             POINT target{300, 200};
             ClientToScreen(mainWindow, &target);
             helper = StartProgram({TAVROLIN_DRAG_HELPER, picture, "1200", "900"});
-            seek = StartProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(helper)});
             dragTo = target;
             phase = 1;
             return;
         }
         case 1:
-            // The drag starts at a press on the helper's window, once it is on the screen.
-            if (seek > 0 && waitpid(seek, nullptr, WNOHANG) != seek) return;
-            seek = -1;
+            // The drag starts at a press on the helper's window, once it is on top under the pointer.
+            if (!WaitUntilWindowUnderPointer(helper, POINT{1210, 910}, kSettleMs)) {
+                drag.failed = "the helper's window never came under the pointer";
+                phase = 9;
+                return;
+            }
             StartPointerDrag(drag, POINT{1210, 910}, dragTo);
             phase = 2;
             return;
@@ -124,7 +125,6 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     std::vector<char*> argv{program.data(), nullptr};
     RunWinMain(1, argv.data(), QtHostTable(), testInstance);
     StopPointerDrag(drag);
-    StopProgram(seek);
     StopProgram(helper);
     ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     ASSERT_GE(opened, 0) << "the dropped file was never opened";

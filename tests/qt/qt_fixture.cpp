@@ -23,7 +23,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <spawn.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -378,6 +380,44 @@ void StopPointerDrag(PointerDrag& drag)
     drag.input = -1;
     if (drag.watch) qApp->removeEventFilter(drag.watch.get());
     drag.watch.reset();
+}
+
+bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string windows;
+    if (RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid)}, timeoutMs,
+                   &windows) != 0) {
+        return false;
+    }
+#ifdef TAVROLIN_TEST_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::set<xcb_window_t> ours;
+    std::istringstream lines(windows);
+    for (std::string id; std::getline(lines, id);) ours.insert(static_cast<xcb_window_t>(std::stoul(id)));
+    // Follows the windows under the pointer from the root down, the topmost at each level, as the
+    // X server will for the press.
+    auto underPointer = [&] {
+        xcb_window_t window = root;
+        while (xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr)) {
+            const bool there = window != root || (pointer->root_x == at.x && pointer->root_y == at.y);
+            window = pointer->child;
+            std::free(pointer);
+            if (!there || window == XCB_WINDOW_NONE) return false;
+            if (ours.count(window)) return true;
+        }
+        return false;
+    };
+    while (Clock::now() < until) {
+        RunProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)}, timeoutMs);
+        if (underPointer()) return true;
+        Pump(20);
+    }
+#endif
+    return false;
 }
 
 ClipboardOwner StartClipboardOwner(const char* mode, const std::string& log, const std::vector<std::string>& args)

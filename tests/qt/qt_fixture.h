@@ -63,6 +63,10 @@ void StartPointerDrag(PointerDrag& drag, POINT from, POINT to);
 // between the calls: this program answers the drag from it.
 bool PointerDragStep(PointerDrag& drag);
 void StopPointerDrag(PointerDrag& drag);
+// Waits until a window of the program `pid` is the one the X server finds under the pointer at
+// `at` (the pointer is moved there): shown is not yet placed and on top under every manager, and a
+// press made before lands on whatever was there. False after timeoutMs.
+bool WaitUntilWindowUnderPointer(int pid, POINT at, int timeoutMs);
 
 // The longest time the user-interface thread went without running its timers, from Start on
 // (a stall that has just ended counts before the next tick).
