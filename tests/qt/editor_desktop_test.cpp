@@ -229,6 +229,7 @@ std::string Restored()
     if (client.right == 0 || client.bottom == 0) return "the program does not know it is restored";
     for (HWND w : {toolboxWindow, colorBoxWindow}) {
         if (!IsWindowVisible(w)) return std::string("a tool window did not come back with it");
+        if (!Viewable(w)) return std::string("a tool window the program shows is not on the screen");
     }
     return "";
 }
@@ -594,6 +595,12 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
         steps.push_back({"minimised", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
                          [] { return Minimised(); }, kStaysMs});
         steps.push_back({"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); },
+                         [dockedAbove] { return Both(Restored, dockedAbove); }});
+        // A restore that activates nothing, as a map of the main window: kwin took the tool windows
+        // in again iconified.
+        steps.push_back({"minimised-again", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
+                         [] { return Minimised(); }, kStaysMs});
+        steps.push_back({"restored-by-map", [] { Xdotool("windowmap " + std::to_string(Xid(mainWindow))); },
                          [dockedAbove] { return Both(Restored, dockedAbove); }});
         steps.push_back({"color-box-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); },
                          [] { return Viewable(colorBoxWindow) ? std::string("still shown") : Undocked(); }});

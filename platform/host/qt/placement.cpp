@@ -169,6 +169,7 @@ void QtPlacementShowing(HostTopLevel* top)
     HostPlacement& p = top->placement;
     AskPlace(p, p.geometryKnown);
     p.shownBefore = true;
+    p.askedRestore = false;
 }
 
 void QtPlaceWindow(HostTopLevel* top, const RECT& frame, const RECT& client)

@@ -33,6 +33,7 @@ struct HostPlacement {
     RECT pushedClient{};
     bool geometryKnown = false;
     bool pushedMinimized = false;
+    bool askedRestore = false;  // left iconified while its owner is shown: restore asked once
 };
 
 // Whether the window manager has put this window in its frame: its client lies inside the frame.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -202,6 +203,54 @@ void NameUnminimisable(xcb_connection_t* c, xcb_window_t window)
                         types.data());
 }
 
+bool Iconic(xcb_connection_t* c, xcb_window_t window)
+{
+    uint32_t state = 0;
+    return ReadCardinals(c, window, Atom(c, "WM_STATE"), Atom(c, "WM_STATE"), &state, 1) && state == 3;
+}
+
+// Asks the window manager to activate a window, as a pager does.
+void AskActive(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    ask.data.data32[0] = 2;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ask));
+}
+
+// kwin leaves an owned window iconified when its owner comes back from a minimise without an
+// activation (a map of the owner), whether the window was withdrawn meanwhile or not, and
+// neither a map nor a new show brings it back; an activation does. The owner is activated again
+// right after. Only once per show, and only once the manager is done with the owner, whose
+// minimise iconifies its owned windows too.
+void RestoreLeftIconic(HWND hwnd)
+{
+    xcb_connection_t* c = Connection();
+    HostTopLevel* top = QtFindWindow(hwnd);
+    auto* owner = top ? qobject_cast<HostTopLevel*>(top->parentWidget()) : nullptr;
+    if (!c || !owner || top->inside || top->placement.askedRestore || !top->isVisible() || !owner->isVisible() ||
+        owner->isMinimized() || !Iconic(c, XidOf(top)) || Iconic(c, XidOf(owner)))
+        return;
+    top->placement.askedRestore = true;
+    AskActive(c, XidOf(top));
+    AskActive(c, XidOf(owner));
+    xcb_flush(c);
+}
+
+void WatchIconic(xcb_window_t window)
+{
+    constexpr int kSettleMs = 250;
+    QtForEachWindow([&](HostTopLevel* top) {
+        if (!top->hwnd || top->internalWinId() != window || !qobject_cast<HostTopLevel*>(top->parentWidget())) return;
+        HWND hwnd = top->hwnd;
+        QTimer::singleShot(kSettleMs, qGuiApp, [hwnd] { RestoreLeftIconic(hwnd); });
+    });
+}
+
 class FrameWatch : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -220,6 +269,7 @@ public:
             auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (property->window == Root(c) && property->atom == Atom(c, "_NET_CLIENT_LIST_STACKING"))
                 KeepOwnedAbove(c);
+            else if (property->atom == Atom(c, "WM_STATE")) WatchIconic(property->window);
             break;
         }
         default: break;
