@@ -597,11 +597,13 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
         steps.push_back({"restored", [] { Xdotool("windowactivate " + std::to_string(Xid(mainWindow))); },
                          [dockedAbove] { return Both(Restored, dockedAbove); }});
         // A restore that activates nothing, as a map of the main window: kwin took the tool windows
-        // in again iconified.
-        steps.push_back({"minimised-again", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
-                         [] { return Minimised(); }, kStaysMs});
-        steps.push_back({"restored-by-map", [] { Xdotool("windowmap " + std::to_string(Xid(mainWindow))); },
-                         [dockedAbove] { return Both(Restored, dockedAbove); }});
+        // in again iconified. mutter leaves an iconic window iconic when it asks to be mapped.
+        if (TestWindowManager() != "mutter") {
+            steps.push_back({"minimised-again", [] { Xdotool("windowminimize " + std::to_string(Xid(mainWindow))); },
+                             [] { return Minimised(); }, kStaysMs});
+            steps.push_back({"restored-by-map", [] { Xdotool("windowmap " + std::to_string(Xid(mainWindow))); },
+                             [dockedAbove] { return Both(Restored, dockedAbove); }});
+        }
         steps.push_back({"color-box-hidden", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); },
                          [] { return Viewable(colorBoxWindow) ? std::string("still shown") : Undocked(); }});
         steps.push_back({"moved-while-hidden",
