@@ -595,10 +595,13 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 namespace {
 
 // Shows `folder` in an Open dialog, in the view `mode`, until it lists `rows` rows (each with its
-// type, when `types`), then types `name` and takes it. The longest stall of the user-interface
-// thread while it did, or -1 when it never did.
+// type, when `types`; in order from `top` to `bottom`, when given: the model sorts a folder after
+// it has listed it), then types `name` and takes it. The longest stall of the user-interface
+// thread while it did, or -1 when it never did; in `listedStall` the longest until all rows were
+// there.
 qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened,
-                   bool types = true, QFileDialog::ViewMode mode = QFileDialog::Detail)
+                   bool types = true, QFileDialog::ViewMode mode = QFileDialog::Detail, const QString& top = QString(),
+                   const QString& bottom = QString(), qint64* listedStall = nullptr)
 {
     LongestGap gap;
     int step = 0;
@@ -619,6 +622,12 @@ qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int r
         for (int i = 0; types && i < model->rowCount(root); ++i) {
             if (model->index(i, 2, root).data().toString().isEmpty()) return false;
         }
+        if (step == 1 && listedStall) *listedStall = gap.Milliseconds();
+        step = 2;
+        const int last = model->rowCount(root) - 1;
+        if (!top.isEmpty() && (model->index(0, 0, root).data().toString() != top ||
+                               model->index(last, 0, root).data().toString() != bottom))
+            return false;
         d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
         static_cast<QDialog*>(d)->accept();
         return true;
@@ -775,8 +784,8 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
 }
 
 // A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
-// and the dialog lists it whole, in details and as a list; the longest the user-interface thread
-// was held each time is printed.
+// and the dialog lists it whole and in order, in details and as a list; the longest the
+// user-interface thread was held each time is printed.
 TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
 {
     constexpr int FILES = 100000;
@@ -814,10 +823,12 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
     // Details last: the dialog keeps the view it was left in for the next one.
     for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
         std::string opened;
-        const qint64 stall =
-            ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false, mode);
-        std::printf("100,000 files: longest stall while listing in %s %lld ms\n",
-                    mode == QFileDialog::Detail ? "details" : "the list", static_cast<long long>(stall));
+        qint64 listed = -1;
+        const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false, mode,
+                                         QStringLiteral("000000.bmp"), QStringLiteral("099999.bmp"), &listed);
+        std::printf("100,000 files: longest stall while listing in %s %lld ms, %lld ms until every row was there\n",
+                    mode == QFileDialog::Detail ? "details" : "the list", static_cast<long long>(stall),
+                    static_cast<long long>(listed));
         EXPECT_EQ(opened, wanted);
     }
 }
