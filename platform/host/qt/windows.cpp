@@ -423,8 +423,12 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
         how != HOST_SHOW_HIDE && top->kind == HOST_WINDOW_TOOL && !top->inside && owner && !owner->isVisible();
     if (top->showWithOwner) return;
     // A tool window never takes the activation by appearing; it is asked for when the runtime
-    // gives it (a window manager would otherwise activate whichever appeared last).
-    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
+    // gives it (a window manager would otherwise activate whichever appeared last). Qt reads the
+    // attribute only when it makes the native window, which a tool window has before it first
+    // shows: unmarked, xfwm4 activated each as it mapped, sometimes after the main window.
+    bool quiet = !activate || top->kind == HOST_WINDOW_TOOL;
+    top->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (QWindow* native = top->windowHandle()) native->setProperty("_q_showWithoutActivating", quiet);
     if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
