@@ -71,7 +71,10 @@ BOOL UserRestoreSurface(HWND window, const RECT* client)
     restoring = true;
     UpdateWindow(top->handle);
     restoring = false;
+    // The paint took the whole update, which held the wanted part; one rectangle may not count
+    // all that is kept now, but those pixels are there.
+    bool painted = !top->hasUpdate;
     // What was waiting to be painted is painted again in its turn, and presented then.
     if (pending) InvalidateWindow(top, &pendingRect, pendingErase);
-    return SurfaceKeeps(top, wanted) ? TRUE : FALSE;
+    return painted ? TRUE : FALSE;
 }

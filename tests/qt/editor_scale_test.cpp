@@ -197,17 +197,30 @@ int ScaleOfWindow(HWND window)
 // the last, as the platform delivers a person's pointer to the top-level window under it. The
 // points are the runtime's, counted from the window's client area: Qt counts a screen of a
 // scale above one from its own corner.
-void Gesture(HWND top, const std::vector<POINT>& points)
+QPoint InWindow(HWND top, POINT screen)
 {
-    QWidget* widget = QtHostTopLevel(top);
-    QWindow* window = widget->windowHandle();
     POINT client{0, 0};
     ClientToScreen(top, &client);
-    const QPoint clientInWindow = QtHostClientWidget(top)->mapTo(widget, QPoint(0, 0));
-    auto at = [&](POINT p) { return QPoint(p.x - client.x, p.y - client.y) + clientInWindow; };
-    QTest::mousePress(window, Qt::LeftButton, {}, at(points.front()));
-    for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(window, at(points[i]));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at(points.back()));
+    return QPoint(screen.x - client.x, screen.y - client.y) +
+           QtHostClientWidget(top)->mapTo(QtHostTopLevel(top), QPoint(0, 0));
+}
+
+void Gesture(HWND top, const std::vector<POINT>& points)
+{
+    QWindow* window = QtHostTopLevel(top)->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(top, points.front()));
+    for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(window, InWindow(top, points[i]));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(top, points.back()));
+}
+
+// One pointer event over the canvas: 'p' press, 'm' move, 'r' release.
+void PointerOverCanvas(char action, int x, int y)
+{
+    QWindow* window = QtHostTopLevel(mainWindow)->windowHandle();
+    QPoint at = InWindow(mainWindow, ResolvePlace(Place::Canvas, x, y));
+    if (action == 'p') QTest::mousePress(window, Qt::LeftButton, {}, at);
+    else if (action == 'm') QTest::mouseMove(window, at);
+    else QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
 void DrawStroke()
@@ -407,38 +420,45 @@ TEST(EditorAtScale, EachStepShowsWhatAWholeRepaintGivesOnceTheSurfaceWentBack)
     std::string picture = WriteChecks(folder);
     const int n = ShownScale();
 
+    // Each act runs a part a turn of the event loop, so that each part is painted on its own.
+    // One checked at once is compared in the next turn, when the program has painted all it
+    // was given; the others until they match, as the window manager's part may come later.
     struct Step {
         const char* name;
-        std::function<void()> act;
+        std::vector<std::function<void()>> parts;
+        bool checkedAtOnce = false;
     };
     const std::vector<Step> acts = {
-        {"a stroke", DrawStroke},
+        {"a stroke", {DrawStroke}},
+        {"a stroke painted a segment at a time",
+         // Each segment is shorter than the one before, beside it rather than inside it.
+         {[] { PointerOverCanvas('p', 30, 70); }, [] { PointerOverCanvas('m', 60, 100); },
+          [] { PointerOverCanvas('m', 70, 104); }, [] { PointerOverCanvas('m', 75, 106); },
+          [] { PointerOverCanvas('r', 75, 106); }},
+         true},
         // Its step's box reaches past the picture, where the window shows its background.
-        {"a stroke leaving the picture",
-         [] {
+        {"a stroke leaving the picture", {[] {
              Gesture(mainWindow, {ResolvePlace(Place::Canvas, 120, 80), ResolvePlace(Place::Canvas, 150, 100),
                                   ResolvePlace(Place::Canvas, 220, 140)});
-         }},
-        {"a fill",
-         [] {
+         }}},
+        {"a fill", {[] {
              Gesture(toolboxWindow, {ResolvePlace(Place::ToolButton, TOOL_FILL, 0)});
              Gesture(mainWindow, {ResolvePlace(Place::Canvas, 5, 5)});
-         }},
-        {"a copy",
-         [] {
+         }}},
+        {"a copy", {[] {
              Gesture(toolboxWindow, {ResolvePlace(Place::ToolButton, TOOL_SELECT, 0)});
              Gesture(mainWindow, {ResolvePlace(Place::Canvas, 10, 10), ResolvePlace(Place::Canvas, 60, 50)});
              PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_COPY, 0);
-         }},
-        {"the color box hidden", [] { ShowWindow(colorBoxWindow, SW_HIDE); }},
-        {"the color box shown again", [] { ShowWindow(colorBoxWindow, SW_SHOWNOACTIVATE); }},
+         }}},
+        {"the color box hidden", {[] { ShowWindow(colorBoxWindow, SW_HIDE); }}},
+        {"the color box shown again", {[] { ShowWindow(colorBoxWindow, SW_SHOWNOACTIVATE); }}},
     };
     HostSurface surface{};
     size_t pages = 0, restingPages = 0;
     std::vector<size_t> releasedPages(acts.size());
     std::vector<Difference> found(acts.size());
     int phase = 0;
-    size_t act = 0;
+    size_t act = 0, part = 0;
     QElapsedTimer clock, phaseClock;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -462,15 +482,19 @@ TEST(EditorAtScale, EachStepShowsWhatAWholeRepaintGivesOnceTheSurfaceWentBack)
             phaseClock.restart();
             return;
         case 1:  // let the memory go now, as the host does at rest, then act
-            UserReleaseSurface(mainWindow);
-            releasedPages[act] = ResidentSurfacePages(surface);
-            acts[act].act();
+            if (part == 0) {
+                UserReleaseSurface(mainWindow);
+                releasedPages[act] = ResidentSurfacePages(surface);
+            }
+            acts[act].parts[part]();
+            if (++part < acts[act].parts.size()) return;
+            part = 0;
             phase = 2;
             phaseClock.restart();
             return;
         case 2:  // until the screen equals a whole repaint of the window, or the deadline
             found[act] = Compare(mainWindow, n, {toolboxWindow, colorBoxWindow, alphaBoxWindow});
-            if (found[act].count != 0 && waited < kSettleMs) return;
+            if (found[act].count != 0 && !acts[act].checkedAtOnce && waited < kSettleMs) return;
             phase = ++act < acts.size() ? 1 : 9;
             phaseClock.restart();
             return;

@@ -89,6 +89,7 @@ class HostClientView : public QWidget {
 public:
     explicit HostClientView(HostTopLevel* top);
     HostTopLevel* top;
+    QRegion presenting;  // while a present shows them: the pixels the runtime has just painted
 
     QPaintEngine* paintEngine() const override;
 

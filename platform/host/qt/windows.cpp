@@ -310,15 +310,20 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = false;
     }
     if (QtPutsOnScreen()) {
-        QRect bounds = event->region().boundingRect();
-        RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
-        // Pixels whose memory went back are painted again first; inside the window's own paint
-        // they are left for the paint that follows.
-        if (top->hwnd && !UserRestoreSurface(top->hwnd, &wanted)) {
-            UserPushExposed(top->hwnd, &wanted);
-            return;
+        // A present shows pixels just painted. Anything else was exposed, and where the surface's
+        // memory went back it is painted again first, or, where that cannot be done now, pushed
+        // as exposed for the paint that follows.
+        QRegion exposed = event->region() - presenting;
+        QRegion shown = event->region();
+        if (!exposed.isEmpty() && top->hwnd) {
+            QRect bounds = exposed.boundingRect();
+            RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+            if (!UserRestoreSurface(top->hwnd, &wanted)) {
+                UserPushExposed(top->hwnd, &wanted);
+                shown -= exposed;
+            }
         }
-        QtPutOnScreen(this, event->region());
+        QtPutOnScreen(this, shown);
         QtReleaseSurfacesSoon();
         return;
     }
@@ -524,8 +529,13 @@ void QtPresent(HWND window, const HostSurface* surface, const RECT* rects, int c
     if (dirty.isEmpty() || top->paintingFirst) return;
     // Shown at once, rectangle by rectangle: waiting for Qt's next update pass would hold every
     // stroke segment back by a turn of the event loop.
-    if (top->client->isVisible()) top->client->repaint(dirty);
-    else top->client->update(dirty);
+    if (top->client->isVisible()) {
+        top->client->presenting = dirty;
+        top->client->repaint(dirty);
+        top->client->presenting = QRegion();
+    } else {
+        top->client->update(dirty);
+    }
 }
 
 void QtFrameMetrics(HostFrameMetrics* out)
