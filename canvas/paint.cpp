@@ -133,6 +133,7 @@ static void ComposeCanvas(HDC dc, bool toolStep)
         if (!pasteMode) {
             ReleaseFloating();
             ReleaseSnapshot();
+            ForgetUnchangedUndoTiles();
         }
     }
     // BeginPaint clips the window DC to the update region, so only that part is converted.

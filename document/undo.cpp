@@ -56,6 +56,15 @@ bool TileDiffers(const BYTE* next, const TileSpan& span)
     return false;
 }
 
+// Whether the canvas bytes of the tile are those saved.
+bool TileHolds(const BYTE* tile, const TileSpan& span)
+{
+    const BYTE* from = canvas.bits + TileOffset(span);
+    for (int32_t r = 0; r < span.rows; r++, from += canvas.stride, tile += span.bytes)
+        if (std::memcmp(tile, from, size_t(span.bytes)) != 0) return false;
+    return true;
+}
+
 int32_t TileIndex(int32_t column, int32_t row) { return row * undoTiles.columns + column; }
 
 TileSpan SpanOfIndex(int32_t index) { return SpanOfTile(index % undoTiles.columns, index / undoTiles.columns); }
@@ -170,6 +179,22 @@ void SaveUndoBeforeCopy(const BYTE* next)
         SaveTile(index);
         if (!undoTiles.saved) return;
     }
+}
+
+void ForgetUnchangedUndoTiles()
+{
+    if (!KeptByTiles()) return;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < undoTiles.count; i++) {
+        UndoTile tile = undoTiles.list[i];
+        if (TileHolds(tile.pixels, SpanOfIndex(tile.index))) {
+            std::free(tile.pixels);
+            undoTiles.saved[tile.index / MASK_BITS] &= ~(uint64_t(1) << (tile.index % MASK_BITS));
+        } else {
+            undoTiles.list[kept++] = tile;
+        }
+    }
+    undoTiles.count = kept;
 }
 
 void Undo()

@@ -13,3 +13,6 @@ void SaveUndoArea(RECT area);
 void SaveUndoWhole();
 // Before canvas.bits is overwritten with the canvas.bitsSize bytes at next.
 void SaveUndoBeforeCopy(const BYTE* next);
+// Frees the saved tiles whose pixels are as they were at the save again, such as those a
+// floating picture only passed over: giving them back would change nothing.
+void ForgetUnchangedUndoTiles();

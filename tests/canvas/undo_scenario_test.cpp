@@ -129,6 +129,25 @@ TEST_F(UndoScenario, AFloatingPictureSavesOnlyTheTilesUnderItsPath)
     EXPECT_EQ(beforePaste, Bytes(canvas));
 }
 
+// Once merged, the state keeps only the tiles the picture changed, not those it passed over:
+// dragged from the corner to (600, 400), the 100 x 60 picture covers bytes 1800..2099 and stored
+// rows 180..239, 2 columns and 2 rows of tiles; undo still gives back the canvas of the paste.
+TEST_F(UndoScenario, AMergedPictureKeepsOnlyTheTilesItChanged)
+{
+    StartWith(1000, 640);
+    const std::vector<BYTE> beforePaste = Bytes(canvas);
+    PasteOneColor(100, 60, kGreen);
+    s.Move(50, 30).Press(50, 30);
+    for (int step = 1; step <= 20; step++) s.Move(50 + 30 * step, 30 + 20 * step);
+    s.Release(650, 430);
+    s.Move(20, 620).Click(20, 620);
+    ASSERT_FALSE(SlotPresent(floating));
+    ASSERT_EQ(canvas.bits[size_t(200) * size_t(canvas.stride) + 3 * 633], GetBValue(kGreen)) << "merged there";
+    EXPECT_EQ(undoTiles.count, 4);
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforePaste, Bytes(canvas));
+}
+
 // New and Open free the state; after them there is nothing to undo.
 TEST_F(UndoScenario, NewAndOpenFreeTheState)
 {
