@@ -99,10 +99,11 @@ void PutTileBack(const CanvasTiles& tiles, const CanvasTile& tile, BYTE* bits, c
         firstByte = std::max(firstByte, span->firstByte);
         endByte = std::min(endByte, span->endByte);
     }
+    if (firstByte >= endByte) return;
     for (int32_t row = firstRow; row < endRow; row++)
         std::memcpy(bits + size_t(row) * size_t(canvas.stride) + size_t(firstByte),
                     tile.pixels + size_t(row - whole.row) * size_t(whole.bytes) + size_t(firstByte - whole.byte),
-                    size_t(std::max(0, endByte - firstByte)));
+                    size_t(endByte - firstByte));
 }
 
 bool CanvasHoldsTile(const BYTE* pixels, const TileSpan& span)
