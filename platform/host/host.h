@@ -289,8 +289,16 @@ BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out);
 
 // A window's surface, read-only, for hosts that read back what painting drew, presented or not:
 // a child gives its top-level window's. FALSE for an unknown window. The pixels stay valid until
-// the window is resized or destroyed.
+// the window is resized or destroyed; a surface whose memory went back is painted again first.
 BOOL UserWindowSurface(HWND window, HostSurface* out);
+// The host keeps every pixel presented to it and reads none back until UserRestoreSurface: the
+// runtime may give the surface's memory back to the system. A later paint, GetDC or read paints
+// again what it needs. Nothing for a window with child windows or while a DC is out on it.
+void UserReleaseSurface(HWND window);
+// Paints again, without presenting, what the host needs to read of a surface whose memory went
+// back (client coordinates, null for all). FALSE when that cannot happen now (inside a paint of
+// the window, or it is hidden): the host then pushes the rectangle as exposed instead.
+BOOL UserRestoreSurface(HWND window, const RECT* client);
 // The non-client area the runtime drew for a window whose frame it draws, as presentNonClient
 // showed it last; FALSE for any other window. Valid until the runtime draws it again.
 BOOL UserWindowNonClient(HWND window, HostSurface* out);

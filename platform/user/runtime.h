@@ -92,6 +92,9 @@ struct Window {
     std::vector<uint32_t> surface;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
+    // The part of the surface known to hold what the window shows: all of it until the host lets
+    // its memory go back (surface_rest.cpp), then what was painted since.
+    RECT surfaceKept{0, 0, 0, 0};
     bool hostWindow = false;
     // A window whose frame the runtime draws: its non-client area, the frame's size, top-down.
     std::vector<uint32_t> nonClient;
@@ -236,6 +239,14 @@ HDC MakeWindowDC(Window* w, const RECT* clientClip);
 const WindowDC* LookupWindowDC(HDC dc);
 void ForgetWindowDC(HDC dc);
 void PresentSurfaceRect(Window* top, RECT surfaceRect);
+bool WindowDCOutOn(HWND top);
+
+// surface_rest.cpp: whether a DC's clip (surface pixels) lies where the surface still holds the
+// window's pixels, and counting a painted clip as held again.
+bool SurfaceKeeps(const Window* top, RECT surfaceRect);
+void SurfaceKept(Window* top, RECT surfaceRect);
+// While a surface is painted again for the host to read, nothing is presented.
+bool SurfaceRestoring();
 
 // Packed DIBs of the resource set made into DIB sections, and bitmaps into packed DIBs.
 HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size);

@@ -196,6 +196,7 @@ void ResizeSurface(Window* w)
     }
     w->surfaceWidth = width;
     w->surfaceHeight = height;
+    w->surfaceKept = RECT{0, 0, width, height};
     InvalidateWindow(w, nullptr, true);
 }
 

@@ -180,6 +180,9 @@ int QtScaleOf(const QWidget* widget);
 // windows, drawn by the host (X11), instead of through Qt's backing store; and the drawing.
 bool QtPutsOnScreen();
 void QtPutOnScreen(HostClientView* view, const QRegion& region);
+// The X server keeps what was put: once the screen has rested a moment, the runtime may let the
+// surfaces' memory go back to the system.
+void QtReleaseSurfacesSoon();
 
 // screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
 // decides the scale of the whole program from the time it is shown, and whenever it changes.

@@ -310,7 +310,16 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = false;
     }
     if (QtPutsOnScreen()) {
+        QRect bounds = event->region().boundingRect();
+        RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+        // Pixels whose memory went back are painted again first; inside the window's own paint
+        // they are left for the paint that follows.
+        if (top->hwnd && !UserRestoreSurface(top->hwnd, &wanted)) {
+            UserPushExposed(top->hwnd, &wanted);
+            return;
+        }
         QtPutOnScreen(this, event->region());
+        QtReleaseSurfacesSoon();
         return;
     }
     QPainter painter(this);
