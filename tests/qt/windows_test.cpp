@@ -376,7 +376,9 @@ TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
     EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "it names its owner";
     // Else a window manager focuses it as it maps (xfwm4), at times after the owner's activation.
 #ifdef TAVROLIN_TEST_XCB
-    if (OnX11()) EXPECT_TRUE(MappedUnfocused(toolTop)) << "it asks not to be focused as it appears";
+    if (OnX11()) {
+        EXPECT_TRUE(MappedUnfocused(toolTop)) << "it asks not to be focused as it appears";
+    }
 #endif
     RECT now, real = ToolFrame(toolTop);
     GetWindowRect(tool, &now);
