@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -261,5 +262,27 @@ bool GdiGetBitmapPixels(HBITMAP handle, GdiBitmapPixels* out)
     out->colorCount = b.colorCount;
     std::memcpy(out->masks, b.masks, sizeof out->masks);
     out->bits = b.bits;
+    return true;
+}
+
+bool GdiBitmapShowsPackedDib(HBITMAP handle, const void* dib, size_t size)
+{
+    GdiObject* object = LookupKind(handle, GDI_KIND_BITMAP);
+    DibLayout layout;
+    if (!object || !dib || !ReadDibLayout(dib, size, &layout) || layout.imageBytes > size - layout.infoBytes)
+        return false;
+    const Bitmap& bitmap = *object->bitmap;
+    if (bitmap.width != layout.width || bitmap.height != layout.height) return false;
+    PixelFormat format;
+    InitLayoutFormat(format, layout);
+    PixelTarget theirs = bitmap.Target();
+    PixelTarget dibRows =
+        LayoutTarget(layout, format, const_cast<uint8_t*>(static_cast<const uint8_t*>(dib) + layout.infoBytes));
+    std::vector<uint32_t> a(static_cast<size_t>(layout.width)), b(a.size());
+    for (int y = 0; y < layout.height; ++y) {
+        DecodeRow(*theirs.format, theirs.Row(y), 0, layout.width, a.data());
+        DecodeRow(format, dibRows.Row(y), 0, layout.width, b.data());
+        if (a != b) return false;
+    }
     return true;
 }

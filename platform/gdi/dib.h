@@ -80,3 +80,6 @@ struct GdiBitmapPixels {
     const uint8_t* bits;
 };
 bool GdiGetBitmapPixels(HBITMAP bitmap, GdiBitmapPixels* out);
+// Whether the bitmap shows exactly the colors of the packed DIB (size bytes, any depth), pixel for
+// pixel: a bitmap made from the DIB again would then be the same picture.
+bool GdiBitmapShowsPackedDib(HBITMAP bitmap, const void* dib, size_t size);

@@ -200,8 +200,11 @@ struct HostTable {
     BOOL (*startDialog)(const HostDialogRequest* request);
     void (*cancelDialog)(int id);
 
-    // System clipboard. clipboardSetDib FALSE: the system clipboard refused the data; the
-    // runtime keeps serving its own copy to the program. clipboardClear never fails.
+    // System clipboard. clipboardSetDib offers the program's picture: the bytes are read during
+    // the call only, and the host asks for them again (UserClipboardOwnDib) each time another
+    // program wants them, so the picture is held once, by the runtime. FALSE: the system
+    // clipboard refused it; the runtime keeps serving its own copy to the program. clipboardClear
+    // never fails.
     BOOL (*clipboardSetDib)(const BYTE* packedDib, size_t size);
     void (*clipboardClear)();
     // Whether another program's image, or text, is there: answered from the one list of formats
@@ -262,6 +265,9 @@ void UserPushMenuChosen(HWND window, UINT command);
 BOOL UserPushDrop(POINT screen, const char* const* paths, int count);
 // Another program changed the system clipboard; the runtime drops the data it served.
 void UserPushClipboardChanged();
+// The picture the program last offered the system clipboard, as a packed DIB: returns its size
+// and copies it when capacity is enough; 0 once it is no longer the program's.
+size_t UserClipboardOwnDib(BYTE* buffer, size_t capacity);
 void UserPushDialogDone(int id, const HostDialogAnswer* answer);
 // The host lost pixels of a window (client coordinates, null for all): they are painted again.
 void UserPushExposed(HWND window, const RECT* client);

@@ -1,7 +1,9 @@
 // The clipboard: CF_DIB and CF_BITMAP, each offered when only the other was put, CF_TEXT beside
 // them, the data owned by the clipboard once handed over, and the system clipboard reached
-// through the host.
+// through the host, which reads the program's picture from here: it is held once.
 #include "platform/user/runtime.h"
+
+#include "platform/gdi/dib.h"
 
 #include <cstring>
 
@@ -112,6 +114,35 @@ std::string TextOfBlock(HGLOBAL block)
     return text;
 }
 
+// Offers the picture put to the host, which reads it back from here when asked. A bitmap put
+// beside a DIB that shows the same pixels is dropped: it is made again from the DIB if asked
+// for, so the picture is held once. The DIB is detached during the call, so that a change the
+// host reports back at once cannot free it under the host. False when there is no picture.
+bool OfferImage()
+{
+    HGLOBAL dib = clip.dib;
+    if (!dib) {
+        std::vector<BYTE> bytes = clip.bitmap ? PackedDibFromBitmap(clip.bitmap) : std::vector<BYTE>();
+        if (bytes.empty()) return false;
+        Host().clipboardSetDib(bytes.data(), bytes.size());
+        return true;
+    }
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(dib));
+    if (!p) return false;
+    size_t size = GlobalSize(dib);
+    if (clip.bitmap && GdiBitmapShowsPackedDib(clip.bitmap, p, size)) {
+        HBITMAP bitmap = clip.bitmap;
+        clip.bitmap = nullptr;
+        DeleteObject(bitmap);
+    }
+    clip.dib = nullptr;
+    Host().clipboardSetDib(p, size);
+    GlobalUnlock(dib);
+    if (clip.ours && !clip.dib) clip.dib = dib;
+    else GlobalFree(dib);
+    return true;
+}
+
 }  // namespace
 
 bool GlobalOwnedByClipboard(HGLOBAL memory) { return memory && (memory == clip.dib || memory == clip.text); }
@@ -185,21 +216,27 @@ BOOL CloseClipboard()
     clip.foreignChange = false;
     if (!clip.changed) return TRUE;
     clip.changed = false;
-    // Both are read first: a host may report its own change back at once, which drops them here.
+    // The text is read first: a host may report its own change back at once, which drops it here.
     bool hasText = clip.text != nullptr;
     std::string text = hasText ? TextOfBlock(clip.text) : std::string();
-    std::vector<BYTE> bytes;
-    if (clip.dib) {
-        const BYTE* p = static_cast<const BYTE*>(GlobalLock(clip.dib));
-        if (p) bytes.assign(p, p + GlobalSize(clip.dib));
-        GlobalUnlock(clip.dib);
-    } else if (clip.bitmap) {
-        bytes = PackedDibFromBitmap(clip.bitmap);
-    }
-    if (bytes.empty()) Host().clipboardClear();
-    else Host().clipboardSetDib(bytes.data(), bytes.size());
+    if (!OfferImage()) Host().clipboardClear();
     if (hasText) Host().clipboardSetText(text.c_str());
     return TRUE;
+}
+
+size_t UserClipboardOwnDib(BYTE* buffer, size_t capacity)
+{
+    if (!clip.ours) return 0;
+    if (!clip.dib) {
+        std::vector<BYTE> bytes = clip.bitmap ? PackedDibFromBitmap(clip.bitmap) : std::vector<BYTE>();
+        if (buffer && capacity >= bytes.size()) std::memcpy(buffer, bytes.data(), bytes.size());
+        return bytes.size();
+    }
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(clip.dib));
+    size_t size = p ? GlobalSize(clip.dib) : 0;
+    if (buffer && capacity >= size && size) std::memcpy(buffer, p, size);
+    GlobalUnlock(clip.dib);
+    return size;
 }
 
 HANDLE GetClipboardData(UINT format)

@@ -130,3 +130,35 @@ TEST(Copy, PackedCanvasesStartAtTheSelectedColumn)
         }
     }
 }
+
+// The copy belongs to the clipboard, which alone holds it: drawing over the copied pixels, undoing
+// that, opening another picture and making a new one change nothing of what other programs get
+// or of what the next paste gives.
+TEST(Copy, TheCopyOutlivesEveryChangeOfTheDocument)
+{
+    std::vector<BYTE> dib = PackedDib(30, 20, 24, {}, Distinct24);
+    Scenario s;
+    s.Start();
+    OpenPicture(s, dib);
+    ChooseTool(s, TOOL_SELECT);
+    s.Drag(3, 2, 23, 17);
+    s.Menu(IDM_EDIT_COPY);
+    const std::vector<BYTE> copied = HeadlessClipboardDib();
+    ASSERT_EQ(HeaderOf(copied).biWidth, 20);
+
+    ChooseTool(s, TOOL_BRUSH);
+    s.Drag(0, 0, 29, 19);
+    EXPECT_EQ(HeadlessClipboardDib(), copied) << "a stroke over the copied pixels";
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(HeadlessClipboardDib(), copied) << "its undo";
+    OpenPicture(s, PackedDib(8, 8, 8, GrayPalette(256), [](int, int) { return 5u; }));
+    EXPECT_EQ(HeadlessClipboardDib(), copied) << "another picture opened";
+    s.NewImage(40, 40);
+    EXPECT_EQ(HeadlessClipboardDib(), copied) << "a new picture";
+
+    s.Menu(IDM_EDIT_PASTE);
+    ASSERT_TRUE(SlotPresent(floating));
+    ASSERT_EQ(floating.bitsSize + floating.infoSize, copied.size());
+    EXPECT_EQ(memcmp(floating.info, copied.data(), 40), 0);
+    EXPECT_EQ(memcmp(floating.bits, copied.data() + 40, floating.bitsSize), 0);
+}

@@ -36,6 +36,15 @@ std::vector<uint8_t> FourBitDib()
 
 std::vector<uint8_t> Bytes(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
+// A BMP file holding the packed DIB; empty when the host refuses the DIB's header.
+std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
+{
+    std::vector<uint8_t> file(kBmpFileHeaderBytes);
+    if (!WriteBmpFileHeader(dib, size, file.data())) return {};
+    file.insert(file.end(), dib, dib + size);
+    return file;
+}
+
 // The packed DIB a BMP file holds, as the host writes it into the runtime's block; empty when
 // the file is refused.
 std::vector<uint8_t> PackedDibOf(const uint8_t* file, size_t size)

@@ -2,7 +2,9 @@
 // system clipboard behind it; global memory blocks.
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <functional>
 
 namespace {
@@ -102,6 +104,81 @@ TEST_F(Clipboard, HandedOverDataBelongsToTheClipboard)
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmapsBefore);
     EXPECT_EQ(Priority(), 0u);
+    EXPECT_TRUE(HeadlessClipboardDib().empty());
+}
+
+// The pixels a bitmap shows, as 24-bit rows.
+std::vector<BYTE> PixelsOf(HBITMAP bitmap)
+{
+    BITMAP bm{};
+    if (!GetObjectA(bitmap, sizeof bm, &bm)) return {};
+    BITMAPINFO info{};
+    info.bmiHeader = {40, bm.bmWidth, bm.bmHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<BYTE> rows(size_t((bm.bmWidth * 3 + 3) & ~3) * size_t(bm.bmHeight));
+    HDC dc = CreateCompatibleDC(nullptr);
+    int got = GetDIBits(dc, bitmap, 0, UINT(bm.bmHeight), rows.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    return got == bm.bmHeight ? rows : std::vector<BYTE>{};
+}
+
+// A 2 x 1 24-bit packed DIB of two blue, green, red triples.
+std::vector<BYTE> TwoPixels(std::initializer_list<BYTE> bgr)
+{
+    std::vector<BYTE> dib = TinyDib();
+    std::copy(bgr.begin(), bgr.end(), dib.begin() + 40);
+    return dib;
+}
+
+// A bitmap put beside a DIB of the same pixels is not kept: the picture is held once, by the DIB,
+// and a bitmap asked for is made from it. One that shows other pixels is the program's own
+// choice and is kept as put. What other programs get is read from the DIB each time.
+TEST_F(Clipboard, APictureInBothFormatsIsHeldOnce)
+{
+    std::vector<BYTE> eightBit(40 + 2 * 4 + 4, 0);
+    BITMAPINFOHEADER h8{40, 2, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
+    std::memcpy(eightBit.data(), &h8, 40);
+    const BYTE table[8] = {0, 0, 255, 0, 10, 200, 30, 0};  // red, a green
+    std::memcpy(&eightBit[40], table, 8);
+    eightBit[48] = 1;  // the green, then red
+    struct Case {
+        const char* what;
+        std::vector<BYTE> dib, bitmapPixels;
+        bool kept;
+    } cases[] = {
+        {"24 bits, the same pixels", TinyDib(), TinyDib(), false},
+        {"8 bits through a table, the same colors", eightBit, TwoPixels({10, 200, 30, 0, 0, 255}), false},
+        {"one channel of one pixel differs", TinyDib(), TwoPixels({255, 0, 0, 0, 0, 254}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        int bitmapsBefore = GdiLiveObjectCount(GDI_KIND_BITMAP);
+        const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(c.bitmapPixels.data());
+        HBITMAP bitmap = CreateDIBitmap(nullptr, h, CBM_INIT, c.bitmapPixels.data() + 40,
+                                        reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS);
+        std::vector<BYTE> shown = PixelsOf(bitmap);
+        SetClipboardData(CF_BITMAP, bitmap);
+        SetClipboardData(CF_DIB, BlockOf(c.dib));
+        CloseClipboard();
+        EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmapsBefore + (c.kept ? 1 : 0));
+        EXPECT_EQ(HeadlessClipboardDib(), c.dib) << "other programs get the DIB";
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HBITMAP back = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+        ASSERT_NE(back, nullptr);
+        if (c.kept) {
+            EXPECT_EQ(back, bitmap);
+        }
+        EXPECT_EQ(PixelsOf(back), shown);
+        HGLOBAL block = GetClipboardData(CF_DIB);
+        ASSERT_EQ(GlobalSize(block), c.dib.size());
+        EXPECT_EQ(std::memcmp(GlobalLock(block), c.dib.data(), c.dib.size()), 0);
+        GlobalUnlock(block);
+        CloseClipboard();
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     EXPECT_TRUE(HeadlessClipboardDib().empty());
 }
 

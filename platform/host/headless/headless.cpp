@@ -344,10 +344,12 @@ void CancelDialog(int id)
         }
 }
 
-BOOL ClipboardSetDib(const BYTE* dib, size_t size)
+// As the Qt host, the program's picture is not copied: it is read from the runtime when asked.
+BOOL ClipboardSetDib(const BYTE*, size_t)
 {
     HeadlessState& h = Headless();
-    h.clipboard.assign(dib, dib + size);
+    h.clipboard.clear();
+    h.clipboardOffered = true;
     h.clipboardText.clear();
     h.clipboardHasText = false;
     h.clipboardForeign = false;
@@ -358,17 +360,23 @@ void ClipboardClear()
 {
     HeadlessState& h = Headless();
     h.clipboard.clear();
+    h.clipboardOffered = false;
     h.clipboardText.clear();
     h.clipboardHasText = false;
     h.clipboardForeign = false;
 }
 
-BOOL ClipboardHasImage() { return Headless().clipboard.empty() ? FALSE : TRUE; }
+BOOL ClipboardHasImage()
+{
+    const HeadlessState& h = Headless();
+    return (h.clipboardOffered ? UserClipboardOwnDib(nullptr, 0) != 0 : !h.clipboard.empty()) ? TRUE : FALSE;
+}
 
 BOOL ClipboardHasText() { return Headless().clipboardText.empty() ? FALSE : TRUE; }
 
 size_t ClipboardGetDib(BYTE* buffer, size_t capacity)
 {
+    if (Headless().clipboardOffered) return UserClipboardOwnDib(buffer, capacity);
     const std::vector<BYTE>& c = Headless().clipboard;
     if (buffer && capacity >= c.size()) std::memcpy(buffer, c.data(), c.size());
     return c.size();

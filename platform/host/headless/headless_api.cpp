@@ -318,7 +318,11 @@ int HeadlessCursorShape() { return Headless().cursorShape; }
 std::vector<BYTE> HeadlessClipboardDib()
 {
     HeadlessState& h = Headless();
-    return h.clipboardForeign ? std::vector<BYTE>{} : h.clipboard;
+    if (h.clipboardForeign) return {};
+    if (!h.clipboardOffered) return h.clipboard;
+    std::vector<BYTE> dib(UserClipboardOwnDib(nullptr, 0));
+    if (!dib.empty() && UserClipboardOwnDib(dib.data(), dib.size()) != dib.size()) return {};
+    return dib;
 }
 
 void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib)
@@ -328,6 +332,7 @@ void HeadlessSetForeignClipboard(const std::vector<BYTE>& packedDib)
     h.clipboardText.clear();
     h.clipboardHasText = false;
     h.clipboardForeign = true;
+    h.clipboardOffered = false;
     UserPushClipboardChanged();
 }
 
@@ -338,6 +343,7 @@ void HeadlessClearForeignClipboard()
     h.clipboardText.clear();
     h.clipboardHasText = false;
     h.clipboardForeign = true;
+    h.clipboardOffered = false;
     UserPushClipboardChanged();
 }
 
@@ -360,6 +366,7 @@ void HeadlessSetForeignText(const std::string& utf8)
     h.clipboardText = utf8;
     h.clipboardHasText = true;
     h.clipboardForeign = true;
+    h.clipboardOffered = false;
     UserPushClipboardChanged();
 }
 

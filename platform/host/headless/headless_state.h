@@ -67,8 +67,9 @@ struct HeadlessState {
     std::deque<std::function<void()>> actions;
     std::deque<HeadlessCompletion> completions;
     std::vector<HeadlessDialogRecord> asked;
-    std::vector<BYTE> clipboard;  // the system clipboard's image as a packed DIB
-    std::string clipboardText;    // its text, UTF-8
+    std::vector<BYTE> clipboard;    // the system clipboard's image as a packed DIB
+    bool clipboardOffered = false;  // the image is the program's, read from the runtime when asked
+    std::string clipboardText;      // its text, UTF-8
     bool clipboardHasText = false;
     bool clipboardForeign = false;
     std::function<void(const std::string&)> failure;

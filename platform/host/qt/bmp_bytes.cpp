@@ -12,7 +12,8 @@ namespace {
 // guard of this conversion alone (a file has none), and only up to the program's limit on pixel
 // bytes, so a huge foreign image fails instead of exhausting memory.
 constexpr int kMaxSide = 32768;
-constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+constexpr size_t kFileHeader = kBmpFileHeaderBytes;
+static_assert(kFileHeader == sizeof(BITMAPFILEHEADER));
 // The format's own limit: a file's size (bfSize) is a 32-bit field.
 constexpr size_t kMaxFileBytes = 0xFFFFFFFFu;
 
@@ -24,17 +25,16 @@ void Put32(uint8_t* p, uint32_t v)
 
 }  // namespace
 
-std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size)
+bool WriteBmpFileHeader(const uint8_t* dib, size_t size, uint8_t* out)
 {
     DibHeader header;
-    if (!ReadDibHeader(dib, size, &header) || size > kMaxFileBytes - kFileHeader) return {};
-    std::vector<uint8_t> file(kFileHeader + size);
-    file[0] = 'B';
-    file[1] = 'M';
-    Put32(&file[2], static_cast<uint32_t>(file.size()));
-    Put32(&file[10], static_cast<uint32_t>(kFileHeader + header.infoBytes));
-    std::memcpy(&file[kFileHeader], dib, size);
-    return file;
+    if (!ReadDibHeader(dib, size, &header) || size > kMaxFileBytes - kFileHeader) return false;
+    std::memset(out, 0, kFileHeader);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(&out[2], static_cast<uint32_t>(kFileHeader + size));
+    Put32(&out[10], static_cast<uint32_t>(kFileHeader + header.infoBytes));
+    return true;
 }
 
 bool FindPackedDib(const uint8_t* file, size_t size, BmpFileDib* out)

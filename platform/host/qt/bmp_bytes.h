@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-// A BMP file holding the packed DIB; empty when the DIB's header is not valid (ReadDibHeader).
-std::vector<uint8_t> BmpFileFromPackedDib(const uint8_t* dib, size_t size);
+// The bytes of the file header that goes before the packed DIB in a BMP file.
+inline constexpr size_t kBmpFileHeaderBytes = 14;
+// Writes that header for the packed DIB into out; false when the DIB's header is not valid
+// (ReadDibHeader).
+bool WriteBmpFileHeader(const uint8_t* dib, size_t size, uint8_t* out);
 
 // Where the packed DIB inside a BMP file lies: its info block, and its rows, which may start
 // after a gap. Found from the file's header once, then written out as often as asked.

@@ -1,6 +1,7 @@
 // The system clipboard's host entries: what the program copies travels as BMP bytes and as an
-// ordinary image, its text joins the image put just before in the same round, and another
-// program's picture is read once per change and written straight into the runtime's block.
+// ordinary image, both made from the runtime's copy when another program asks; its text joins
+// the image put just before in the same round; and another program's picture is read once per
+// change and written straight into the runtime's block.
 #include "platform/host/qt/clipboard_source.h"
 #include "platform/host/qt/qt_internal.h"
 #include "platform/host/qt/qt_state.h"
@@ -15,25 +16,53 @@ namespace {
 
 const QString kQtImageType = QStringLiteral("application/x-qt-image");
 
-// The program's copy: its BMP bytes, and the image Qt makes PNG and the other formats from,
-// decoded only for the program that asks for one of those; held decoded as well, a copy would
-// take as much memory again as its bytes.
+// The program's copy, held by the runtime alone: its BMP bytes are made each time another
+// program asks for them, and the image Qt makes PNG and the other formats from is decoded from
+// those only for the program that asks for one of them.
 class CopiedPicture : public QMimeData {
 public:
-    explicit CopiedPicture(const QByteArray& bmp) { setData(kClipboardBmpType, bmp); }
+    CopiedPicture() { latest = this; }
+    ~CopiedPicture() override
+    {
+        if (latest == this) latest = nullptr;
+    }
+    static const CopiedPicture* latest;
 
     // The image is listed first: a clipboard manager that drops the first format it copied then
     // drops only Qt's own image type, not the BMP bytes.
-    QStringList formats() const override { return QStringList{kQtImageType} + QMimeData::formats(); }
-    bool hasFormat(const QString& type) const override { return type == kQtImageType || QMimeData::hasFormat(type); }
+    QStringList formats() const override
+    {
+        return QStringList{kQtImageType, QString::fromLatin1(kClipboardBmpType)} + QMimeData::formats();
+    }
+    bool hasFormat(const QString& type) const override
+    {
+        return type == kQtImageType || type == QLatin1String(kClipboardBmpType) || QMimeData::hasFormat(type);
+    }
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType as) const override
     {
-        if (type == kQtImageType) return QImage::fromData(data(kClipboardBmpType), "BMP");
+        if (type == kQtImageType) return QImage::fromData(RuntimeBmp(), "BMP");
+        if (type == QLatin1String(kClipboardBmpType)) return RuntimeBmp();
         return QMimeData::retrieveData(type, as);
     }
+
+private:
+    // Empty once the picture is no longer the program's.
+    static QByteArray RuntimeBmp()
+    {
+        size_t size = UserClipboardOwnDib(nullptr, 0);
+        if (size == 0 || size > size_t(INT32_MAX) - kBmpFileHeaderBytes) return {};
+        QByteArray bytes(static_cast<qsizetype>(kBmpFileHeaderBytes + size), Qt::Uninitialized);
+        auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+        if (UserClipboardOwnDib(p + kBmpFileHeaderBytes, size) != size ||
+            !WriteBmpFileHeader(p + kBmpFileHeaderBytes, size, p))
+            return {};
+        return bytes;
+    }
 };
+
+const CopiedPicture* CopiedPicture::latest = nullptr;
 
 const QtClipboardSource& Source() { return QtClipboardOurs() ? *QtOwnClipboard() : *QtState().foreignClipboard; }
 
@@ -49,15 +78,16 @@ void QtStartClipboard()
     if (!foreign) foreign = QtFollowQtClipboard();
 }
 
+bool QtIsOwnPicture(const QMimeData* data) { return data && data == CopiedPicture::latest; }
+
 void QtClipboardStale() { ++QtState().clipboardGeneration; }
 
 BOOL QtClipboardSetDib(const BYTE* packedDib, size_t size)
 {
-    std::vector<uint8_t> file = BmpFileFromPackedDib(packedDib, size);
-    if (file.empty()) return FALSE;
-    QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    uint8_t header[kBmpFileHeaderBytes];
+    if (!WriteBmpFileHeader(packedDib, size, header)) return FALSE;
     // Programs that take no BMP get PNG and the other formats Qt makes from an image.
-    QGuiApplication::clipboard()->setMimeData(new CopiedPicture(bytes));
+    QGuiApplication::clipboard()->setMimeData(new CopiedPicture);
     ++QtState().clipboardGeneration;
     return TRUE;
 }
@@ -96,8 +126,7 @@ BOOL QtClipboardSetText(const char* utf8)
     // Only the program's own content is carried over; another program's stays its own.
     if (QtClipboardOurs()) {
         if (const QMimeData* current = clipboard->mimeData()) {
-            data = current->hasFormat(kClipboardBmpType) ? new CopiedPicture(current->data(kClipboardBmpType))
-                                                         : new QMimeData;
+            data = dynamic_cast<const CopiedPicture*>(current) ? new CopiedPicture : new QMimeData;
             for (const QString& format : current->formats())
                 if (!data->hasFormat(format)) data->setData(format, current->data(format));
         }

@@ -34,7 +34,7 @@ bool ListedImage() { return QtState().qtClipboardImage; }
 void OnChanged()
 {
     QtClipboardStale();
-    bool ours = QtClipboardOurs();
+    bool ours = QtClipboardOurs() || QtIsOwnPicture(Data());
     QtState().qtClipboardImage = Offers(Data());
     if (!ours) UserPushClipboardChanged();
 }

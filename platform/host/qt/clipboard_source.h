@@ -56,6 +56,9 @@ inline constexpr char kClipboardBmpType[] = "image/bmp";
 
 // Whether the clipboard holds what this program put.
 bool QtClipboardOurs();
+// Whether Qt's data is the program's latest picture, which the runtime alone holds: where Qt
+// cannot tell who owns the clipboard (its offscreen platform), the program's own change.
+bool QtIsOwnPicture(const QMimeData* data);
 // The program's own copy, read from Qt.
 const QtClipboardSource* QtOwnClipboard();
 // Another program's clipboard followed on an X11 connection of our own, every wait bounded, from

@@ -6,6 +6,7 @@
 #include "platform/host/qt/qt_state.h"
 #include "platform/host/qt/x11_clipboard.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSocketNotifier>
@@ -38,17 +39,31 @@ bool IsBmpType(const std::string& type)
     return false;
 }
 
+// Whether the runtime is told of a new owner now. While Qt still serves the program's copy, the
+// owner seen may be one from before that copy, and the runtime, which that copy is read from,
+// keeps it: Qt reports its own loss of the clipboard after any real new owner.
+bool TellRuntime()
+{
+    QtClipboardStale();
+    QtState().x11ChangeHeld = QtClipboardOurs();
+    return !QtState().x11ChangeHeld;
+}
+
 void PassOnChange()
 {
-    if (!X11ClipboardTakeChange()) return;
-    QtClipboardStale();
-    QTimer::singleShot(0, qApp, [] { UserPushClipboardChanged(); });
+    if (X11ClipboardTakeChange() && TellRuntime()) QTimer::singleShot(0, qApp, [] { UserPushClipboardChanged(); });
 }
 
 void OnReadable()
 {
     if (!X11ClipboardDispatch()) QtState().x11Socket->setEnabled(false);
-    if (!X11ClipboardTakeChange()) return;
+    if (X11ClipboardTakeChange() && TellRuntime()) UserPushClipboardChanged();
+}
+
+void OnQtChanged()
+{
+    if (!QtState().x11ChangeHeld || QtClipboardOurs()) return;
+    QtState().x11ChangeHeld = false;
     QtClipboardStale();
     UserPushClipboardChanged();
 }
@@ -142,6 +157,7 @@ const QtClipboardSource* QtFollowX11Clipboard()
     QtHostState& state = QtState();
     state.x11Socket = new QSocketNotifier(X11ClipboardSocket(), QSocketNotifier::Read, qApp);
     QObject::connect(state.x11Socket, &QSocketNotifier::activated, OnReadable);
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, qApp, OnQtChanged);
     std::vector<std::string>& types = state.x11ImageTypes;
     std::vector<std::string>& others = state.x11OtherImageTypes;
     types.emplace_back(kClipboardPngType);

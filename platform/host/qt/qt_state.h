@@ -68,6 +68,7 @@ struct QtHostState {
     std::vector<std::string> x11ImageTypes;       // X11: every picture type that is read
     std::vector<std::string> x11OtherImageTypes;  // those neither PNG nor BMP
     QSocketNotifier* x11Socket = nullptr;
+    bool x11ChangeHeld = false;      // X11 saw another owner while Qt still served the program's copy
     X11ClipboardState x11Clipboard;  // the connection another program's clipboard is followed on
 };
 
