@@ -50,8 +50,8 @@ public:
     xcb_connection_t* get() const { return c_; }
     xcb_atom_t atom(const char* name) const
     {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(r);
         return a;
@@ -70,8 +70,8 @@ public:
     void set(xcb_window_t w, const char* property, xcb_atom_t type, uint8_t format, const void* data,
              size_t count) const
     {
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(property), type, format,
-                            static_cast<uint32_t>(count), data);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(property), type, format, static_cast<uint32_t>(count),
+                            data);
     }
 
 private:
@@ -139,7 +139,8 @@ ProbedFrame MeasureFrame(const std::string& programName, int scale)
     uint32_t pid = static_cast<uint32_t>(getpid());
     c.set(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
     char host[256] = {};
-    if (gethostname(host, sizeof host - 1) == 0) c.set(w, "WM_CLIENT_MACHINE", XCB_ATOM_STRING, 8, host, std::strlen(host));
+    if (gethostname(host, sizeof host - 1) == 0)
+        c.set(w, "WM_CLIENT_MACHINE", XCB_ATOM_STRING, 8, host, std::strlen(host));
     // Input and initial state given: it takes the focus, and starts iconic.
     uint32_t wmHints[9] = {0x3, 1, 3};
     c.set(w, "WM_HINTS", XCB_ATOM_WM_HINTS, 32, wmHints, 9);
