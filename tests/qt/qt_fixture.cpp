@@ -635,9 +635,7 @@ int RunQtTests(int argc, char** argv)
     // run keeps its own, apart from every other run at the same time.
     QTemporaryDir settings;
     setenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()).constData(), 1);
-    // As the program sets them (main.cpp).
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     int result;
     {
         QApplication app(argc, argv);

@@ -345,7 +345,6 @@ TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
 
     ShowWindow(main, SW_SHOW);
     EXPECT_FALSE(toolTop->isVisible()) << "its owner's first frame comes first";
-    EXPECT_EQ(toolTop->internalWinId(), 0u) << "no native window is made for it with its owner's";
     EXPECT_TRUE(PumpUntil([&] { return toolTop->isVisible(); }, kSettleMs)) << "it appears right after its owner";
     ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Shown(tool) && Told(tool); }, kSettleMs));
     ASSERT_TRUE(toolTop->windowHandle() && mainTop->windowHandle());

@@ -154,10 +154,11 @@ ProbedFrame MeasureFrame(const std::string& programName, int scale)
     c.set(w, "_NET_WM_STATE", XCB_ATOM_ATOM, 32, &hidden, 1);
     uint32_t noUserTime = 0;
     c.set(w, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL, 32, &noUserTime, 1);
+    xcb_atom_t extents = c.atom("_NET_FRAME_EXTENTS");
     xcb_map_window(c.get(), w);
     xcb_flush(c.get());
     uint32_t v[4];
-    if (AwaitExtents(c, w, c.atom("_NET_FRAME_EXTENTS"), v)) {
+    if (AwaitExtents(c, w, extents, v)) {
         f.known = true;
         f.left = static_cast<int>(v[0]), f.right = static_cast<int>(v[1]);
         f.top = static_cast<int>(v[2]), f.bottom = static_cast<int>(v[3]);
@@ -166,20 +167,17 @@ ProbedFrame MeasureFrame(const std::string& programName, int scale)
     xcb_flush(c.get());
     return f;
 }
-#endif
 
 bool OnX11()
 {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     return std::getenv("DISPLAY") && platform && std::string(platform).rfind("xcb", 0) == 0;
 }
+#endif
 
-}  // namespace
-
-void QtStartFrameProbe(const char* programPath)
+void StartProbe(const char* programPath)
 {
 #ifdef TAVROLIN_HAVE_XCB
-    if (!OnX11()) return;
     std::string name = programPath ? programPath : "";
     name = name.substr(name.find_last_of('/') + 1);
     int scale = std::max(1, QtState().displayScale);
@@ -189,9 +187,20 @@ void QtStartFrameProbe(const char* programPath)
 #endif
 }
 
+}  // namespace
+
+void QtStartFrameProbe(const char* programPath)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    if (OnX11()) StartProbe(programPath);
+#else
+    (void)programPath;
+#endif
+}
+
 bool QtProbedMainFrame(QMargins* out)
 {
-    if (!Probe().valid()) QtStartFrameProbe(QCoreApplication::arguments().value(0).toLocal8Bit().constData());
+    if (!Probe().valid()) StartProbe(QCoreApplication::arguments().value(0).toLocal8Bit().constData());
     if (!Probe().valid()) return false;
     ProbedFrame f = Probe().get();
     if (!f.known) return false;
