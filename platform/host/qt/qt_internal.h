@@ -55,6 +55,7 @@ public:
     QImage pixels;                       // the runtime's surface of this window, wrapped, or null
     bool exposedBefore = false;          // Qt has asked it to paint at least once
     bool firstFrameShown = false;        // its first frame has gone to the screen
+    bool activateAfterOwned = false;     // activated as it showed, before its tool windows appeared
     bool paintingFirst = false;          // inside its first paint: a present only hands the pixels over
     std::vector<std::string> dragPaths;  // the files of the drag now over this window
     HostPlacement placement;

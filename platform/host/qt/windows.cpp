@@ -448,6 +448,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     // asked for none), they appear all the same.
     if (!top->firstFrameShown && how != HOST_SHOW_MINIMIZED) {
         constexpr int kFirstFrameWaitMs = 100;
+        top->activateAfterOwned = activate;
         QTimer::singleShot(kFirstFrameWaitMs, top, [top] { top->showOwnedWaiting(); });
         return;
     }
@@ -464,11 +465,19 @@ void HostTopLevel::frameShown()
 void HostTopLevel::showOwnedWaiting()
 {
     if (!hwnd || !isVisible()) return;
+    bool shown = false;
     const QObjectList kids = children();
     for (QObject* child : kids) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
-        if (owned && owned->hwnd && owned->showWithOwner) QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
+        if (owned && owned->hwnd && owned->showWithOwner) {
+            QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
+            shown = true;
+        }
     }
+    // A window manager may hand the focus to a tool window appearing beside the active window
+    // (xfwm4): the activation this window asked for as it showed is asked for again after them.
+    if (shown && activateAfterOwned && !QtState().wantedActive) QtState().wantedActive = hwnd;
+    activateAfterOwned = false;
 }
 
 void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
