@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -476,7 +477,9 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterItsReplaceQuestion)
 TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
 {
     QTemporaryDir folder;
+    QTemporaryDir elsewhere;
     const QDateTime modified(QDate(2024, 3, 5), QTime(14, 7));
+    // The presentation's type is wider than any the columns are first made for.
     struct {
         const char* name;
         int bytes;
@@ -484,6 +487,7 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
     } files[] = {
         {"small.bmp", 5, "5 バイト"},
         {"larger.bmp", 1536, "1.50 KiB"},
+        {"slides.pptx", 0, "0 バイト"},
     };
     for (const auto& f : files) {
         QFile out(folder.filePath(f.name));
@@ -495,47 +499,69 @@ TEST_F(DialogsTest, FileDialogShowsJapaneseDatesAndSizesInWholeColumns)
     }
     HWND main = MakeWindow(100, 100, 300, 200);
     ASSERT_TRUE(PumpUntil([&] { return Shown(main); }, kSettleMs));
-    std::map<QString, std::pair<QString, QString>> shown;  // name: size, date
-    std::vector<std::string> cut;
-    WhileModal([&] {
-        auto* d = ShownDialog<QFileDialog>();
-        auto* view = d ? d->findChild<QTreeView*>("treeView") : nullptr;
-        auto* sidebar = d ? d->findChild<QListView*>("sidebar") : nullptr;
-        if (!view || !sidebar) return false;
-        QAbstractItemModel* model = view->model();
-        QModelIndex root = view->rootIndex();
-        shown.clear();
-        for (int row = 0; row < model->rowCount(root); ++row) {
-            shown[model->index(row, 0, root).data().toString()] = {model->index(row, 1, root).data().toString(),
-                                                                   model->index(row, 3, root).data().toString()};
+    // Listed in details, and listed as a list and then shown in details.
+    for (const auto listedIn : {QFileDialog::Detail, QFileDialog::List}) {
+        SCOPED_TRACE(listedIn == QFileDialog::Detail ? "listed in details" : "listed as a list");
+        std::map<QString, std::array<QString, 3>> shown;  // name: size, type, date
+        std::vector<std::string> cut;
+        int step = 0;
+        WhileModal([&] {
+            auto* d = ShownDialog<QFileDialog>();
+            auto* view = d ? d->findChild<QTreeView*>("treeView") : nullptr;
+            auto* sidebar = d ? d->findChild<QListView*>("sidebar") : nullptr;
+            if (!view || !sidebar) return false;
+            if (step == 0) {
+                d->setViewMode(listedIn);
+                d->selectNameFilter(d->nameFilters().value(1));
+                d->setDirectory(folder.path());
+                step = 1;
+                return false;
+            }
+            QAbstractItemModel* model = view->model();
+            QModelIndex root = view->rootIndex();
+            shown.clear();
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                shown[model->index(row, 0, root).data().toString()] = {model->index(row, 1, root).data().toString(),
+                                                                       model->index(row, 2, root).data().toString(),
+                                                                       model->index(row, 3, root).data().toString()};
+            }
+            if (shown.size() < std::size(files) || shown.begin()->second[2].isEmpty()) return false;
+            // A few ticks for the folder's own events, then details.
+            if (step < 5) {
+                ++step;
+                return false;
+            }
+            d->setViewMode(QFileDialog::Detail);
+            // Once the folder is read the columns fit what it holds: until then they may be cut.
+            cut.clear();
+            QHeaderView* header = view->header();
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->isSectionHidden(column)) continue;
+                const std::string title = model->headerData(column, Qt::Horizontal).toString().toStdString();
+                if (header->sectionSize(column) < header->sectionSizeHint(column)) cut.push_back("title " + title);
+                if (header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                    cut.push_back("cells of " + title);
+            }
+            if (view->horizontalScrollBar()->isVisible()) cut.push_back("the list scrolls sideways");
+            if (sidebar->viewport()->width() < static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0))
+                cut.push_back("the sidebar");
+            if (!cut.empty()) return false;
+            static_cast<QDialog*>(d)->reject();
+            return true;
+        });
+        char file[MAX_PATH];
+        std::snprintf(file, sizeof file, "%s/", QFile::encodeName(elsewhere.path()).constData());
+        OPENFILENAMEA ofn = FileRequest(main, file, 0, BMP_FILTER);
+        EXPECT_FALSE(GetOpenFileNameA(&ofn));
+        for (const auto& f : files) {
+            EXPECT_EQ(shown[f.name][0].toStdString(), f.size) << f.name;
+            EXPECT_EQ(shown[f.name][2].toStdString(), "2024/03/05 14:07") << f.name;
         }
-        if (shown.size() < std::size(files) || shown.begin()->second.second.isEmpty()) return false;
-        // Once the folder is read the columns fit what it holds: until then they may be cut.
-        cut.clear();
-        QHeaderView* header = view->header();
-        for (int column = 0; column < header->count(); ++column) {
-            if (header->isSectionHidden(column)) continue;
-            const std::string title = model->headerData(column, Qt::Horizontal).toString().toStdString();
-            if (header->sectionSize(column) < header->sectionSizeHint(column)) cut.push_back("title " + title);
-            if (header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
-                cut.push_back("cells of " + title);
-        }
-        if (view->horizontalScrollBar()->isVisible()) cut.push_back("the list scrolls sideways");
-        if (sidebar->viewport()->width() < static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0))
-            cut.push_back("the sidebar");
-        if (!cut.empty()) return false;
-        static_cast<QDialog*>(d)->reject();
-        return true;
-    });
-    char file[MAX_PATH];
-    std::snprintf(file, sizeof file, "%s/", QFile::encodeName(folder.path()).constData());
-    OPENFILENAMEA ofn = FileRequest(main, file, 0, BMP_FILTER);
-    EXPECT_FALSE(GetOpenFileNameA(&ofn));
-    for (const auto& f : files) {
-        EXPECT_EQ(shown[f.name].first.toStdString(), f.size) << f.name;
-        EXPECT_EQ(shown[f.name].second.toStdString(), "2024/03/05 14:07") << f.name;
+        // Each file has the type of its own extension.
+        EXPECT_EQ(shown["small.bmp"][1], shown["larger.bmp"][1]);
+        EXPECT_NE(shown["small.bmp"][1], shown["slides.pptx"][1]);
+        EXPECT_EQ(cut, std::vector<std::string>{}) << "cut short at the default size";
     }
-    EXPECT_EQ(cut, std::vector<std::string>{}) << "cut short at the default size";
 }
 
 // Qt's own question (Delete on a file: delete it?) answered, the keyboard is the file dialog's again.
@@ -595,10 +621,13 @@ TEST_F(DialogsTest, KeysReachTheFileDialogAfterQtsOwnQuestion)
 namespace {
 
 // Shows `folder` in an Open dialog, in the view `mode`, until it lists `rows` rows (each with its
-// type, when `types`), then types `name` and takes it. The longest stall of the user-interface
-// thread while it did, or -1 when it never did.
+// type, when `types`; in order from `top` to `bottom`, when given: the model sorts a folder after
+// it has listed it), then types `name` and takes it. The longest stall of the user-interface
+// thread while it did, or -1 when it never did; in `listedStall` the longest until all rows were
+// there.
 qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int rows, std::string* opened,
-                   bool types = true, QFileDialog::ViewMode mode = QFileDialog::Detail)
+                   bool types = true, QFileDialog::ViewMode mode = QFileDialog::Detail, const QString& top = QString(),
+                   const QString& bottom = QString(), qint64* listedStall = nullptr)
 {
     LongestGap gap;
     int step = 0;
@@ -619,6 +648,12 @@ qint64 ListAndOpen(HWND owner, const QString& folder, const QString& name, int r
         for (int i = 0; types && i < model->rowCount(root); ++i) {
             if (model->index(i, 2, root).data().toString().isEmpty()) return false;
         }
+        if (step == 1 && listedStall) *listedStall = gap.Milliseconds();
+        step = 2;
+        const int last = model->rowCount(root) - 1;
+        if (!top.isEmpty() && (model->index(0, 0, root).data().toString() != top ||
+                               model->index(last, 0, root).data().toString() != bottom))
+            return false;
         d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
         static_cast<QDialog*>(d)->accept();
         return true;
@@ -775,8 +810,8 @@ TEST_F(DialogsTest, SaveDialogExplainsANameTooLongAndKeepsIt)
 }
 
 // A folder of 100,000 files, made here and removed after: a name typed as it is shown is taken,
-// and the dialog lists it whole, in details and as a list; the longest the user-interface thread
-// was held each time is printed.
+// and the dialog lists it whole and in order, in details and as a list; the longest the
+// user-interface thread was held each time is printed.
 TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
 {
     constexpr int FILES = 100000;
@@ -814,10 +849,12 @@ TEST_F(DialogsTest, FileDialogListsAHundredThousandFilesAndTakesANameTypedThere)
     // Details last: the dialog keeps the view it was left in for the next one.
     for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
         std::string opened;
-        const qint64 stall =
-            ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false, mode);
-        std::printf("100,000 files: longest stall while listing in %s %lld ms\n",
-                    mode == QFileDialog::Detail ? "details" : "the list", static_cast<long long>(stall));
+        qint64 listed = -1;
+        const qint64 stall = ListAndOpen(main, folder.path(), QStringLiteral("054321.bmp"), FILES, &opened, false, mode,
+                                         QStringLiteral("000000.bmp"), QStringLiteral("099999.bmp"), &listed);
+        std::printf("100,000 files: longest stall while listing in %s %lld ms, %lld ms until every row was there\n",
+                    mode == QFileDialog::Detail ? "details" : "the list", static_cast<long long>(stall),
+                    static_cast<long long>(listed));
         EXPECT_EQ(opened, wanted);
     }
 }

@@ -4,10 +4,15 @@
 
 #include "resources/resource_ids.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
+
+#ifdef TAVROLIN_TEST_XCB
+#include "tests/qt/x11_atoms.h"
+#endif
 
 namespace {
 
@@ -40,6 +45,27 @@ RECT ToolFrame(QWidget* w)
     QRect f = w->geometry();
     return RECT{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
 }
+
+#ifdef TAVROLIN_TEST_XCB
+// Whether the window was mapped asking not to be focused: a user time of zero (_NET_WM_USER_TIME),
+// on the window itself or on the one it names for it.
+bool MappedUnfocused(QWidget* top)
+{
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto read = [c](xcb_window_t window, const char* name, uint32_t* value) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, X11Intern(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        bool got = r && r->format == 32 && xcb_get_property_value_length(r) == 4;
+        if (got) *value = *static_cast<uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return got;
+    };
+    auto window = static_cast<xcb_window_t>(top->winId());
+    uint32_t timeWindow = 0, time = 1;
+    if (read(window, "_NET_WM_USER_TIME_WINDOW", &timeWindow)) window = timeWindow;
+    return read(window, "_NET_WM_USER_TIME", &time) && time == 0;
+}
+#endif
 
 }  // namespace
 
@@ -349,6 +375,10 @@ TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
     ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Shown(tool) && Told(tool); }, kSettleMs));
     ASSERT_TRUE(toolTop->windowHandle() && mainTop->windowHandle());
     EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "it names its owner";
+    // Else a window manager focuses it as it maps (xfwm4), at times after the owner's activation.
+#ifdef TAVROLIN_TEST_XCB
+    if (OnX11()) EXPECT_TRUE(MappedUnfocused(toolTop)) << "it asks not to be focused as it appears";
+#endif
     RECT now, real = ToolFrame(toolTop);
     GetWindowRect(tool, &now);
     EXPECT_EQ(now.left, real.left) << "GetWindowRect tells where it is";

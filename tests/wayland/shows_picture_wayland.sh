@@ -154,6 +154,14 @@ expect() {
   done
   return $failed
 }
+# Shoots until the picture's pixel (dx, dy) shows the color, for five seconds at the most.
+await_pixel() {
+  for _ in $(seq 50); do
+    shoot 2>/dev/null && [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 expect "shown" <<EOF
 1 0 $body
 0 1 $body
@@ -243,10 +251,7 @@ else
 fi
 sleep 0.2
 click $((ox + tx)) $((oy + ty))
-for _ in $(seq 50); do
-  shoot 2>/dev/null && [ "$(pixel $tx $ty)" = FFFFFF ] && break
-  sleep 0.1
-done
+await_pixel $tx $ty FFFFFF || true
 expect "a click at ($tx, $ty)" <<EOF
 $tx $ty FFFFFF
 $((tx - 1)) $ty $body
@@ -269,10 +274,7 @@ if [ -z "${sy:-}" ] || [ "$sw" -gt 40 ] || [ "$sh" -gt 40 ]; then
 fi
 rx=$((tx + 4))
 click $((sx + sw / 2)) $((sy + sh / 2)) $((ox + rx)) $((oy + ty))
-for _ in $(seq 50); do
-  shoot 2>/dev/null && [ "$(pixel $rx $ty)" = FF0000 ] && break
-  sleep 0.1
-done
+await_pixel $rx $ty FF0000 || true
 expect "red chosen in the color box" <<EOF
 $rx $ty FF0000
 $tx $ty FFFFFF

@@ -25,6 +25,7 @@
 
 #include <climits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ protected:
     {
         Dialog::childEvent(event);
         auto* child = qobject_cast<QWidget*>(event->child());
-        if (event->polished() && child && child->isWindow()) child->installEventFilter(this);
+        if (event->polished() && child && child->isWindow()) {
+            child->installEventFilter(this);
+            if (qobject_cast<QDialog*>(child)) QtFrameSystemDialog(child);
+        }
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -117,28 +121,40 @@ private:
 
     Kind Lookup(const QFileInfo& info) const
     {
-        const QString name = info.fileName();
+        // The name is read in place: a folder's entries come one after another, most with the
+        // extension the one before had, and then nothing is made for any of them.
+        const QString path = info.filePath();
+        const QStringView name = QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         // A slash is in no name: it keys folders; a name without a dot is a file without an extension.
-        const QString key = info.isDir() ? QStringLiteral("/") : dot < 0 ? QString() : name.mid(dot);
+        const QStringView key = info.isDir() ? QStringView(u"/") : dot < 0 ? QStringView() : name.sliced(dot);
         QMutexLocker lock(&mutex);
-        if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+        if (lastKnown && key == lastKey) return *lastKnown;
+        lastKey = key.toString();
+        if (auto it = known.constFind(lastKey); it != known.constEnd()) {
+            lastKnown = *it;
+            return *it;
+        }
         Kind kind;
         if (info.isDir()) {
             kind = {QFileIconProvider::icon(Folder),
                     types.mimeTypeForName(QStringLiteral("inode/directory")).comment()};
         } else {
-            const QMimeType type = types.mimeTypeForFile(QLatin1Char('x') + key, QMimeDatabase::MatchExtension);
+            const QMimeType type = types.mimeTypeForFile(QLatin1Char('x') + lastKey, QMimeDatabase::MatchExtension);
             kind = {QIcon::fromTheme(type.iconName(), QFileIconProvider::icon(File)), type.comment()};
         }
         if (known.size() >= kKnownLimit) known.clear();
-        known.insert(key, kind);
+        known.insert(lastKey, kind);
+        lastKnown = kind;
         return kind;
     }
 
     QMimeDatabase types;
     mutable QMutex mutex;
     mutable QHash<QString, Kind> known;
+    // The extension looked up last, and what it gave.
+    mutable QString lastKey;
+    mutable std::optional<Kind> lastKnown;
 };
 
 // The longest name in bytes that `folder` takes; NAME_MAX where it is not there.
@@ -450,6 +466,7 @@ BOOL QtStartDialog(const HostDialogRequest* request)
     QtState().dialogs[request->id] = dialog;
     dialog->winId();
     QtAskFrame(dialog, false);
+    QtFrameSystemDialog(dialog);
     dialog->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) dialog->raise();
     dialog->activateWindow();

@@ -3,6 +3,7 @@
 #include "platform/host/qt/qt_internal.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -63,12 +64,34 @@ int ColumnWidth(QTreeView* view, int column, const QString& sample)
 
 // Makes the columns other than the name fit what the shown folder holds; the name takes the
 // width that remains.
-void FitContents(QFileDialog* d)
+void FitContents(QTreeView* view)
 {
-    auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!view) return;
     for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) view->resizeColumnToContents(column);
 }
+
+// Fits the details view's columns to each folder it lists. Measuring lays out every row, which a
+// hidden view (the dialog showing the list instead) does not need until it is shown.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTreeView* view) : QObject(view), view(view) { view->installEventFilter(this); }
+
+    void Fit()
+    {
+        pending = !view->isVisible();
+        if (!pending) FitContents(view);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view && event->type() == QEvent::Show && pending) QTimer::singleShot(0, this, [this] { Fit(); });
+        return false;
+    }
+
+private:
+    QTreeView* view;
+    bool pending = false;
+};
 
 }  // namespace
 
@@ -133,7 +156,8 @@ void QtFitFileDialogView(QFileDialog* d)
     }
     // Measuring lays out every row; that waits for the events that brought the folder (on a timer:
     // a queued call would run among them), so that they do not hold the thread as long as all take.
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, d, [d](const QString& folder) {
-        if (QDir(folder) == d->directory()) QTimer::singleShot(1, d, [d] { FitContents(d); });
+    auto* fitter = new ColumnFitter(view);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, fitter, [d, fitter](const QString& folder) {
+        if (QDir(folder) == d->directory()) QTimer::singleShot(1, fitter, [fitter] { fitter->Fit(); });
     });
 }

@@ -68,6 +68,13 @@ void Show(HostPlacement& p)
     if (!QtCanPlaceWindows()) QTimer::singleShot(kFramingWaitMs + 1, [] {});
 }
 
+// Whether Qt has the window where the X server does; true where the server cannot be asked.
+bool ClientSeen(HostTopLevel* top)
+{
+    QPoint server;
+    return !QtServerCorner(top, &server) || server == top->geometry().topLeft() - QtPlaneShift(top->screen());
+}
+
 // Wherever the window manager framed it, its frame goes where the program put it before the
 // program hears of a move. Qt's idea of the frame may still be an earlier frame's, so the X
 // server's counts. Qt is asked first; a window manager that put the frame elsewhere all the
@@ -233,8 +240,10 @@ void QtSyncPlacement(HostTopLevel* top)
         return;
     }
     // A window manager frames a window some time after it shows; until then Qt's frame is the
-    // bare client, which must not reach the runtime (it would dock the tool windows by it).
-    bool framed = QtFramed(top) && (!Placing(p) || QtInFrame(top));
+    // bare client, and just after, the manager's margins around the client's place before the
+    // frame (kwin: Qt hears the extents before the move). Neither must reach the runtime: it
+    // would dock the tool windows, and place a dialog opened meanwhile, by a frame that never was.
+    bool framed = QtFramed(top) && (!Placing(p) || QtInFrame(top)) && (p.pushedSinceShown || ClientSeen(top));
     if (QtWindowManagerPresent() && !framed && Now() - p.shownAt < kFramingWaitMs) return;
     RECT frame = QtRectOf(top->frameGeometry().translated(-QtPlaneShift(top->screen())));
     if (Placing(p) && PlaceAsAsked(top, frame)) return;

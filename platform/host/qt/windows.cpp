@@ -32,6 +32,11 @@ bool InsideOwner(const HostWindowDesc& desc, QWidget* ownerWidget)
 Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
 {
     if (InsideOwner(desc, ownerWidget)) return Qt::Widget;
+    // Where the runtime draws the frame, on X11 the Motif hints ask for none (QtAskFrame): Qt's own
+    // frameless flag would also give a tool window KDE's override type on top of the utility type.
+    // Qt drops that flag beside any button hint.
+    if (desc.drawnFrame && QGuiApplication::platformName() != QLatin1String("xcb"))
+        return (desc.kind == HOST_WINDOW_TOOL ? Qt::Tool : Qt::Dialog) | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
     switch (desc.kind) {
@@ -41,13 +46,7 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
         if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
-    case HOST_WINDOW_TOOL:
-        flags |= Qt::Tool;
-        // The runtime draws its frame. On X11 the Motif hints ask for none (QtAskFrame): Qt's own
-        // frameless flag would also give it KDE's override type on top of the utility type.
-        if ((desc.style & WS_CAPTION) == WS_CAPTION && QGuiApplication::platformName() != QLatin1String("xcb"))
-            flags |= Qt::FramelessWindowHint;
-        break;
+    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
     case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
     }
     return flags;
@@ -149,8 +148,7 @@ bool HostTopLevel::event(QEvent* event)
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     : QWidget(ownerWidget, FlagsFor(desc, ownerWidget)), hwnd(desc.window), kind(desc.kind), style(desc.style),
-      ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
-      inside(InsideOwner(desc, ownerWidget)),
+      ownFrame(desc.drawnFrame != FALSE), inside(InsideOwner(desc, ownerWidget)),
       insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
              desc.frame.bottom - desc.client.bottom)
 {
@@ -310,7 +308,16 @@ void HostClientView::paintEvent(QPaintEvent* event)
         // Qt asks a view to paint as soon as its own window is mapped, before the window manager
         // has mapped the frame, and what is put then is lost: the frame's expose paints again.
         if (!top->firstFrameShown && QtWindowManagerPresent() && !QtOnScreenNow(this)) return;
+        QRect bounds = event->region().boundingRect();
+        RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+        // Pixels whose memory went back are painted again first; inside the window's own paint
+        // they are left for the paint that follows.
+        if (top->hwnd && !UserRestoreSurface(top->hwnd, &wanted)) {
+            UserPushExposed(top->hwnd, &wanted);
+            return;
+        }
         QtPutOnScreen(this, event->region());
+        QtReleaseSurfacesSoon();
         top->frameShown();
         return;
     }
@@ -425,8 +432,12 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
         how != HOST_SHOW_HIDE && top->kind == HOST_WINDOW_TOOL && !top->inside && owner && !owner->isVisible();
     if (top->showWithOwner) return;
     // A tool window never takes the activation by appearing; it is asked for when the runtime
-    // gives it (a window manager would otherwise activate whichever appeared last).
-    top->setAttribute(Qt::WA_ShowWithoutActivating, !activate || top->kind == HOST_WINDOW_TOOL);
+    // gives it (a window manager would otherwise activate whichever appeared last). Qt reads the
+    // attribute only when it makes the native window, which a tool window has before it first
+    // shows: unmarked, xfwm4 activated each as it mapped, sometimes after the main window.
+    bool quiet = !activate || top->kind == HOST_WINDOW_TOOL;
+    top->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (QWindow* native = top->windowHandle()) native->setProperty("_q_showWithoutActivating", quiet);
     if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
     if (how != HOST_SHOW_HIDE) top->client->becomeNative();
     switch (how) {
@@ -448,7 +459,6 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     // asked for none), they appear all the same.
     if (!top->firstFrameShown && how != HOST_SHOW_MINIMIZED) {
         constexpr int kFirstFrameWaitMs = 100;
-        top->activateAfterOwned = activate;
         QTimer::singleShot(kFirstFrameWaitMs, top, [top] { top->showOwnedWaiting(); });
         return;
     }
@@ -465,19 +475,11 @@ void HostTopLevel::frameShown()
 void HostTopLevel::showOwnedWaiting()
 {
     if (!hwnd || !isVisible()) return;
-    bool shown = false;
     const QObjectList kids = children();
     for (QObject* child : kids) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
-        if (owned && owned->hwnd && owned->showWithOwner) {
-            QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
-            shown = true;
-        }
+        if (owned && owned->hwnd && owned->showWithOwner) QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
     }
-    // A window manager may hand the focus to a tool window appearing beside the active window
-    // (xfwm4): the activation this window asked for as it showed is asked for again after them.
-    if (shown && activateAfterOwned && !QtState().wantedActive) QtState().wantedActive = hwnd;
-    activateAfterOwned = false;
 }
 
 void QtSetGeometry(HWND window, const RECT* frame, const RECT* client)
@@ -559,10 +561,16 @@ void QtFrameMetrics(HostFrameMetrics* out)
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
-    // The runtime draws the tool windows' frames, with or without a window manager.
+    // The runtime draws the tool windows' frames, with or without a window manager, and those
+    // of the dialogs where none frames them.
     out->toolCaption = QtToolCaptionHeight();
     out->toolFrame = kToolFrame;
     out->menuBar = menuBar;
+    if (!decorated) {
+        out->unframed = TRUE;
+        out->dialogCaption = QtDialogCaptionHeight();
+        out->dialogFrame = kDialogFrame;
+    }
     const MeasuredFrames& measured = Measured();
     if (measured.known) {
         out->sizingFrame = out->border = out->fixedFrame = measured.main.left();
