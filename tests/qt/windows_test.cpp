@@ -370,7 +370,8 @@ TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
     EXPECT_FALSE(toolTop->isVisible()) << "no window of its own on the screen before its owner";
 
     ShowWindow(main, SW_SHOW);
-    EXPECT_TRUE(toolTop->isVisible()) << "it appears with its owner";
+    EXPECT_FALSE(toolTop->isVisible()) << "its owner's first frame comes first";
+    EXPECT_TRUE(PumpUntil([&] { return toolTop->isVisible(); }, kSettleMs)) << "it appears right after its owner";
     ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Shown(tool) && Told(tool); }, kSettleMs));
     ASSERT_TRUE(toolTop->windowHandle() && mainTop->windowHandle());
     EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "it names its owner";
