@@ -426,6 +426,15 @@ DialogFrame DialogFrameOf(QWidget* d)
     return f;
 }
 
+// Whether the program drew a frame of its own on the dialog, the runtime or the host.
+bool ProgramFramed(QWidget* d)
+{
+    HostSurface drawn{};
+    HWND active = GetActiveWindow();
+    if (active && QtHostTopLevel(active) == d) return UserWindowNonClient(active, &drawn);
+    return d->findChild<QWidget*>(QStringLiteral("drawnDialogFrame"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 std::pair<int, int> DialogCaptionPoint(const DialogFrame& f)
 {
     return {f.frame.left + f.border + 8, f.frame.top + f.border + f.caption / 2};
@@ -784,6 +793,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                                      return std::string("not framed");
                                  std::string why = OffersMoreThanMoveAndClose(id, "it");
                                  if (Has(Actions(id), "_NET_WM_ACTION_MINIMIZE")) why += "it offers minimise; ";
+                                 if (ProgramFramed(d)) why += "the program draws a frame of its own inside; ";
                                  return why;
                              }});
             steps.push_back({std::string(dialog.name) + "-closed",

@@ -6,9 +6,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,9 +177,19 @@ void QtFrameSystemDialog(QWidget* dialog)
     if (!dialog || QtWindowManagerPresent() || dialog->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly)) return;
     new DialogFrame(dialog);
     QMargins room(kDialogFrame, kDialogFrame + QtDialogCaptionHeight(), kDialogFrame, kDialogFrame);
+    QMargins grown = room;
+    // The sides of the frame come out of the layout's own margins, so that the dialog keeps its
+    // width: a message box wraps its text at the width it would have in a window manager's frame.
+    if (QLayout* layout = dialog->layout()) {
+        QMargins m = layout->contentsMargins();
+        int side = std::min({kDialogFrame, m.left(), m.right()});
+        QMargins sides(side, 0, side, 0);
+        layout->setContentsMargins(m - sides);
+        grown -= sides;
+    }
     // A dialog of a fixed size grows by its frame; the others' layouts take it into their sizes.
     bool fixed = dialog->minimumSize() == dialog->maximumSize();
     QSize size = dialog->size();
     dialog->setContentsMargins(dialog->contentsMargins() + room);
-    if (fixed) dialog->setFixedSize(size.grownBy(room));
+    if (fixed) dialog->setFixedSize(size.grownBy(grown));
 }
