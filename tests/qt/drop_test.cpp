@@ -195,10 +195,7 @@ TEST_F(DropTest, FileDraggedFromThunarReachesWmDropFiles)
         kSettleMs);
     ASSERT_FALSE(selected.isEmpty()) << "selecting the file in Thunar changed nothing on the screen";
     const QPoint file = frame.topLeft() + selected.center();
-    // Thunar runs below its session bus: its windows name its own process.
-    std::string pid;
-    ASSERT_EQ(RunProgram({"xdotool", "getwindowpid", window}, kSettleMs, &pid), 0);
-    DragOntoWindowAndCheck(POINT{file.x(), file.y()}, path.toStdString(), std::atoi(pid.c_str()));
+    DragOntoWindowAndCheck(POINT{file.x(), file.y()}, path.toStdString());
     RunProgram({"xdotool", "windowclose", window}, kSettleMs);
     StopProgram(thunar);
 }
