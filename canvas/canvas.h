@@ -42,6 +42,8 @@ void PickColorAt(HWND window, int x, int y);
 
 RECT RubberSelection(HDC dc, int ax, int ay, int px, int py, int qx, int qy);
 void TakeSnapshot();
+// Before a marquee or composite draws into area (canvas coordinates) while a snapshot lasts.
+void SaveSnapshotArea(RECT area);
 void RestoreSnapshot();
 // Copies the snapshot's pixels of an area back into the canvas; no undo, no repaint.
 void RestoreSnapshotArea(RECT area);

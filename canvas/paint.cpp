@@ -118,7 +118,8 @@ static void ComposeCanvas(HDC dc, bool toolStep)
         RECT area;
         UnionRect(&area, &compositeArea, &next);
         SaveUndoArea(area);
-        if (canvasSnapshot) RestoreSnapshotArea(area);
+        SaveSnapshotArea(area);
+        RestoreSnapshotArea(area);
     }
     HDC canvasDc = CreateCompatibleDC(dc);
     HGDIOBJ keptBitmap = SelectObject(canvasDc, canvas.hBitmap);
@@ -133,6 +134,9 @@ static void ComposeCanvas(HDC dc, bool toolStep)
         if (!pasteMode) {
             ReleaseFloating();
             ReleaseSnapshot();
+            ForgetUnchangedUndoTiles();
+            // The tiles freed lie between blocks still in use: only this gives their pages back.
+            HeapCompact(GetProcessHeap(), 0);
         }
     }
     // BeginPaint clips the window DC to the update region, so only that part is converted.

@@ -12,10 +12,10 @@ POINT skewOffset = {0, 0};
 RECT handleRect = {0, 0, 0, 0};
 RECT compositeArea = {0, 0, 0, 0};
 DibImage undoImage;
-UndoTiles undoTiles;
+CanvasTiles undoTiles;
 uint32_t canvasGeneration;
 CopyBuffer copyBuffer;
-BYTE* canvasSnapshot;
+CanvasTiles snapshotTiles;
 
 void ResetSelection() { SetRect(&selection, 0, 0, canvas.width, canvas.height); }
 
@@ -49,13 +49,17 @@ void ReleaseDibImage(DibImage* slot)
     *slot = DibImage{};
 }
 
-void ReleaseSnapshot()
+bool SnapshotPresent() { return snapshotTiles.saved != nullptr; }
+
+void ReleaseTiles(CanvasTiles* tiles)
 {
-    if (canvasSnapshot) {
-        std::free(canvasSnapshot);
-        canvasSnapshot = nullptr;
-    }
+    for (int32_t i = 0; i < tiles->count; i++) std::free(tiles->list[i].pixels);
+    std::free(tiles->saved);
+    std::free(tiles->list);
+    *tiles = CanvasTiles{};
 }
+
+void ReleaseSnapshot() { ReleaseTiles(&snapshotTiles); }
 
 void ReleaseCanvas()
 {
@@ -72,13 +76,7 @@ void ReleaseFloating()
     skewActive = false;
 }
 
-void ReleaseUndoTiles()
-{
-    for (int32_t i = 0; i < undoTiles.count; i++) std::free(undoTiles.list[i].pixels);
-    std::free(undoTiles.saved);
-    std::free(undoTiles.list);
-    undoTiles = UndoTiles{};
-}
+void ReleaseUndoTiles() { ReleaseTiles(&undoTiles); }
 
 void ReleaseUndo()
 {

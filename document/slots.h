@@ -23,21 +23,20 @@ struct CopyBuffer {
     uint32_t bitsSize;
 };
 
-// The canvas as it was at the last SaveUndo, kept as the tiles of its pixel rows that changed
-// since then; undoImage holds the info block and sizes, and the pixels themselves only once a
-// step that may change any pixel has saved them whole. A tile is UNDO_TILE_ROWS stored rows of
-// UNDO_TILE_BYTES bytes, cut short at the end of a row or of the picture.
+// Bytes of the canvas saved a tile at a time, just before a step first changes them (tiles.h).
+// A tile is UNDO_TILE_ROWS stored rows of UNDO_TILE_BYTES bytes, cut short at the end of a row or
+// of the picture.
 const int32_t UNDO_TILE_ROWS = 64;
 const int32_t UNDO_TILE_BYTES = 256;
 
-struct UndoTile {
+struct CanvasTile {
     int32_t index;  // row * columns + column in the grid of tiles
     BYTE* pixels;   // the tile's rows as they were, packed
 };
 
-struct UndoTiles {
-    uint64_t* saved;  // one bit per tile of the grid, set once the tile is in list
-    UndoTile* list;   // the saved tiles: count of them, room for capacity
+struct CanvasTiles {
+    uint64_t* saved;   // one bit per tile of the grid, set once the tile is in list; null: no record
+    CanvasTile* list;  // the saved tiles: count of them, room for capacity
     int32_t count;
     int32_t capacity;
     int32_t columns;      // tiles across the stride
@@ -48,14 +47,17 @@ struct UndoTiles {
 extern DibImage canvas;    // the document image the tools draw on
 extern DibImage floating;  // a pasted picture not yet merged
 // Where the floating picture is placed beyond its bounds; ReleaseFloating resets them with it.
-extern bool skewActive;        // compositing uses the parallelogram
-extern POINT skewOffset;       // displacement of the picture's top edge (dx, dy)
-extern RECT handleRect;        // the skew handle
-extern RECT compositeArea;     // the canvas area the last composite covers; empty when none
-extern DibImage undoImage;     // the single undo state: info, sizes, and its pixels when whole
-extern UndoTiles undoTiles;    // the undo state's changed tiles while it is not whole
-extern CopyBuffer copyBuffer;  // a sub-image cut out for the clipboard
-extern BYTE* canvasSnapshot;   // byte copy of canvas.bits under a marquee or floating picture
+extern bool skewActive;     // compositing uses the parallelogram
+extern POINT skewOffset;    // displacement of the picture's top edge (dx, dy)
+extern RECT handleRect;     // the skew handle
+extern RECT compositeArea;  // the canvas area the last composite covers; empty when none
+// The single undo state: the canvas as it was at the last SaveUndo, kept as the tiles that
+// changed since then; undoImage holds the info block and sizes, and the pixels themselves only
+// once a step that may change any pixel has saved them whole.
+extern DibImage undoImage;
+extern CanvasTiles undoTiles;      // the undo state's changed tiles while it is not whole
+extern CopyBuffer copyBuffer;      // a sub-image cut out for the clipboard
+extern CanvasTiles snapshotTiles;  // the clean canvas under a marquee or floating picture: the tiles drawn over
 
 extern uint32_t canvasGeneration;  // counts the times the canvas pixels were replaced as a whole
 
@@ -82,6 +84,10 @@ bool UndoPresent();
 // Frees a record that is not one of the slots (one being built) and leaves it empty.
 void ReleaseDibImage(DibImage* slot);
 
+// There is a snapshot: the canvas outside its tiles is clean.
+bool SnapshotPresent();
+
+void ReleaseTiles(CanvasTiles* tiles);
 void ReleaseSnapshot();
 void ReleaseCanvas();
 void ReleaseFloating();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "document/slots.h"
 
 void SaveUndo();
 void Undo();
@@ -11,5 +12,8 @@ void Undo();
 void SaveUndoArea(RECT area);
 // Before a step that may change any pixel of the canvas.
 void SaveUndoWhole();
-// Before canvas.bits is overwritten with the canvas.bitsSize bytes at next.
-void SaveUndoBeforeCopy(const BYTE* next);
+// Before the bytes of the saved tiles of another record go back into the canvas.
+void SaveUndoBeforeTiles(const CanvasTiles& next);
+// Frees the saved tiles whose pixels are as they were at the save again, such as those a
+// floating picture only passed over: giving them back would change nothing.
+void ForgetUnchangedUndoTiles();

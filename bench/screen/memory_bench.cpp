@@ -2,8 +2,8 @@
 // used for this measurement only, both driven alike by real input in the same run: with a 4096 x
 // 4096 picture open in a 2400 x 1400 window at rest, and after 50 pencil strokes, 5 undos, a copy
 // and paste of 1000 x 1000 moved and merged. Prints each figure as a ratio against mtPaint's with
-// its limit, or the editor's figures alone where mtPaint is not installed. Run it on an X server of
-// its own, with no window manager:
+// its limit, or the editor's figures alone where mtPaint is not installed, and where the memory
+// lies after the sequence. Run it on an X server of its own, with no window manager:
 //   scripts/bench-memory.sh
 #include "bench_process.h"
 
@@ -154,8 +154,40 @@ const Program MTPAINT_PROGRAM = {
     MtPaintMerge,
 };
 
+// Where a program's resident memory lies, in MiB, as /proc/PID/smaps has it: the picture (an
+// anonymous mapping of 40 MiB or more), the heap, the other anonymous memory (window surfaces,
+// the clipboard's copy, big blocks) and mapped files (libraries, fonts, locale data).
+struct Breakdown {
+    double picture = 0, heap = 0, anonymous = 0, files = 0;
+};
+
+Breakdown ResidentBreakdown(pid_t pid)
+{
+    Breakdown b;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line, name;
+    unsigned long size = 0;
+    while (std::getline(f, line)) {
+        unsigned long start, end;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &used) == 2 && used > 0) {
+            size = end - start;
+            name = line.substr(static_cast<size_t>(used));
+            continue;
+        }
+        if (line.rfind("Rss:", 0) != 0) continue;
+        double mib = std::atol(line.c_str() + 4) / 1024.0;
+        if (name == "[heap]") b.heap += mib;
+        else if (!name.empty() && name[0] != '[') b.files += mib;
+        else if (name.empty() && size >= 40ul << 20) b.picture += mib;
+        else b.anonymous += mib;
+    }
+    return b;
+}
+
 struct Figures {
     std::vector<double> rest, after, peak;
+    Breakdown lastAfter;
     int steps = 0, stepsSeen = 0;
 };
 
@@ -200,6 +232,7 @@ void Measure(const Program& p, const std::string& picture, Figures* f)
     Seen(f, DrawnIn(x0 + 1550, y0, 50, 1000), p.name, "the pasted picture");
     f->after.push_back(StatusMiB(pid, "VmRSS:"));
     f->peak.push_back(StatusMiB(pid, "VmHWM:"));
+    f->lastAfter = ResidentBreakdown(pid);
     EndProgram(pid);
 }
 
@@ -208,6 +241,13 @@ double Median(std::vector<double> v)
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void PrintBreakdown(const char* program, const Breakdown& b)
+{
+    std::printf("after the sequence, last round, %s: picture %.1f, heap %.1f, other anonymous %.1f, mapped files "
+                "%.1f MiB\n",
+                program, b.picture, b.heap, b.anonymous, b.files);
 }
 
 void Verdict(const char* name, double value, double reference, double limit)
@@ -251,11 +291,13 @@ int main(int argc, char** argv)
         Verdict("resident memory, 4096 x 4096 open, vs mtPaint", Median(ours.rest), Median(peer.rest), 1.0);
         Verdict("… after strokes, undos, paste and merge, vs mtPaint", Median(ours.after), Median(peer.after), 1.1);
         std::printf("%-52s %7.1f MiB vs %7.1f MiB\n", "… peak", Median(ours.peak), Median(peer.peak));
+        PrintBreakdown("mtPaint", peer.lastAfter);
     } else {
         std::printf("mtPaint is not installed: no comparison\n");
         std::printf("resident memory, 4096 x 4096 open: %.1f MiB; after the paste sequence %.1f MiB (peak %.1f)\n",
                     Median(ours.rest), Median(ours.after), Median(ours.peak));
     }
+    PrintBreakdown("the editor", ours.lastAfter);
     std::filesystem::remove_all(folder);
     XCloseDisplay(display);
     // A step of mtPaint's not seen is told above; the editor's figures must come from the whole sequence.

@@ -19,8 +19,7 @@ struct HostSurface {
 
 enum HostWindowKind {
     HOST_WINDOW_MAIN,    // an overlapped window: caption, sizing frame, menu bar when it has a menu
-    HOST_WINDOW_TOOL,    // an owned window with WS_EX_TOOLWINDOW: floats over its owner; with WS_CAPTION the
-                         // runtime draws its frame (presentNonClient) and the host asks for none
+    HOST_WINDOW_TOOL,    // an owned window with WS_EX_TOOLWINDOW: floats over its owner
     HOST_WINDOW_DIALOG,  // a dialog box: fixed frame, caption, owned by another window or by none
 };
 
@@ -37,6 +36,9 @@ struct HostWindowDesc {
     RECT client;             // client area inside it; the surface has its size
     HMENU menu;              // menu bar, or null; the host reads it with UserMenuItem
     const HostCursor* icon;  // the class icon's image for the title bar and task list, or null
+    // The runtime draws this window's frame (presentNonClient): a captioned tool window, or a
+    // captioned dialog where no window manager frames windows. The host asks for no frame on it.
+    BOOL drawnFrame;
 };
 
 enum HostShow {
@@ -56,6 +58,12 @@ struct HostFrameMetrics {
     int toolCaption;  // caption bar of a WS_EX_TOOLWINDOW window, drawn by the runtime
     int toolFrame;    // each side of a captioned WS_EX_TOOLWINDOW window, drawn by the runtime
     int menuBar;      // one row of menu bar
+    // Nothing frames the host's windows (no window manager): the runtime draws the frame of
+    // captioned pop-up windows (dialogs) itself, a caption of dialogCaption and dialogFrame on
+    // each side; the other frames are then as thin as the host says.
+    BOOL unframed;
+    int dialogCaption;
+    int dialogFrame;
 };
 
 // Font metrics of the dialog font; dialog units convert with these base units.
@@ -281,8 +289,16 @@ BOOL UserMenuItem(HMENU menu, int position, HostMenuItem* out);
 
 // A window's surface, read-only, for hosts that read back what painting drew, presented or not:
 // a child gives its top-level window's. FALSE for an unknown window. The pixels stay valid until
-// the window is resized or destroyed.
+// the window is resized or destroyed; a surface whose memory went back is painted again first.
 BOOL UserWindowSurface(HWND window, HostSurface* out);
+// The host keeps every pixel presented to it and reads none back until UserRestoreSurface: the
+// runtime may give the surface's memory back to the system. A later paint, GetDC or read paints
+// again what it needs. Nothing for a window with child windows or while a DC is out on it.
+void UserReleaseSurface(HWND window);
+// Paints again, without presenting, what the host needs to read of a surface whose memory went
+// back (client coordinates, null for all). FALSE when that cannot happen now (inside a paint of
+// the window, or it is hidden): the host then pushes the rectangle as exposed instead.
+BOOL UserRestoreSurface(HWND window, const RECT* client);
 // The non-client area the runtime drew for a window whose frame it draws, as presentNonClient
 // showed it last; FALSE for any other window. Valid until the runtime draws it again.
 BOOL UserWindowNonClient(HWND window, HostSurface* out);

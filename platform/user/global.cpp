@@ -1,7 +1,9 @@
-// Global memory blocks: movable blocks handed between the program and the clipboard.
+// Global memory blocks: movable blocks handed between the program and the clipboard; the
+// process heap.
 #include "platform/user/runtime.h"
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -21,6 +23,9 @@ struct BlockTable : std::map<HGLOBAL, GlobalBlock> {
 };
 
 BlockTable blocks;
+
+// The process heap is the C heap; its handle only has to be told from others.
+char processHeap;
 
 GlobalBlock* LookupBlock(HGLOBAL memory)
 {
@@ -80,4 +85,16 @@ HGLOBAL GlobalFree(HGLOBAL memory)
     blocks.erase(memory);
     CountObject(USER_KIND_GLOBAL, -1);
     return nullptr;
+}
+
+HANDLE GetProcessHeap() { return &processHeap; }
+
+SIZE_T HeapCompact(HANDLE heap, DWORD)
+{
+    if (heap != &processHeap) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    malloc_trim(0);
+    return mallinfo2().fordblks;
 }

@@ -1,6 +1,6 @@
-// The non-client area the runtime draws itself, that of captioned WS_EX_TOOLWINDOW windows: a
-// thin border, a small caption with the title and a close box, their hit testing and buttons.
-// Every window manager frames such narrow windows badly, so the host asks for no frame on them.
+// The non-client area the runtime draws itself: a border, a caption with the title and a close
+// box, their hit testing and buttons. Tool windows always have it, small: every window manager
+// frames such narrow windows badly. Dialogs have it at full size where nothing frames windows.
 #include "platform/gdi/dib.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/controls.h"
@@ -14,6 +14,7 @@ namespace {
 // Room around the close box inside the caption, and between the title and the caption's ends.
 constexpr int kCloseBoxMargin = 2;
 constexpr int kTitleMargin = 2;
+constexpr int kDialogTitleMargin = 4;
 
 struct FrameLayout {
     RECT caption;   // frame coordinates
@@ -38,9 +39,9 @@ FrameLayout LayoutOf(const Window* w)
         l.closeBox = RECT{right - side, l.caption.top + kCloseBoxMargin, right, l.caption.top + kCloseBoxMargin + side};
         l.closeHit = RECT{l.closeBox.left, l.caption.top, l.caption.right, l.caption.bottom};
     }
+    int margin = (w->exStyle & WS_EX_TOOLWINDOW) ? kTitleMargin : kDialogTitleMargin;
     int titleRight = (w->style & WS_SYSMENU) ? l.closeBox.left - kTitleMargin : l.caption.right - kTitleMargin;
-    l.title =
-        RECT{l.caption.left + kTitleMargin, l.caption.top, std::max(l.caption.left, titleRight), l.caption.bottom};
+    l.title = RECT{l.caption.left + margin, l.caption.top, std::max(l.caption.left, titleRight), l.caption.bottom};
     return l;
 }
 
@@ -77,17 +78,15 @@ void PaintNonClient(Window* w, HDC dc, const HostSurface& surface)
     }
     if (l.title.right > l.title.left && !w->text.empty()) {
         COLORREF color = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+        UINT font = (w->exStyle & WS_EX_TOOLWINDOW) ? HOST_TEXT_CAPTION : 0;
         Host().drawText(&surface, &l.title, &l.title, w->text.c_str(), static_cast<int>(w->text.size()), color,
-                        HOST_TEXT_VCENTER | HOST_TEXT_CAPTION);
+                        HOST_TEXT_VCENTER | font);
     }
 }
 
 }  // namespace
 
-bool DrawsOwnFrame(const Window* w)
-{
-    return w && IsTopLevel(w) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) == WS_CAPTION;
-}
+bool DrawsOwnFrame(const Window* w) { return w && IsTopLevel(w) && w->drawnFrame; }
 
 LRESULT OwnFrameHitTest(const Window* w, POINT screen)
 {

@@ -50,6 +50,7 @@ BOOL UserWindowSurface(HWND window, HostSurface* out)
 {
     Window* top = TopLevelOf(LookupWindow(window));
     if (!top || !out) return FALSE;
+    UserRestoreSurface(top->handle, nullptr);
     *out = SurfaceOf(top);
     return TRUE;
 }
@@ -148,9 +149,16 @@ const WindowDC* LookupWindowDC(HDC dc)
 
 void ForgetWindowDC(HDC dc) { windowDCs.erase(dc); }
 
+bool WindowDCOutOn(HWND top)
+{
+    for (const auto& [dc, info] : windowDCs)
+        if (info.top == top) return true;
+    return false;
+}
+
 void PresentSurfaceRect(Window* top, RECT r)
 {
-    if (!top || !top->hostWindow || !IsVisibleOnScreen(top)) return;
+    if (!top || !top->hostWindow || !IsVisibleOnScreen(top) || SurfaceRestoring()) return;
     r = Intersect(r, RECT{0, 0, top->surfaceWidth, top->surfaceHeight});
     if (Empty(r)) return;
     HostSurface s = SurfaceOf(top);
@@ -168,6 +176,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     w->erasePending = false;
     w->update = RECT{0, 0, 0, 0};
     HDC dc = MakeWindowDC(w, &rc);
+    // Where the surface's memory went back, every pixel of the clip is painted again.
+    const WindowDC* info = dc ? LookupWindowDC(dc) : nullptr;
+    if (info && !SurfaceKeeps(LookupWindow(info->top), info->clip)) erase = true;
     paint->hdc = dc;
     paint->rcPaint = rc;
     paint->fErase = erase ? TRUE : FALSE;
@@ -184,7 +195,9 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
     WindowDC copy = *info;
     ForgetWindowDC(paint->hdc);
     DeleteDC(paint->hdc);
-    PresentSurfaceRect(LookupWindow(copy.top), copy.clip);
+    Window* top = LookupWindow(copy.top);
+    SurfaceKept(top, copy.clip);
+    PresentSurfaceRect(top, copy.clip);
     return TRUE;
 }
 
@@ -212,7 +225,14 @@ int ReleaseDC(HWND, HDC dc)
     WindowDC copy = *info;
     ForgetWindowDC(dc);
     DeleteDC(dc);
-    PresentSurfaceRect(LookupWindow(copy.top), copy.clip);
+    Window* top = LookupWindow(copy.top);
+    Window* w = LookupWindow(copy.hwnd);
+    if (SurfaceKeeps(top, copy.clip)) PresentSurfaceRect(top, copy.clip);
+    else if (w) {
+        // What was drawn where the surface's memory had gone back shows with the paint of all of it.
+        RECT client = Offset(copy.clip, POINT{-copy.origin.x, -copy.origin.y});
+        InvalidateWindow(w, &client, true);
+    }
     return 1;
 }
 

@@ -80,6 +80,7 @@ struct Window {
     RECT frame{0, 0, 0, 0};
     RECT client{0, 0, 0, 0};
     RECT insets{0, 0, 0, 0};  // client edges inside the frame (left, top, right, bottom)
+    bool drawnFrame = false;  // the runtime draws its frame, as FrameDrawnByRuntime decided at creation
     bool minimized = false;
     bool shownOnce = false;
     bool hiddenWithOwner = false;  // hidden because its owner was minimised
@@ -91,6 +92,9 @@ struct Window {
     std::vector<uint32_t> surface;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
+    // The part of the surface known to hold what the window shows: all of it until the host lets
+    // its memory go back (surface_rest.cpp), then what was painted since.
+    RECT surfaceKept{0, 0, 0, 0};
     bool hostWindow = false;
     // A window whose frame the runtime draws: its non-client area, the frame's size, top-down.
     std::vector<uint32_t> nonClient;
@@ -145,6 +149,9 @@ POINT SurfaceOffset(const Window* w);
 POINT ClientOriginOnScreen(const Window* w);
 RECT ClientRectOf(const Window* w);  // (0, 0, width, height)
 void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
+// Whether the runtime draws the frame of a top-level window of these styles: a captioned tool
+// window always, a captioned pop-up (a dialog) where the host says nothing frames its windows.
+bool FrameDrawnByRuntime(DWORD style, DWORD exStyle, const HostFrameMetrics& m);
 // WM_SIZE and WM_MOVE of the window's present geometry; either may be left out.
 void SendSizeAndMove(Window* w, bool size = true, bool move = true);
 // Owned windows go with their owner while it is minimised, and come back when it is restored.
@@ -178,7 +185,7 @@ void FocusAfterActivation(Window* top);
 // Pointer hit testing: the window under a screen point and the hit code, or null.
 HWND WindowAtPoint(POINT screen, int* hit);
 
-// The frame the runtime draws itself: that of a captioned WS_EX_TOOLWINDOW window.
+// The frame the runtime draws itself (FrameDrawnByRuntime).
 bool DrawsOwnFrame(const Window* w);
 // Its WM_NCHITTEST answer for a point on the frame (screen coordinates).
 LRESULT OwnFrameHitTest(const Window* w, POINT screen);
@@ -232,6 +239,14 @@ HDC MakeWindowDC(Window* w, const RECT* clientClip);
 const WindowDC* LookupWindowDC(HDC dc);
 void ForgetWindowDC(HDC dc);
 void PresentSurfaceRect(Window* top, RECT surfaceRect);
+bool WindowDCOutOn(HWND top);
+
+// surface_rest.cpp: whether a DC's clip (surface pixels) lies where the surface still holds the
+// window's pixels, and counting a painted clip as held again.
+bool SurfaceKeeps(const Window* top, RECT surfaceRect);
+void SurfaceKept(Window* top, RECT surfaceRect);
+// While a surface is painted again for the host to read, nothing is presented.
+bool SurfaceRestoring();
 
 // Packed DIBs of the resource set made into DIB sections, and bitmaps into packed DIBs.
 HBITMAP BitmapFromPackedDib(const BYTE* dib, size_t size);

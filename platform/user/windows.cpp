@@ -55,6 +55,9 @@ void PlaceTopLevel(Window* w, int x, int y, int width, int height)
     width = ClampSize(width);
     height = ClampSize(height);
     w->frame = RECT{x, y, x + width, y + height};
+    HostFrameMetrics m{};
+    Host().frameMetrics(&m);
+    w->drawnFrame = FrameDrawnByRuntime(w->style, w->exStyle, m);
     ComputeInsets(w->style, w->exStyle, w->menu != nullptr, &w->insets);
     w->client = RECT{w->frame.left + w->insets.left, w->frame.top + w->insets.top,
                      std::max(w->frame.left + w->insets.left, w->frame.right - w->insets.right),
@@ -154,15 +157,25 @@ void ComputeInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets)
     HostFrameMetrics m{};
     Host().frameMetrics(&m);
     int frame = 0;
-    bool ownFrame = (exStyle & WS_EX_TOOLWINDOW) && (style & WS_CAPTION) == WS_CAPTION;
-    if (ownFrame) frame = m.toolFrame;
-    else if (style & WS_THICKFRAME) frame = m.sizingFrame;
-    else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        frame = m.fixedFrame;
-    else if (style & WS_BORDER) frame = m.border;
     int caption = 0;
-    if ((style & WS_CAPTION) == WS_CAPTION) caption = (exStyle & WS_EX_TOOLWINDOW) ? m.toolCaption : m.caption;
+    bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    if (FrameDrawnByRuntime(style, exStyle, m)) {
+        frame = tool ? m.toolFrame : m.dialogFrame;
+        caption = tool ? m.toolCaption : m.dialogCaption;
+    } else {
+        if (style & WS_THICKFRAME) frame = m.sizingFrame;
+        else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+            frame = m.fixedFrame;
+        else if (style & WS_BORDER) frame = m.border;
+        if ((style & WS_CAPTION) == WS_CAPTION) caption = tool ? m.toolCaption : m.caption;
+    }
     *insets = RECT{frame, frame + caption + (menu ? m.menuBar : 0), frame, frame};
+}
+
+bool FrameDrawnByRuntime(DWORD style, DWORD exStyle, const HostFrameMetrics& m)
+{
+    if ((style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION) return false;
+    return (exStyle & WS_EX_TOOLWINDOW) || (m.unframed && (style & WS_POPUP));
 }
 
 void ResizeSurface(Window* w)
@@ -183,6 +196,7 @@ void ResizeSurface(Window* w)
     }
     w->surfaceWidth = width;
     w->surfaceHeight = height;
+    w->surfaceKept = RECT{0, 0, width, height};
     InvalidateWindow(w, nullptr, true);
 }
 
@@ -287,8 +301,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         parentWindow->children.push_back(hwnd);
     } else {
         rt.zOrder.insert(rt.zOrder.begin(), hwnd);
-        HostWindowDesc desc{hwnd,      w->owner, KindOf(w),           style, exStyle, w->text.c_str(), w->frame,
-                            w->client, w->menu,  IconImage(cls->icon)};
+        HostWindowDesc desc{.window = hwnd,
+                            .owner = w->owner,
+                            .kind = KindOf(w),
+                            .style = style,
+                            .exStyle = exStyle,
+                            .title = w->text.c_str(),
+                            .frame = w->frame,
+                            .client = w->client,
+                            .menu = w->menu,
+                            .icon = IconImage(cls->icon),
+                            .drawnFrame = w->drawnFrame};
         if (!Host().createWindow(&desc)) {
             w->dialog.reset();
             w->menu = nullptr;

@@ -687,6 +687,10 @@ LPVOID GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);
+// The process heap: HeapCompact gives the pages of its free blocks back to the system and
+// returns the free bytes it still keeps; 0 with ERROR_INVALID_HANDLE for another handle.
+HANDLE GetProcessHeap();
+SIZE_T HeapCompact(HANDLE heap, DWORD flags);
 
 // Common dialogs and the message box.
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);

@@ -13,7 +13,7 @@ namespace {
 bool AllSlotsEmpty()
 {
     return !canvas.info && !canvas.hBitmap && !floating.info && !floating.hBitmap && !undoImage.info &&
-           !undoImage.hBitmap && !copyBuffer.info && !copyBuffer.bits && !canvasSnapshot;
+           !undoImage.hBitmap && !copyBuffer.info && !copyBuffer.bits && !SnapshotPresent();
 }
 
 }  // namespace

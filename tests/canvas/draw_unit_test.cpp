@@ -232,7 +232,7 @@ TEST_F(DrawTest, SnapshotRestoresOnceAndIsReplacedNotStacked)
 {
     std::vector<BYTE> clean = Bytes(canvas);
     TakeSnapshot();
-    ASSERT_NE(nullptr, canvasSnapshot);
+    ASSERT_TRUE(SnapshotPresent());
     {
         SlotDc dc(canvas);
         FillBox(dc, 0, 0, 5, 5, kRed, false);
@@ -240,7 +240,7 @@ TEST_F(DrawTest, SnapshotRestoresOnceAndIsReplacedNotStacked)
     std::vector<BYTE> marked = Bytes(canvas);
     TakeSnapshot();  // the earlier one is freed first; the leak check would catch a second block
     RestoreSnapshot();
-    EXPECT_EQ(nullptr, canvasSnapshot);
+    EXPECT_FALSE(SnapshotPresent());
     EXPECT_EQ(marked, Bytes(canvas));
     {
         SlotDc dc(canvas);

@@ -83,7 +83,7 @@ TEST_F(Floating, AHandleDragShearsTheTopEdgeAndTheMergeLeavesFrameAndHandleOut)
     s.OpenMenu(0);
     EXPECT_FALSE(pasteMode);
     EXPECT_FALSE(SlotPresent(floating)) << "merged at the paint that followed";
-    EXPECT_EQ(nullptr, canvasSnapshot);
+    EXPECT_FALSE(SnapshotPresent());
     g = ReadGrid(canvas);
     EXPECT_EQ(PointSet{}, WithColor(g, kBlack)) << "no frame dash, no handle";
     EXPECT_EQ(kBlue, g.at(29, 30));
@@ -192,7 +192,7 @@ TEST_F(Floating, APendingMergeIsDoneExactlyAsThePaintWouldDoIt)
     pasteMode = false;
     MergePendingFloating();
     EXPECT_FALSE(SlotPresent(floating));
-    EXPECT_EQ(nullptr, canvasSnapshot);
+    EXPECT_FALSE(SnapshotPresent());
     Grid g = ReadGrid(canvas);
     EXPECT_EQ(Box(20, 20, 30, 30), WithColor(g, kRed));
     EXPECT_EQ(PointSet{}, WithColor(g, kBlack)) << "no frame";

@@ -17,12 +17,12 @@ TEST_F(Gestures, SelectionIsNormalisedAndItsMarqueeStaysUntilRestored)
         << selection.left << "," << selection.top << "," << selection.right << "," << selection.bottom;
     EXPECT_EQ(-1, rubberEnd.x);
     EXPECT_NE(clean, Bytes(canvas)) << "the marquee stays after the release";
-    EXPECT_NE(nullptr, canvasSnapshot);
+    EXPECT_TRUE(SnapshotPresent());
 
     // Leaving the selection tool restores the clean pixels.
     UseTool(TOOL_PENCIL);
     EXPECT_EQ(clean, Bytes(canvas));
-    EXPECT_EQ(nullptr, canvasSnapshot);
+    EXPECT_FALSE(SnapshotPresent());
     RestoreSnapshot();
     EXPECT_EQ(clean, Bytes(canvas)) << "a second restore does nothing";
 }

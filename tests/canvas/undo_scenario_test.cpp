@@ -129,6 +129,58 @@ TEST_F(UndoScenario, AFloatingPictureSavesOnlyTheTilesUnderItsPath)
     EXPECT_EQ(beforePaste, Bytes(canvas));
 }
 
+// Once merged, the state keeps only the tiles the picture changed, not those it passed over:
+// dragged from the corner to (600, 400), the 100 x 60 picture covers bytes 1800..2099 and stored
+// rows 180..239, 2 columns and 2 rows of tiles; undo still gives back the canvas of the paste.
+TEST_F(UndoScenario, AMergedPictureKeepsOnlyTheTilesItChanged)
+{
+    StartWith(1000, 640);
+    const std::vector<BYTE> beforePaste = Bytes(canvas);
+    PasteOneColor(100, 60, kGreen);
+    s.Move(50, 30).Press(50, 30);
+    for (int step = 1; step <= 20; step++) s.Move(50 + 30 * step, 30 + 20 * step);
+    s.Release(650, 430);
+    s.Move(20, 620).Click(20, 620);
+    ASSERT_FALSE(SlotPresent(floating));
+    ASSERT_EQ(canvas.bits[size_t(200) * size_t(canvas.stride) + 3 * 633], GetBValue(kGreen)) << "merged there";
+    EXPECT_EQ(undoTiles.count, 4);
+    s.Menu(IDM_EDIT_UNDO);
+    EXPECT_EQ(beforePaste, Bytes(canvas));
+}
+
+// The snapshot is no copy of the canvas: under a marquee drawn at once it holds the tiles of the
+// rectangle's edges (10 + 10 + 7 + 7 less the 4 corners; the 800 x 400 box would be 70 of the 120
+// tiles), under a dragged picture those of its path; removing the marquee and the merge still give the pixels back exactly.
+TEST_F(UndoScenario, TheSnapshotHoldsOnlyTheTilesDrawnOver)
+{
+    StartWith(1000, 640);
+    const std::vector<BYTE> clean = Bytes(canvas);
+    UseTool(TOOL_SELECT);
+    Stroke(100, 100, 900, 500);
+    ASSERT_TRUE(SnapshotPresent());
+    EXPECT_LE(snapshotTiles.count, 30);
+    EXPECT_NE(clean, Bytes(canvas)) << "the marquee is in the canvas";
+    s.Menu(IDM_EDIT_COPY);
+    EXPECT_FALSE(SnapshotPresent());
+    EXPECT_EQ(clean, Bytes(canvas)) << "the marquee is gone";
+
+    PasteOneColor(100, 60, kGreen);
+    s.Move(50, 30).Press(50, 30);
+    for (int step = 1; step <= 10; step++) s.Move(50 + 10 * step, 30 + 10 * step);
+    s.Release(150, 130);
+    ASSERT_TRUE(SnapshotPresent());
+    EXPECT_LE(snapshotTiles.count, 9) << "the tiles under the path, frame and handle";
+    s.Move(900, 600).Click(900, 600);
+    EXPECT_FALSE(SnapshotPresent());
+    std::vector<BYTE> merged = clean;
+    for (int y = 100; y < 160; y++)
+        for (int x = 100; x < 200; x++) {
+            size_t at = size_t(canvas.height - 1 - y) * size_t(canvas.stride) + size_t(3 * x);
+            merged[at] = GetBValue(kGreen), merged[at + 1] = GetGValue(kGreen), merged[at + 2] = GetRValue(kGreen);
+        }
+    EXPECT_EQ(merged, Bytes(canvas)) << "the picture alone, where it was dropped";
+}
+
 // New and Open free the state; after them there is nothing to undo.
 TEST_F(UndoScenario, NewAndOpenFreeTheState)
 {

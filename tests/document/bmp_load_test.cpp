@@ -1,5 +1,6 @@
 // Loading .bmp files: the layouts kept as they are, the forms normalised, and the refusals.
 #include "document_fixture.h"
+#include "document/tiles.h"
 
 #include "platform/gdi/dib.h"
 
@@ -357,12 +358,12 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
 
     ASSERT_EQ(LoadBytes(good, "previous.bmp"), BMP_OK);
     SaveUndo();
-    canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
+    ASSERT_TRUE(StartTiles(&snapshotTiles));
     const Bytes packed = Concat({InfoHeader({}), Bytes(4, 1)});
     ASSERT_EQ(ReadPackedDib(packed.data(), packed.size(), &floating), BMP_OK);
     const DibImage before = canvas, undoBefore = undoImage, floatingBefore = floating;
     const uint64_t* const tilesBefore = undoTiles.saved;
-    const BYTE* snapshotBefore = canvasSnapshot;
+    const uint64_t* const snapshotBefore = snapshotTiles.saved;
     const std::string nameBefore = currentFileName;
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
 
@@ -373,7 +374,7 @@ TEST_F(BmpLoad, RefusedFilesLeaveTheWholeDocumentAsItWas)
         EXPECT_EQ(undoImage.info, undoBefore.info) << c.what;
         EXPECT_EQ(undoTiles.saved, tilesBefore) << c.what;
         EXPECT_EQ(floating.bits, floatingBefore.bits) << c.what;
-        EXPECT_EQ(canvasSnapshot, snapshotBefore) << c.what;
+        EXPECT_EQ(snapshotTiles.saved, snapshotBefore) << c.what;
         EXPECT_EQ(currentFileName, nameBefore) << c.what;
         EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps) << c.what << ": nothing built is left behind";
     }
@@ -389,11 +390,11 @@ TEST_F(BmpLoad, SuccessfulLoadFreesTheOldDocumentFloatingUndoAndSnapshot)
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({}), Bytes(4, 1)), "a.bmp"), BMP_OK);
     SaveUndo();
     SaveUndoWhole();  // the state then has a section of its own, which must go too
-    canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
+    ASSERT_TRUE(StartTiles(&snapshotTiles));
     const int bitmaps = GdiLiveObjectCount(GDI_KIND_BITMAP);
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 2}), Bytes(8, 2)), "b.bmp"), BMP_OK);
     EXPECT_FALSE(UndoPresent());
-    EXPECT_EQ(canvasSnapshot, nullptr);
+    EXPECT_FALSE(SnapshotPresent());
     EXPECT_EQ(canvas.width, 2);
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps - 1);
     EXPECT_STREQ(currentFileName, Path("b.bmp").c_str());

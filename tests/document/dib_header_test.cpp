@@ -1,5 +1,6 @@
 // Header arithmetic and the release operations of the image slots.
 #include "document_fixture.h"
+#include "document/tiles.h"
 #include "canvas/floating.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(SlotRelease, EmptySlotsStayEmptyAndFloatingClearsOnlyItsSkewState)
         EXPECT_EQ(slot->bitsSize, 0u);
         EXPECT_FALSE(SlotPresent(*slot));
     }
-    EXPECT_EQ(canvasSnapshot, nullptr);
+    EXPECT_FALSE(SnapshotPresent());
     EXPECT_EQ(copyBuffer.info, nullptr);
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
     EXPECT_EQ(handleRect.right, 0);
@@ -105,7 +106,7 @@ TEST_F(SlotRelease, FilledSlotsAreFreedWithTheirSections)
     ASSERT_EQ(LoadBytes(BmpFile(InfoHeader({.width = 2, .height = 2}), Bytes(16, 0x80))), BMP_OK);
     SaveUndo();
     SaveUndoWhole();
-    canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
+    ASSERT_TRUE(StartTiles(&snapshotTiles));
     copyBuffer.info = static_cast<BITMAPINFOHEADER*>(std::malloc(40));
     copyBuffer.bits = static_cast<BYTE*>(std::malloc(16));
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps + 2);
@@ -115,7 +116,7 @@ TEST_F(SlotRelease, FilledSlotsAreFreedWithTheirSections)
     EXPECT_EQ(GdiLiveObjectCount(GDI_KIND_BITMAP), bitmaps);
     EXPECT_FALSE(SlotPresent(canvas));
     EXPECT_FALSE(UndoPresent());
-    EXPECT_EQ(canvasSnapshot, nullptr);
+    EXPECT_FALSE(SnapshotPresent());
     EXPECT_EQ(copyBuffer.bits, nullptr);
     EXPECT_EQ(copyBuffer.infoSize, 0u);
 }

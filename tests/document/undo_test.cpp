@@ -1,6 +1,7 @@
 // The single undo state: SaveUndo notes the canvas, each step saves what it is about to change,
 // and Undo puts the canvas of the save back once.
 #include "document_fixture.h"
+#include "document/tiles.h"
 
 namespace {
 
@@ -89,20 +90,27 @@ TEST_F(UndoTest, WithoutACanvasSaveUndoKeepsTheExistingState)
     canvas = held;
 }
 
+// A snapshot that held the tile of a pixel the step changed would bring the change back when
+// restored: after Undo it holds the restored pixels, with no tile of its own yet.
 TEST_F(UndoTest, SnapshotFollowsTheRestoredPixelsOnlyWhenThereIsOne)
 {
     SaveUndo();
     ChangeByte(3, 3, 3, 0x33);
     Undo();
-    EXPECT_EQ(canvasSnapshot, nullptr);
+    EXPECT_FALSE(SnapshotPresent());
 
     SaveUndo();
     ChangeByte(3, 3, 3, 0x44);
-    canvasSnapshot = static_cast<BYTE*>(std::malloc(canvas.bitsSize));
-    std::memcpy(canvasSnapshot, canvas.bits, canvas.bitsSize);
+    ASSERT_TRUE(StartTiles(&snapshotTiles));
+    CanvasSpan all;
+    ASSERT_TRUE(CanvasSpanOf(canvas.bounds, &all));
+    ASSERT_TRUE(SaveTilesOfSpan(&snapshotTiles, all));
     Undo();
-    ASSERT_NE(canvasSnapshot, nullptr);
-    EXPECT_EQ(Bytes(canvasSnapshot, canvasSnapshot + canvas.bitsSize), original);
+    ASSERT_TRUE(SnapshotPresent());
+    EXPECT_TRUE(TilesOfCanvas(snapshotTiles));
+    for (int32_t i = 0; i < snapshotTiles.count; i++)
+        PutTileBack(snapshotTiles, snapshotTiles.list[i], canvas.bits, nullptr);
+    EXPECT_EQ(CanvasBits(), original);
 }
 
 // A picture of several tiles each way, stored bottom-up and top-down, changed by each kind of
@@ -140,13 +148,17 @@ TEST(UndoTiles, EveryKindOfStepIsUndoneExactlyOnPicturesOfManyTiles)
              SaveUndoWhole();
              std::memset(canvas.bits, 5, canvas.bitsSize);
          }},
-        {"copy of other pixels",
+        {"tiles of other pixels put back",
          [] {
-             std::vector<BYTE> next(canvas.bits, canvas.bits + canvas.bitsSize);
-             next[7] ^= 0xFF;
-             next[next.size() - 1] ^= 0xFF;
-             SaveUndoBeforeCopy(next.data());
-             std::memcpy(canvas.bits, next.data(), canvas.bitsSize);
+             CanvasTiles next{};
+             CanvasSpan all;
+             ASSERT_TRUE(StartTiles(&next) && CanvasSpanOf(RECT{0, 0, 400, 130}, &all));
+             ASSERT_TRUE(SaveTilesOfSpan(&next, all));
+             next.list[0].pixels[7] ^= 0xFF;
+             next.list[next.count - 1].pixels[0] ^= 0xFF;
+             SaveUndoBeforeTiles(next);
+             for (int32_t i = 0; i < next.count; i++) PutTileBack(next, next.list[i], canvas.bits, nullptr);
+             ReleaseTiles(&next);
          }},
     };
     for (int32_t height : {130, -130}) {

@@ -3,7 +3,8 @@
 // the program draws, stay above the main window whatever is clicked, follow a held caption drag of
 // the main window, move by their own caption, go and come back with a minimise, dock edge to edge,
 // and close from their own close box; each dialog offers its close box and no minimise or
-// maximise, and closes from it. Screenshots of each step are kept under the build folder
+// maximise, and closes from it, and with no window manager has the caption the program draws,
+// moves by it and closes from its close box. Screenshots of each step are kept under the build folder
 // (tests/qt/screens/WM/, screens/none/ without a window manager).
 #include "qt_fixture.h"
 
@@ -397,6 +398,97 @@ std::string CaptionsUndrawn()
     return why;
 }
 
+// The frame drawn around a dialog where no window manager frames it: by the runtime around its
+// own dialogs, by the host, in the same layout, around Qt's; null window for Qt's.
+struct DialogFrame {
+    QWidget* dialog;
+    HWND window;
+    RECT frame;
+    int border, caption;
+};
+
+DialogFrame DialogFrameOf(QWidget* d)
+{
+    DialogFrame f{d, nullptr, {}, 0, 0};
+    HWND active = GetActiveWindow();
+    if (active && QtHostTopLevel(active) == d) {
+        DrawnFrame drawn = DrawnFrameOf(active);
+        f.window = active;
+        f.frame = drawn.frame;
+        f.border = drawn.border;
+        f.caption = drawn.caption;
+        return f;
+    }
+    QRect g = d->geometry();
+    f.frame = RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+    f.border = d->contentsMargins().left();
+    f.caption = d->contentsMargins().top() - f.border;
+    return f;
+}
+
+// Whether the program drew a frame of its own on the dialog, the runtime or the host.
+bool ProgramFramed(QWidget* d)
+{
+    HostSurface drawn{};
+    HWND active = GetActiveWindow();
+    if (active && QtHostTopLevel(active) == d) return UserWindowNonClient(active, &drawn);
+    return d->findChild<QWidget*>(QStringLiteral("drawnDialogFrame"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+std::pair<int, int> DialogCaptionPoint(const DialogFrame& f)
+{
+    return {f.frame.left + f.border + 8, f.frame.top + f.border + f.caption / 2};
+}
+
+std::pair<int, int> DialogCloseBoxPoint(const DialogFrame& f)
+{
+    int side = f.caption - 4;
+    return {f.frame.right - f.border - 2 - side / 2 - 1, f.frame.top + f.border + f.caption / 2};
+}
+
+// Empty when the screen shows the frame drawn around the dialog, its caption in the active color
+// with a title on it (pixels of another color left of the close box).
+std::string DialogFrameUndrawn(QWidget* d)
+{
+    DialogFrame f = DialogFrameOf(d);
+    int width = f.frame.right - f.frame.left, height = f.frame.bottom - f.frame.top;
+    if (f.caption <= 0) return "no caption";
+    QImage expected;
+    if (f.window) {
+        HostSurface drawn{};
+        if (!UserWindowNonClient(f.window, &drawn) || drawn.width != width || drawn.height != height)
+            return "the runtime drew no frame";
+        expected = QImage(reinterpret_cast<const uchar*>(drawn.pixels), drawn.width, drawn.height, drawn.strideBytes,
+                          QImage::Format_RGB32);
+    } else {
+        QWidget* frame = d->findChild<QWidget*>(QStringLiteral("drawnDialogFrame"), Qt::FindDirectChildrenOnly);
+        if (!frame) return "the host put no frame on it";
+        expected = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (expected.width() != width || expected.height() != height) return "the frame does not cover the dialog";
+    }
+    QImage screen = GrabScreen(f.frame.left, f.frame.top, width, height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool inside = x >= f.border && x < width - f.border && y >= f.border + f.caption && y < height - f.border;
+            if (!inside && (screen.pixel(x, y) & 0xFFFFFFu) != (expected.pixel(x, y) & 0xFFFFFFu)) ++differing;
+        }
+    std::string why;
+    if (differing) why += std::to_string(differing) + " pixels of the drawn frame differ on the screen; ";
+    auto rgb = [](int index) {
+        COLORREF c = GetSysColor(index);
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFFu;
+    };
+    int closeLeft = DialogCloseBoxPoint(f).first - (f.caption - 4) / 2 - f.frame.left;
+    int text = 0;
+    for (int y = f.border; y < f.border + f.caption; ++y)
+        for (int x = f.border; x < closeLeft; ++x) text += (screen.pixel(x, y) & 0xFFFFFFu) != rgb(COLOR_ACTIVECAPTION);
+    if ((screen.pixel(f.border + 1, f.border + 1) & 0xFFFFFFu) != rgb(COLOR_ACTIVECAPTION))
+        why += "the caption is not drawn active; ";
+    if (text < 20) why += "no title on the caption; ";
+    return why;
+}
+
 std::string MainInactive()
 {
     HWND active = GetActiveWindow();
@@ -428,6 +520,82 @@ std::string OffersMoreThanMoveAndClose(xcb_window_t window, const char* what)
 }
 
 std::string Both(const std::function<std::string()>& a, const std::function<std::string()>& b) { return a() + b(); }
+
+// The dialogs: the runtime's Image size dialog, and Qt's message box, color chooser and file dialog.
+struct Dialog {
+    const char* name;
+    const char* title;
+    std::function<void()> open;
+};
+const Dialog kDialogs[] = {
+    {"image-size-dialog", "画像のサイズ", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); }},
+    {"message-box", "開く", [] { PostMessageA(mainWindow, WM_STARTUP_LOAD_FAILED, BMP_ERR_OPEN, 0); }},
+    {"color-chooser", "色を選択",
+     [] {
+         RECT swatch;
+         GetWindowRect(GetDlgItem(colorBoxWindow, IDC_PRIMARY_SWATCH), &swatch);
+         Xdotool("mousemove " + At((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2) + " click 1");
+     }},
+    {"file-dialog", "開く", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_OPEN, 0); }},
+};
+
+// With no window manager each dialog has the frame the program draws: its title on the caption, a
+// drag on the caption moves it, and a click on its close box closes it.
+void AddUnmanagedDialogSteps(std::vector<Step>& steps)
+{
+    static DialogFrame start;
+    static std::pair<int, int> grip;
+    constexpr int kDx = 120, kDy = 75;
+    for (const Dialog& dialog : kDialogs) {
+        const char* title = dialog.title;
+        std::string name = dialog.name;
+        steps.push_back({name, dialog.open, [title] {
+                             QWidget* d = ShownWindowTitled(title);
+                             return d ? DialogFrameUndrawn(d) : std::string("not shown");
+                         }});
+        steps.push_back({name + "-drag-pressed",
+                         [title] {
+                             start = DialogFrameOf(ShownWindowTitled(title));
+                             grip = DialogCaptionPoint(start);
+                             Xdotool("mousemove " + At(grip.first, grip.second) + " mousedown 1");
+                         },
+                         nullptr});
+        for (int k = 1; k <= 3; ++k)
+            steps.push_back({name + "-drag-held-" + std::to_string(k),
+                             [k] { Xdotool("mousemove " + At(grip.first + kDx * k / 3, grip.second + kDy * k / 3)); },
+                             nullptr, 0});
+        steps.push_back({name + "-drag-released", [] { Xdotool("mouseup 1"); },
+                         [title] {
+                             QWidget* d = ShownWindowTitled(title);
+                             if (!d) return std::string("not shown");
+                             xcb_window_t id = static_cast<xcb_window_t>(d->winId());
+                             xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+                                 X(), xcb_translate_coordinates(X(), id, Root(), 0, 0), nullptr);
+                             QPoint real = t ? QPoint(t->dst_x, t->dst_y) : QPoint();
+                             std::free(t);
+                             QPoint wanted(start.frame.left + kDx, start.frame.top + kDy);
+                             if (real != wanted)
+                                 return "the dialog is at (" + std::to_string(real.x()) + "," +
+                                        std::to_string(real.y()) + ") on the screen, not moved by (" +
+                                        std::to_string(kDx) + "," + std::to_string(kDy) + ") from (" +
+                                        std::to_string(start.frame.left) + "," + std::to_string(start.frame.top) + ")";
+                             RECT told;
+                             if (start.window && GetWindowRect(start.window, &told) &&
+                                 (told.left != wanted.x() || told.top != wanted.y()))
+                                 return std::string("the program's dialog is not where the screen shows it");
+                             return DialogFrameUndrawn(d);
+                         }});
+        steps.push_back({name + "-closed",
+                         [title] {
+                             auto [x, y] = DialogCloseBoxPoint(DialogFrameOf(ShownWindowTitled(title)));
+                             Xdotool("mousemove " + At(x, y) + " click 1");
+                         },
+                         [title] {
+                             return ShownWindowTitled(title) ? std::string("its close box did not close it")
+                                                             : std::string();
+                         }});
+    }
+}
 
 }  // namespace
 
@@ -616,24 +784,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
         steps.push_back(
             {"color-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_COLOR_BOX, 0); }, dockedAbove});
         // Each dialog offers a caption and a close box only, and closes from it.
-        struct Dialog {
-            const char* name;
-            const char* title;
-            std::function<void()> open;
-        };
-        const Dialog dialogs[] = {
-            {"image-size-dialog", "画像のサイズ", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_NEW, 0); }},
-            {"message-box", "開く", [] { PostMessageA(mainWindow, WM_STARTUP_LOAD_FAILED, BMP_ERR_OPEN, 0); }},
-            {"color-chooser", "色を選択",
-             [] {
-                 RECT swatch;
-                 GetWindowRect(GetDlgItem(colorBoxWindow, IDC_PRIMARY_SWATCH), &swatch);
-                 Xdotool("mousemove " + At((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2) +
-                         " click 1");
-             }},
-            {"file-dialog", "開く", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_FILE_OPEN, 0); }},
-        };
-        for (const Dialog& dialog : dialogs) {
+        for (const Dialog& dialog : kDialogs) {
             const char* title = dialog.title;
             steps.push_back({dialog.name, dialog.open, [title] {
                                  QWidget* d = ShownWindowTitled(title);
@@ -642,6 +793,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                                      return std::string("not framed");
                                  std::string why = OffersMoreThanMoveAndClose(id, "it");
                                  if (Has(Actions(id), "_NET_WM_ACTION_MINIMIZE")) why += "it offers minimise; ";
+                                 if (ProgramFramed(d)) why += "the program draws a frame of its own inside; ";
                                  return why;
                              }});
             steps.push_back({std::string(dialog.name) + "-closed",
@@ -662,6 +814,7 @@ TEST(DesktopTest, ToolWindowsFollowTheMainWindowThroughRealInput)
                              }});
         }
     }
+    if (!managed) AddUnmanagedDialogSteps(steps);
     steps.push_back(
         {"alpha-box-shown", [] { PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_ALPHA_BOX, 0); }, dockedAbove});
     steps.push_back({"alpha-box-caption-drawn", nullptr, [] { return CaptionsUndrawn(); }});

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "canvas/floating.h"
+#include "platform/host/qt/qt_internal.h"
 #include "platform/user/entry.h"
 #include "resources/resource_ids.h"
 #include "tests/scenario/scenario.h"
@@ -23,9 +24,13 @@
 
 #include <QRegion>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -372,5 +377,122 @@ TEST(EditorOnTwoScreens, TheWholeProgramFollowsTheMainWindowsScreen)
             EXPECT_EQ(d.count, 0) << kWindowNames[i] << " " << e.where << ": device pixels differ, the first at "
                                   << d.first.x() << "," << d.first.y();
         }
+    }
+}
+
+namespace {
+
+// How many pages of the main window's surface are in memory.
+size_t ResidentSurfacePages(const HostSurface& s)
+{
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t begin = reinterpret_cast<uintptr_t>(s.pixels) & ~(page - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels) + static_cast<size_t>(s.strideBytes) * s.height;
+    std::vector<unsigned char> resident((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return resident.size();
+    return static_cast<size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+}  // namespace
+
+// On X11 the server keeps what was put on a window, so once the screen has rested the main
+// window's surface gives its memory back. After that each step, a stroke, a fill, a copy, a tool
+// window leaving the canvas uncovered and coming back, leaves the screen exactly what a whole
+// repaint gives, at every scale.
+TEST(EditorAtScale, EachStepShowsWhatAWholeRepaintGivesOnceTheSurfaceWentBack)
+{
+    REQUIRE_X11();
+    if (!QtPutsOnScreen()) GTEST_SKIP() << "the tool windows sit inside their owner: Qt's backing store shows them";
+    QTemporaryDir folder;
+    std::string picture = WriteChecks(folder);
+    const int n = ShownScale();
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> acts = {
+        {"a stroke", DrawStroke},
+        // Its step's box reaches past the picture, where the window shows its background.
+        {"a stroke leaving the picture",
+         [] {
+             Gesture(mainWindow, {ResolvePlace(Place::Canvas, 120, 80), ResolvePlace(Place::Canvas, 150, 100),
+                                  ResolvePlace(Place::Canvas, 220, 140)});
+         }},
+        {"a fill",
+         [] {
+             Gesture(toolboxWindow, {ResolvePlace(Place::ToolButton, TOOL_FILL, 0)});
+             Gesture(mainWindow, {ResolvePlace(Place::Canvas, 5, 5)});
+         }},
+        {"a copy",
+         [] {
+             Gesture(toolboxWindow, {ResolvePlace(Place::ToolButton, TOOL_SELECT, 0)});
+             Gesture(mainWindow, {ResolvePlace(Place::Canvas, 10, 10), ResolvePlace(Place::Canvas, 60, 50)});
+             PostMessageA(mainWindow, WM_COMMAND, IDM_EDIT_COPY, 0);
+         }},
+        {"the color box hidden", [] { ShowWindow(colorBoxWindow, SW_HIDE); }},
+        {"the color box shown again", [] { ShowWindow(colorBoxWindow, SW_SHOWNOACTIVATE); }},
+    };
+    HostSurface surface{};
+    size_t pages = 0, restingPages = 0;
+    std::vector<size_t> releasedPages(acts.size());
+    std::vector<Difference> found(acts.size());
+    int phase = 0;
+    size_t act = 0;
+    QElapsedTimer clock, phaseClock;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!mainWindow || !IsWindowVisible(mainWindow) || !toolboxWindow) return;
+        if (!clock.isValid()) clock.start();
+        if (!phaseClock.isValid()) phaseClock.start();
+        qint64 waited = phaseClock.elapsed();
+        if (clock.elapsed() > 60000) phase = 9;
+        switch (phase) {
+        case 0:  // shown, then left at rest until the host lets the surface go
+            if (!Shown(mainWindow) || !Shown(toolboxWindow) || !Told(mainWindow)) return;
+            if (!surface.pixels) {
+                HostSurface s;
+                if (!UserWindowSurface(mainWindow, &s)) return;
+                surface = s;
+                pages = static_cast<size_t>(surface.strideBytes) * surface.height / 4096;
+            }
+            restingPages = ResidentSurfacePages(surface);
+            if (restingPages > pages / 20 && waited < kSettleMs) return;
+            phase = 1;
+            phaseClock.restart();
+            return;
+        case 1:  // let the memory go now, as the host does at rest, then act
+            UserReleaseSurface(mainWindow);
+            releasedPages[act] = ResidentSurfacePages(surface);
+            acts[act].act();
+            phase = 2;
+            phaseClock.restart();
+            return;
+        case 2:  // until the screen equals a whole repaint of the window, or the deadline
+            found[act] = Compare(mainWindow, n, {toolboxWindow, colorBoxWindow, alphaBoxWindow});
+            if (found[act].count != 0 && waited < kSettleMs) return;
+            phase = ++act < acts.size() ? 1 : 9;
+            phaseClock.restart();
+            return;
+        default: PostMessageA(mainWindow, WM_CLOSE, 0, 0); driver.stop();
+        }
+    });
+    driver.start(50);
+    std::string program = "tavrolin";
+    std::vector<char*> argv{program.data(), picture.data(), nullptr};
+    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+
+    ASSERT_GT(pages, 0u) << "the main window had a surface";
+    EXPECT_LE(restingPages, pages / 20) << "at rest the host let " << pages - restingPages << " of " << pages
+                                        << " pages of the surface go";
+    ASSERT_EQ(act, acts.size()) << "the run stopped at " << (act < acts.size() ? acts[act].name : "the end");
+    for (size_t i = 0; i < acts.size(); ++i) {
+        EXPECT_LE(releasedPages[i], 2u) << "before " << acts[i].name << " the surface's memory went back";
+        ASSERT_GE(found[i].count, 0) << acts[i].name << ": shown " << found[i].shown.width() << "x"
+                                     << found[i].shown.height() << ", expected " << found[i].expected.width() << "x"
+                                     << found[i].expected.height();
+        EXPECT_EQ(found[i].count, 0) << "after " << acts[i].name << " at scale " << n
+                                     << ": device pixels differ from a whole repaint, the first at "
+                                     << found[i].first.x() << "," << found[i].first.y();
     }
 }

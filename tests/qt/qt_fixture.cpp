@@ -603,19 +603,24 @@ HWND QtHostTest::MakeWindow(int x, int y, int w, int h, DWORD exStyle, HWND owne
 
 static RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-// The program's tool windows draw their own frames.
-static bool OwnFrame(QWidget* top) { return (top->windowFlags() & Qt::WindowType_Mask) == Qt::Tool; }
+// The runtime draws the frames of the tool windows, and of the dialogs where nothing frames them:
+// the window itself is its frame.
+static bool OwnFrame(HWND window)
+{
+    HostSurface drawn{};
+    return UserWindowNonClient(window, &drawn);
+}
 
 RECT FrameOf(HWND window)
 {
     QWidget* top = QtHostTopLevel(window);
-    return RectOf(OwnFrame(top) ? top->geometry() : top->frameGeometry());
+    return RectOf(OwnFrame(window) ? top->geometry() : top->frameGeometry());
 }
 
 bool Framed(HWND window)
 {
     QWidget* top = QtHostTopLevel(window);
-    return TestDisplay() != TestScreen::XvfbWithWindowManager || OwnFrame(top) ||
+    return TestDisplay() != TestScreen::XvfbWithWindowManager || OwnFrame(window) ||
            top->frameGeometry() != top->geometry();
 }
 

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <functional>
@@ -329,6 +330,20 @@ TEST_F(Clipboard, GlobalBlocksAreCountedAndStaleHandlesAreHarmless)
     EXPECT_EQ(GlobalLock(block), nullptr);
     EXPECT_EQ(GlobalFree(block), block);
     EXPECT_EQ(UserLiveObjectCount(USER_KIND_GLOBAL), liveGlobalsAtStart);
+}
+
+TEST_F(Clipboard, OnlyTheProcessHeapIsCompacted)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; i++) blocks.push_back(std::malloc(16 * 1024));
+    for (size_t i = 0; i < blocks.size(); i += 2) std::free(blocks[i]);
+    SetLastError(0);
+    HeapCompact(GetProcessHeap(), 0);
+    EXPECT_EQ(GetLastError(), 0u);
+    for (size_t i = 1; i < blocks.size(); i += 2) std::free(blocks[i]);
+    HANDLE other = reinterpret_cast<HANDLE>(static_cast<char*>(GetProcessHeap()) + 1);
+    EXPECT_EQ(HeapCompact(other, 0), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 // The clipboard's limit is the program's: a block holds the largest packed DIB it takes, not a byte

@@ -1,6 +1,8 @@
-// The frame the runtime draws for captioned tool windows: what the screen shows of it, its hit
-// testing, the close box and moving by the caption, all through the host's input path.
+// The frame the runtime draws for captioned tool windows, and for dialogs where nothing frames
+// windows: what the screen shows of it, its hit testing, the close box and moving by the caption,
+// all through the host's input path.
 #include "fixture.h"
+#include "test_resources.h"
 
 namespace {
 
@@ -187,6 +189,119 @@ TEST_F(DrawnFrame, CaptionDragMovesTheWindowUntilTheRelease)
     GetWindowRect(tool, &after);
     EXPECT_EQ(after.left, moved.left);
     EXPECT_EQ(after.top, moved.top);
+}
+
+// The size dialog where nothing frames windows: a 183-pixel wide client inside borders of 3 and a
+// caption of 21 (a frame 189 wide). The close box is the 17-pixel square at x 167..183, y 5..21;
+// the title starts at x 7, its glyphs at y 7.
+constexpr POINT kDialogCaption{60, 12};
+constexpr POINT kDialogCloseBox{175, 13};
+constexpr int kDialogGlyphTop = 7;
+int DialogGlyphLeft(int index) { return 7 + index * HEADLESS_CHAR_WIDTH; }
+
+INT_PTR CancelRecorder(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND) return FALSE;
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+}
+
+HWND OpenSizeDialog(HWND owner)
+{
+    HWND dialog = CreateDialogParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), owner, CancelRecorder, 0);
+    ShowWindow(dialog, SW_SHOW);
+    HeadlessRunUntilIdle();
+    return dialog;
+}
+
+// Where a window manager frames windows the dialog is framed by it; where none does, the runtime
+// draws the dialog's frame at full size, with the title whole, and the main window stays unframed.
+TEST_F(DrawnFrame, DialogsHaveTheRuntimesFrameOnlyWhereNothingFramesWindows)
+{
+    struct Case {
+        const char* name;
+        bool unframed;
+        int border, caption;
+        bool drawn;
+    } cases[] = {
+        {"window manager", false, HEADLESS_FIXED_FRAME, HEADLESS_CAPTION, false},
+        {"none", true, HEADLESS_DIALOG_FRAME, HEADLESS_DIALOG_CAPTION, true},
+    };
+    for (const Case& c : cases) {
+        HeadlessSetUnframed(c.unframed);
+        HWND main = MakeWindow(100, 100, 400, 300);
+        HWND dialog = OpenSizeDialog(main);
+        ASSERT_TRUE(dialog) << c.name;
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        RECT frame;
+        GetWindowRect(dialog, &frame);
+        EXPECT_EQ(origin.x - frame.left, c.border) << c.name;
+        EXPECT_EQ(origin.y - frame.top, c.border + c.caption) << c.name;
+        HostSurface drawn{};
+        EXPECT_EQ(UserWindowNonClient(dialog, &drawn) != FALSE, c.drawn) << c.name;
+        EXPECT_FALSE(UserWindowNonClient(main, &drawn)) << c.name << ": the main window has no frame of the runtime's";
+        if (c.drawn) {
+            EXPECT_EQ(HeadlessScreenFramePixel(dialog, 4, 4), Sys(COLOR_ACTIVECAPTION));
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(HeadlessScreenFramePixel(dialog, DialogGlyphLeft(i) + 1, kDialogGlyphTop + 1),
+                          Sys(COLOR_CAPTIONTEXT))
+                    << "glyph " << i << " of the title";
+                EXPECT_EQ(HeadlessScreenFramePixel(dialog, DialogGlyphLeft(i) + 5, kDialogGlyphTop + 1),
+                          Sys(COLOR_ACTIVECAPTION));
+            }
+            EXPECT_EQ(HeadlessScreenFramePixel(dialog, 167, 5), Sys(COLOR_BTNHIGHLIGHT)) << "raised close box";
+            EXPECT_EQ(HeadlessScreenFramePixel(dialog, 0, 0), Sys(COLOR_BTNHIGHLIGHT)) << "border";
+            EXPECT_EQ(HeadlessScreenFramePixel(dialog, 2, 60), Sys(COLOR_BTNFACE)) << "border";
+            SetActiveWindow(main);
+            HeadlessRunUntilIdle();
+            EXPECT_EQ(HeadlessScreenFramePixel(dialog, 4, 4), Sys(COLOR_INACTIVECAPTION)) << "inactive";
+            struct Hit {
+                POINT at;
+                LRESULT hit;
+            } hits[] = {
+                {kDialogCaption, HTCAPTION}, {kDialogCloseBox, HTCLOSE},
+                {{185, 4}, HTCLOSE},         {{1, 60}, HTBORDER},
+                {{187, 60}, HTBORDER},       {{60, static_cast<int>(frame.bottom - frame.top) - 2}, HTBORDER},
+                {{60, 40}, HTCLIENT},
+            };
+            for (const Hit& h : hits) EXPECT_EQ(HitAt(dialog, h.at), h.hit) << h.at.x << "," << h.at.y;
+        }
+        DestroyWindow(dialog);
+        DestroyWindow(main);
+    }
+}
+
+// With nothing framing windows, a click on the drawn close box is the dialog's Cancel, and a drag
+// of its caption moves it.
+TEST_F(DrawnFrame, UnframedDialogsCloseBoxCancelsAndItsCaptionMovesIt)
+{
+    HeadlessSetUnframed(true);
+    HWND main = MakeWindow(100, 100, 400, 300);
+    HWND dialog = nullptr;
+    RECT start{}, moved{};
+    HeadlessQueueAction([&] {
+        dialog = GetActiveWindow();
+        GetWindowRect(dialog, &start);
+        POINT grab = OnFrame(dialog, kDialogCaption);
+        HeadlessPress(grab.x, grab.y);
+    });
+    HeadlessQueueAction([&] {
+        POINT grab = OnFrame(dialog, kDialogCaption);
+        HeadlessMove(grab.x + 150, grab.y + 40);
+        HeadlessRelease(grab.x + 150, grab.y + 40);
+    });
+    HeadlessQueueAction([&] {
+        GetWindowRect(dialog, &moved);
+        POINT close = OnFrame(dialog, kDialogCloseBox);
+        HeadlessClick(close.x, close.y);
+    });
+    INT_PTR result = DialogBoxParamA(TEST_INSTANCE, MAKEINTRESOURCEA(TEST_SIZE_DIALOG), main, CancelRecorder, 0);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(moved.left, start.left + 150);
+    EXPECT_EQ(moved.top, start.top + 40);
+    EXPECT_EQ(moved.right - moved.left, start.right - start.left);
 }
 
 }  // namespace

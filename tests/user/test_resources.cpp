@@ -24,7 +24,7 @@ const RES_DLGITEM sizeItems[] = {
     {1000, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 43, 7, 40, 14},
     {1001, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 43, 28, 40, 14},
 };
-const RES_DIALOG sizeDialog = {FALSE, 0x80C800C0,        0,         0, 0, 122, 79, "画像のサイズ", 9, 0, 0,
+const RES_DIALOG sizeDialog = {FALSE, 0x80C880C0,        0,         0, 0, 122, 79, "画像のサイズ", 9, 0, 0,
                                0,     "ＭＳ Ｐゴシック", sizeItems, 5};
 
 const RES_DLGITEM boxItems[] = {

@@ -8,7 +8,7 @@ extern const RES_SET testResources;
 
 // Numbers in the set.
 #define TEST_MENU 136
-#define TEST_SIZE_DIALOG 138   // plain template: OK (default), Cancel, a label, two edits
+#define TEST_SIZE_DIALOG 138   // captioned modal template with a close box: OK (default), Cancel, a label, two edits
 #define TEST_BOX_DIALOG 139    // extended tool-window template: a check box and a black frame
 #define TEST_ARROW_DIALOG 141  // buttons 10, 11, 12 in one group, then an "ArrowTaker" 13
 #define TEST_BITMAP 104        // 3 x 2, 4 bits per pixel, colors 0..5 of its table

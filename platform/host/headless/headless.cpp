@@ -193,6 +193,11 @@ void FrameMetrics(HostFrameMetrics* out)
                             .toolCaption = HEADLESS_TOOL_CAPTION,
                             .toolFrame = HEADLESS_TOOL_FRAME,
                             .menuBar = HEADLESS_MENU_BAR};
+    if (!Headless().unframed) return;
+    out->sizingFrame = out->fixedFrame = out->border = out->caption = 0;
+    out->unframed = TRUE;
+    out->dialogCaption = HEADLESS_DIALOG_CAPTION;
+    out->dialogFrame = HEADLESS_DIALOG_FRAME;
 }
 
 void ScreenRect(RECT* out) { *out = RECT{0, 0, HEADLESS_SCREEN_WIDTH, HEADLESS_SCREEN_HEIGHT}; }
@@ -434,6 +439,8 @@ const HostTable kHeadlessTable = {
 }  // namespace
 
 const HostTable* HeadlessHostTable() { return &kHeadlessTable; }
+
+void HeadlessSetUnframed(bool unframed) { Headless().unframed = unframed; }
 
 void HeadlessStart()
 {

@@ -37,11 +37,19 @@
 #define HEADLESS_GLYPH_WIDTH 4
 #define HEADLESS_GLYPH_HEIGHT 8
 #define HEADLESS_UNDERLINE_ROW 11
+// After HeadlessSetUnframed(true), as a desktop with no window manager: no frame but the ones the
+// runtime draws, those of the tool windows as above and of captioned dialogs, 3 on each side and
+// a caption of 21 with a close box of 17.
+#define HEADLESS_DIALOG_CAPTION 21
+#define HEADLESS_DIALOG_FRAME 3
 
 // Installs the headless host and starts from a clean runtime (UserResetForHost): no windows,
 // no classes of the program, no messages, empty clipboard, empty script, counters at zero.
 // Call it at the start of every test.
 void HeadlessStart();
+// Whether the host tells that nothing frames its windows, for the windows created from now on
+// until the next HeadlessStart (which frames them again).
+void HeadlessSetUnframed(bool unframed);
 // Checks that every scripted answer and action was used; reports the leftovers as a failure.
 void HeadlessFinish();
 // Where failures go (an unanswered dialog, input awaited that no script provides, an item

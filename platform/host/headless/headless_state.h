@@ -74,6 +74,7 @@ struct HeadlessState {
     bool clipboardForeign = false;
     std::function<void(const std::string&)> failure;
     bool failed = false;
+    bool unframed = false;      // no window manager: no frames but those the runtime draws
     bool leftDown = false;      // the left button, as the test pressed it
     HWND moving = nullptr;      // the window being moved by its caption while the button is held
     POINT moveGrab{0, 0};       // where the pointer holds it, from its frame's corner

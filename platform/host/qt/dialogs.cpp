@@ -82,7 +82,10 @@ protected:
     {
         Dialog::childEvent(event);
         auto* child = qobject_cast<QWidget*>(event->child());
-        if (event->polished() && child && child->isWindow()) child->installEventFilter(this);
+        if (event->polished() && child && child->isWindow()) {
+            child->installEventFilter(this);
+            if (qobject_cast<QDialog*>(child)) QtFrameSystemDialog(child);
+        }
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -463,6 +466,7 @@ BOOL QtStartDialog(const HostDialogRequest* request)
     QtState().dialogs[request->id] = dialog;
     dialog->winId();
     QtAskFrame(dialog, false);
+    QtFrameSystemDialog(dialog);
     dialog->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) dialog->raise();
     dialog->activateWindow();

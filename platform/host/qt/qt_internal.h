@@ -18,6 +18,7 @@
 #include <vector>
 
 class QFileDialog;
+class QFont;
 class QPainter;
 class QScreen;
 class QMenuBar;
@@ -34,8 +35,9 @@ public:
     HWND hwnd;  // null once the runtime destroyed the window
     HostWindowKind kind;
     DWORD style;
-    // The runtime draws this window's frame (a captioned tool window): the window manager draws
-    // none, the client view sits inside the insets, and the non-client pixels are shown around it.
+    // The runtime draws this window's frame (a captioned tool window, or a dialog where no window
+    // manager runs): the window manager draws none, the client view sits inside the insets, and
+    // the non-client pixels are shown around it.
     bool ownFrame;
     // Shown as a child widget over its owner's client, where the program cannot place top-level
     // windows: there it docks exactly, and moves only within its owner.
@@ -158,8 +160,10 @@ bool QtCanPlaceWindows();
 // and to draw no frame at all where the runtime draws one (Motif hints); nothing without xcb.
 void QtAskFrame(QWidget* window, bool drawnByProgram);
 
-// Each side of the frame the runtime draws around the tool windows: a thin line.
+// Each side of the frame the runtime draws around the tool windows: a thin line; around the
+// dialogs where no window manager frames them: a raised edge and a row of the dialog's face.
 constexpr int kToolFrame = 1;
+constexpr int kDialogFrame = 3;
 // Puts a window whose frame the runtime draws with its corner at corner. The window itself is
 // the frame: Qt's frame margins, where a platform makes some up, count for nothing.
 void PlaceOwnFrame(HostTopLevel* top, QPoint corner);
@@ -176,6 +180,9 @@ int QtScaleOf(const QWidget* widget);
 // windows, drawn by the host (X11), instead of through Qt's backing store; and the drawing.
 bool QtPutsOnScreen();
 void QtPutOnScreen(HostClientView* view, const QRegion& region);
+// The X server keeps what was put: once the screen has rested a moment, the runtime may let the
+// surfaces' memory go back to the system.
+void QtReleaseSurfacesSoon();
 
 // screen_scale.cpp: where the desktop gives each screen its own scale, the main window's screen
 // decides the scale of the whole program from the time it is shown, and whenever it changes.
@@ -196,8 +203,17 @@ QPoint QtPointerPixel(QWidget* widget, const QPointF& position);
 void QtPushMouse(QWidget* widget, QMouseEvent* event, QtMouseAction action);
 void QtPushKey(QKeyEvent* event, bool down);
 
-// text.cpp: the caption of a tool window holds one line of the small caption font.
+// text.cpp: the caption of a tool window holds one line of the small caption font, that of a
+// dialog the runtime frames one line of the dialog font.
 int QtToolCaptionHeight();
+int QtDialogCaptionHeight();
+// The font of the dialogs' controls and of the captions the runtime draws on them.
+const QFont& QtDialogFont();
+
+// dialog_frame.cpp: where no window manager frames windows, a system dialog gets the frame the
+// runtime draws on its own dialogs (a border and a caption with its title and a close box), laid
+// around its contents; a drag on the caption moves it, the close box closes it. Nothing elsewhere.
+void QtFrameSystemDialog(QWidget* dialog);
 
 // cursor.cpp
 void QtApplyCursor(HostClientView* view);

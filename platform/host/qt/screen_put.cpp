@@ -3,10 +3,12 @@
 // store would hold a second window-sized copy of the same pixels.
 #include "platform/host/qt/enlarge.h"
 #include "platform/host/qt/qt_internal.h"
+#include "platform/host/qt/qt_state.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRegion>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -118,4 +120,22 @@ void QtPutOnScreen(HostClientView* view, const QRegion& region)
     (void)view;
     (void)region;
 #endif
+}
+
+void QtReleaseSurfacesSoon()
+{
+    // Long enough that a stroke in progress keeps its pages, short enough to count as at rest.
+    constexpr int kRestMs = 500;
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        t->setInterval(kRestMs);
+        QObject::connect(t, &QTimer::timeout, [] {
+            std::vector<HWND> windows;
+            for (const auto& [hwnd, top] : QtState().windows) windows.push_back(hwnd);
+            for (HWND hwnd : windows) UserReleaseSurface(hwnd);
+        });
+        return t;
+    }();
+    timer->start();
 }

@@ -24,6 +24,7 @@ constexpr int kDialogFontPixels = 12;
 constexpr int kCaptionFontPixels = 10;
 // Rows above and below a caption's line.
 constexpr int kCaptionPadding = 2;
+constexpr int kDialogCaptionPadding = 3;
 
 QFont GothicFont(int pixels)
 {
@@ -110,6 +111,8 @@ void QtTextMetrics(HostTextMetrics* out)
 }
 
 int QtToolCaptionHeight() { return QFontMetrics(CaptionFont()).height() + 2 * kCaptionPadding; }
+int QtDialogCaptionHeight() { return QFontMetrics(DialogFont()).height() + 2 * kDialogCaptionPadding; }
+const QFont& QtDialogFont() { return DialogFont(); }
 
 void QtMeasureText(const char* text, int length, UINT flags, SIZE* out)
 {

@@ -31,6 +31,11 @@ bool InsideOwner(const HostWindowDesc& desc, QWidget* ownerWidget)
 Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
 {
     if (InsideOwner(desc, ownerWidget)) return Qt::Widget;
+    // Where the runtime draws the frame, on X11 the Motif hints ask for none (QtAskFrame): Qt's own
+    // frameless flag would also give a tool window KDE's override type on top of the utility type.
+    // Qt drops that flag beside any button hint.
+    if (desc.drawnFrame && QGuiApplication::platformName() != QLatin1String("xcb"))
+        return (desc.kind == HOST_WINDOW_TOOL ? Qt::Tool : Qt::Dialog) | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (desc.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
     switch (desc.kind) {
@@ -40,13 +45,7 @@ Qt::WindowFlags FlagsFor(const HostWindowDesc& desc, QWidget* ownerWidget)
         if (desc.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
         if (desc.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
         break;
-    case HOST_WINDOW_TOOL:
-        flags |= Qt::Tool;
-        // The runtime draws its frame. On X11 the Motif hints ask for none (QtAskFrame): Qt's own
-        // frameless flag would also give it KDE's override type on top of the utility type.
-        if ((desc.style & WS_CAPTION) == WS_CAPTION && QGuiApplication::platformName() != QLatin1String("xcb"))
-            flags |= Qt::FramelessWindowHint;
-        break;
+    case HOST_WINDOW_TOOL: flags |= Qt::Tool; break;
     case HOST_WINDOW_DIALOG: flags |= Qt::Dialog; break;
     }
     return flags;
@@ -160,8 +159,7 @@ bool HostTopLevel::event(QEvent* event)
 
 HostTopLevel::HostTopLevel(const HostWindowDesc& desc, QWidget* ownerWidget)
     : QWidget(ownerWidget, FlagsFor(desc, ownerWidget)), hwnd(desc.window), kind(desc.kind), style(desc.style),
-      ownFrame(desc.kind == HOST_WINDOW_TOOL && (desc.style & WS_CAPTION) == WS_CAPTION),
-      inside(InsideOwner(desc, ownerWidget)),
+      ownFrame(desc.drawnFrame != FALSE), inside(InsideOwner(desc, ownerWidget)),
       insets(desc.client.left - desc.frame.left, desc.client.top - desc.frame.top, desc.frame.right - desc.client.right,
              desc.frame.bottom - desc.client.bottom)
 {
@@ -312,7 +310,16 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = false;
     }
     if (QtPutsOnScreen()) {
+        QRect bounds = event->region().boundingRect();
+        RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+        // Pixels whose memory went back are painted again first; inside the window's own paint
+        // they are left for the paint that follows.
+        if (top->hwnd && !UserRestoreSurface(top->hwnd, &wanted)) {
+            UserPushExposed(top->hwnd, &wanted);
+            return;
+        }
         QtPutOnScreen(this, event->region());
+        QtReleaseSurfacesSoon();
         return;
     }
     QPainter painter(this);
@@ -532,10 +539,16 @@ void QtFrameMetrics(HostFrameMetrics* out)
     }();
     bool decorated = QtWindowManagerPresent();
     *out = HostFrameMetrics{};
-    // The runtime draws the tool windows' frames, with or without a window manager.
+    // The runtime draws the tool windows' frames, with or without a window manager, and those
+    // of the dialogs where none frames them.
     out->toolCaption = QtToolCaptionHeight();
     out->toolFrame = kToolFrame;
     out->menuBar = menuBar;
+    if (!decorated) {
+        out->unframed = TRUE;
+        out->dialogCaption = QtDialogCaptionHeight();
+        out->dialogFrame = kDialogFrame;
+    }
     const MeasuredFrames& measured = Measured();
     if (measured.known) {
         out->sizingFrame = out->border = out->fixedFrame = measured.main.left();

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     });
     int code = HeadlessRunWinMain(argc, argv, (HINSTANCE)&moduleResources);
     Check(code == 0, "WinMain returns 0");
-    Check(!canvas.info && !canvas.hBitmap && !undoImage.info && !floating.info && !canvasSnapshot,
+    Check(!canvas.info && !canvas.hBitmap && !undoImage.info && !floating.info && !SnapshotPresent(),
           "every image slot is free");
     Check(UserLiveObjectCount(USER_KIND_WINDOW) == 0, "every window is destroyed");
     Check(GdiLiveObjectCount(GDI_KIND_BITMAP) == 0, "every bitmap is deleted");
