@@ -237,9 +237,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screen_bench BARE_CLIENT TAVROLIN [--first-paint ROUNDS]\n");
         return 2;
     }
-    // --first-paint: only the first paint and the presses after it, more rounds of them.
+    // --first-paint: only the first paint and the presses after it, more rounds of them. A whole
+    // run measures everything in its first rounds and the first paint in every round: a start
+    // varies more from one to the next than a stroke does.
     bool whole = !(argc >= 5 && std::string(argv[3]) == "--first-paint");
-    const int rounds = whole ? 3 : std::max(1, std::atoi(argv[4]));
+    const int rounds = whole ? 10 : std::max(1, std::atoi(argv[4]));
+    const int wholeRounds = whole ? 3 : 0;
     display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "screen_bench: no X display\n");
@@ -256,10 +259,11 @@ int main(int argc, char** argv)
     bool haveMtPaint = access("/usr/bin/mtpaint", X_OK) == 0;
     for (int round = 0; round < rounds; ++round) {
         int firstPressMs = round * 50 / std::max(1, rounds - 1);
+        bool everything = round < wholeRounds;
         MeasureProgram({argv[1], picture, "1920", "1080", std::to_string(ORIGIN_X), std::to_string(ORIGIN_Y)}, false,
-                       whole, firstPressMs, &bare);
-        MeasureProgram({argv[2], picture}, true, whole, firstPressMs, &editor);
-        if (!whole) continue;
+                       everything, firstPressMs, &bare);
+        MeasureProgram({argv[2], picture}, true, everything, firstPressMs, &editor);
+        if (!everything) continue;
         scale = 2;
         MeasureProgram({argv[2], "--scale=2", picture}, true, whole, firstPressMs, &scaled);
         scale = 1;
@@ -270,7 +274,7 @@ int main(int argc, char** argv)
         std::printf(
             "%zu of %d moves and %zu of %d presses seen for the bare client, %zu and %zu for the editor, %zu and "
             "%zu at scale 2\n",
-            bare.moves.size(), rounds * MOVES, bare.presses.size(), rounds * PRESSES, editor.moves.size(),
+            bare.moves.size(), wholeRounds * MOVES, bare.presses.size(), rounds * PRESSES, editor.moves.size(),
             editor.presses.size(), scaled.moves.size(), scaled.presses.size());
     Verdict("first paint of the 4096 x 4096 picture", Quantile(editor.firstPaints, 0.5),
             Quantile(bare.firstPaints, 0.5), 1.2, "ms");

@@ -1,6 +1,7 @@
 // Small packed DIBs and .bmp files built inline for the clipboard scenarios.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,9 +50,9 @@ inline std::vector<BYTE> BmpFile(const std::vector<BYTE>& dib)
     f.bfType = 0x4D42;
     f.bfSize = (DWORD)(14 + dib.size());
     f.bfOffBits = (DWORD)(14 + info);
-    std::vector<BYTE> file(14);
+    std::vector<BYTE> file(14 + dib.size());
     memcpy(file.data(), &f, 14);
-    file.insert(file.end(), dib.begin(), dib.end());
+    std::copy(dib.begin(), dib.end(), file.begin() + 14);
     return file;
 }
 

@@ -370,13 +370,16 @@ TEST_F(WindowsTest, ToolWindowShownBeforeItsOwnerAppearsWithItWhereItWasPlaced)
     EXPECT_FALSE(toolTop->isVisible()) << "no window of its own on the screen before its owner";
 
     ShowWindow(main, SW_SHOW);
-    EXPECT_TRUE(toolTop->isVisible()) << "it appears with its owner";
+    EXPECT_FALSE(toolTop->isVisible()) << "its owner's first frame comes first";
+    EXPECT_TRUE(PumpUntil([&] { return toolTop->isVisible(); }, kSettleMs)) << "it appears right after its owner";
     ASSERT_TRUE(PumpUntil([&] { return Shown(main) && Shown(tool) && Told(tool); }, kSettleMs));
     ASSERT_TRUE(toolTop->windowHandle() && mainTop->windowHandle());
     EXPECT_EQ(toolTop->windowHandle()->transientParent(), mainTop->windowHandle()) << "it names its owner";
     // Else a window manager focuses it as it maps (xfwm4), at times after the owner's activation.
 #ifdef TAVROLIN_TEST_XCB
-    if (OnX11()) EXPECT_TRUE(MappedUnfocused(toolTop)) << "it asks not to be focused as it appears";
+    if (OnX11()) {
+        EXPECT_TRUE(MappedUnfocused(toolTop)) << "it asks not to be focused as it appears";
+    }
 #endif
     RECT now, real = ToolFrame(toolTop);
     GetWindowRect(tool, &now);

@@ -57,6 +57,7 @@ int main(int argc, char** argv)
             "tavrolin: no display to show the editor on (set DISPLAY, or run it under Xvfb)\n");
         return 1;
     }
+    QtStartFrameProbe(argv[0]);
     PrepareCommandLinePicture(argc, argv);
     // The menu bar belongs inside the window: the layer's geometry counts it as the frame's.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

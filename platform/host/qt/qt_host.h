@@ -24,6 +24,9 @@ QtPlatformChoice QtPrepareEnvironment(const char* scaleOption);
 // Starts reading the font configuration on another thread, before Qt starts: Qt reads it the
 // first time it needs a font, after its own start.
 void QtStartReadingFonts();
+// Starts measuring the window manager's frame around a main window on a connection and a thread
+// of their own, before Qt starts (X11 only): programPath is argv[0], whose name Qt gives windows.
+void QtStartFrameProbe(const char* programPath);
 // Reports once, on the terminal and in a box, that no font can show Japanese. A QApplication
 // must exist; returns at once when a font is there.
 void QtReportMissingJapaneseFont();

@@ -56,6 +56,7 @@ public:
     HostClientView* client = nullptr;
     QImage pixels;                       // the runtime's surface of this window, wrapped, or null
     bool exposedBefore = false;          // Qt has asked it to paint at least once
+    bool firstFrameShown = false;        // its first frame has gone to the screen
     bool paintingFirst = false;          // inside its first paint: a present only hands the pixels over
     std::vector<std::string> dragPaths;  // the files of the drag now over this window
     HostPlacement placement;
@@ -65,6 +66,10 @@ public:
     void setClientSize(int width, int height);
     void rebuildMenuBar();
     void raiseOwned();
+    // Its frame has gone to the screen: the first time, the tool windows waiting for it follow.
+    void frameShown();
+    // Shows the tool windows that wait for this window to be shown, now that it is.
+    void showOwnedWaiting();
 
 protected:
     bool event(QEvent* event) override;
@@ -91,6 +96,7 @@ public:
     HostTopLevel* top;
 
     QPaintEngine* paintEngine() const override;
+    void becomeNative();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -148,9 +154,10 @@ bool QtMoveFrame(HostTopLevel* top, QPoint corner);
 // the stacking that must keep owned windows above their owner. Returns the frame now followed;
 // watched is the one followed so far, 0 for none.
 unsigned QtWatchFrame(HostTopLevel* top, unsigned watched);
-// The frame the window manager draws around this mapped window, waited for until it is framed;
-// false when no window manager tells.
-bool QtFramedExtents(HostTopLevel* top, QMargins* out);
+// frame_probe.cpp: the frame the window manager draws around a main window, in logical pixels;
+// false without a manager or without an answer. Waits for the probe QtStartFrameProbe started,
+// or makes it now.
+bool QtProbedMainFrame(QMargins* out);
 // The widget a system dialog of this owner is parented to (null for none).
 QWidget* QtDialogParent(HWND owner);
 // Whether the program's own placement of its top-level windows holds: not on Wayland, nor under
@@ -180,6 +187,9 @@ int QtScaleOf(const QWidget* widget);
 // windows, drawn by the host (X11), instead of through Qt's backing store; and the drawing.
 bool QtPutsOnScreen();
 void QtPutOnScreen(HostClientView* view, const QRegion& region);
+// Whether the X server shows the view's window now: a window manager maps the frame some time
+// after the program asks, and what is put before that is lost.
+bool QtOnScreenNow(HostClientView* view);
 // The X server keeps what was put: once the screen has rested a moment, the runtime may let the
 // surfaces' memory go back to the system.
 void QtReleaseSurfacesSoon();

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #ifdef TAVROLIN_HAVE_XCB
@@ -119,6 +120,23 @@ void QtPutOnScreen(HostClientView* view, const QRegion& region)
 #else
     (void)view;
     (void)region;
+#endif
+}
+
+bool QtOnScreenNow(HostClientView* view)
+{
+#ifdef TAVROLIN_HAVE_XCB
+    const Screen* s = ScreenForPut();
+    xcb_window_t window = static_cast<xcb_window_t>(view->internalWinId());
+    if (!s || !window) return false;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(s->connection, xcb_get_window_attributes(s->connection, window), nullptr);
+    bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+#else
+    (void)view;
+    return false;
 #endif
 }
 

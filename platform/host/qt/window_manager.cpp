@@ -5,9 +5,7 @@
 #include "platform/host/qt/qt_state.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,9 +22,6 @@
 #endif
 
 namespace {
-
-// How long a window manager may take to frame a window and tell its extents.
-constexpr qint64 kExtentsWaitMs = 1000;
 
 #ifdef TAVROLIN_HAVE_XCB
 xcb_connection_t* Connection()
@@ -473,35 +468,5 @@ void QtAskFrame(QWidget* window, bool drawnByProgram)
 #else
     (void)window;
     (void)drawnByProgram;
-#endif
-}
-
-bool QtFramedExtents(HostTopLevel* top, QMargins* out)
-{
-#ifdef TAVROLIN_HAVE_XCB
-    xcb_connection_t* c = Connection();
-    if (!c || !QtWindowManagerPresent()) return false;
-    // The property is the window manager's answer once it has framed the window; Qt's own
-    // queue is left alone meanwhile.
-    auto window = XidOf(top);
-    xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    uint32_t v[4];
-    QElapsedTimer waited;
-    waited.start();
-    bool answered = false;
-    // Asked often: the answer usually comes within a millisecond or two, and the first window
-    // waits for it before it can be placed.
-    while (!(answered = ReadCardinals(c, window, extents, XCB_ATOM_CARDINAL, v, 4)) &&
-           waited.elapsed() < kExtentsWaitMs)
-        QThread::usleep(500);
-    if (!answered) return false;
-    int n = QtScaleOf(top);
-    *out = QMargins(ToLogical(static_cast<int>(v[0]), n), ToLogical(static_cast<int>(v[2]), n),
-                    ToLogical(static_cast<int>(v[1]), n), ToLogical(static_cast<int>(v[3]), n));
-    return true;
-#else
-    (void)top;
-    (void)out;
-    return false;
 #endif
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -61,11 +62,9 @@ HWND WindowOfWidget(QWidget* widget)
     return nullptr;
 }
 
-// The frame this window manager draws around a main window, read once from a window made for
-// the purpose and mapped minimised, so nothing shows: the frame metrics must be right before any
-// window is placed. A request for the extents of an unmapped window (_NET_REQUEST_FRAME_EXTENTS)
-// is not enough: kwin answers it with no frame and mutter with an ordinary window's frame for all.
-// The tool windows need no probe: the runtime draws their frames.
+// The frame this window manager draws around a main window, measured once (frame_probe.cpp):
+// the frame metrics must be right before any window is placed. The tool windows need no probe:
+// the runtime draws their frames.
 struct MeasuredFrames {
     bool known = false;
     QMargins main;
@@ -75,18 +74,8 @@ const MeasuredFrames& Measured()
 {
     static const MeasuredFrames measured = [] {
         MeasuredFrames m;
-        // weston's and sway's managers tell no extents at all: nothing to wait for.
         if (!QtWindowManagerPresent() || !QtCanPlaceWindows()) return m;
-        constexpr int kProbeWidth = 200, kProbeHeight = 100;
-        HostWindowDesc mainDesc{};
-        mainDesc.kind = HOST_WINDOW_MAIN;
-        mainDesc.style = WS_OVERLAPPEDWINDOW;
-        mainDesc.client = mainDesc.frame = RECT{0, 0, kProbeWidth, kProbeHeight};
-        HostTopLevel mainProbe(mainDesc, nullptr);
-        mainProbe.setAttribute(Qt::WA_ShowWithoutActivating);
-        mainProbe.showMinimized();
-        m.known = QtFramedExtents(&mainProbe, &m.main);
-        mainProbe.hide();
+        m.known = QtProbedMainFrame(&m.main);
         return m;
     }();
     return measured;
@@ -282,11 +271,17 @@ HostClientView::HostClientView(HostTopLevel* owner) : QWidget(owner), top(owner)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-    if (QtPutsOnScreen()) {
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NativeWindow);
-    }
     QtApplyCursor(this);
+}
+
+// A view with an X window of its own gets it as its window is first shown: Qt makes the native
+// windows of every native view among its descendants with its own, and the owner's first frame
+// would wait for those of all its tool windows.
+void HostClientView::becomeNative()
+{
+    if (!QtPutsOnScreen() || testAttribute(Qt::WA_NativeWindow)) return;
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NativeWindow);
 }
 
 QPaintEngine* HostClientView::paintEngine() const { return QtPutsOnScreen() ? nullptr : QWidget::paintEngine(); }
@@ -310,6 +305,9 @@ void HostClientView::paintEvent(QPaintEvent* event)
         top->paintingFirst = false;
     }
     if (QtPutsOnScreen()) {
+        // Qt asks a view to paint as soon as its own window is mapped, before the window manager
+        // has mapped the frame, and what is put then is lost: the frame's expose paints again.
+        if (!top->firstFrameShown && QtWindowManagerPresent() && !QtOnScreenNow(this)) return;
         QRect bounds = event->region().boundingRect();
         RECT wanted{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
         // Pixels whose memory went back are painted again first; inside the window's own paint
@@ -320,6 +318,7 @@ void HostClientView::paintEvent(QPaintEvent* event)
         }
         QtPutOnScreen(this, event->region());
         QtReleaseSurfacesSoon();
+        top->frameShown();
         return;
     }
     QPainter painter(this);
@@ -342,6 +341,7 @@ void HostClientView::paintEvent(QPaintEvent* event)
         QRegion rest = QRegion(r) - QRegion(image);
         for (const QRect& e : rest) painter.fillRect(e, palette().window());
     }
+    top->frameShown();
 }
 
 void HostClientView::mouseMoveEvent(QMouseEvent* event) { QtPushMouse(this, event, QT_MOUSE_MOVE); }
@@ -439,6 +439,7 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
     top->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     if (QWindow* native = top->windowHandle()) native->setProperty("_q_showWithoutActivating", quiet);
     if (how != HOST_SHOW_HIDE && !top->isVisible()) QtPlacementShowing(top);
+    if (how != HOST_SHOW_HIDE) top->client->becomeNative();
     switch (how) {
     case HOST_SHOW_HIDE: top->hide(); break;
     case HOST_SHOW_NORMAL:
@@ -453,7 +454,28 @@ void QtShowWindow(HWND window, HostShow how, BOOL activate)
         QtState().wantedActive = window;
     }
     if (how == HOST_SHOW_HIDE) return;
-    const QObjectList kids = top->children();
+    // The owner's first frame comes first, with the X server and the window manager free for it:
+    // its tool windows follow at once. Should no frame come (a window wholly off the screen is
+    // asked for none), they appear all the same.
+    if (!top->firstFrameShown && how != HOST_SHOW_MINIMIZED) {
+        constexpr int kFirstFrameWaitMs = 100;
+        QTimer::singleShot(kFirstFrameWaitMs, top, [top] { top->showOwnedWaiting(); });
+        return;
+    }
+    top->showOwnedWaiting();
+}
+
+void HostTopLevel::frameShown()
+{
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    QTimer::singleShot(0, this, [this] { showOwnedWaiting(); });
+}
+
+void HostTopLevel::showOwnedWaiting()
+{
+    if (!hwnd || !isVisible()) return;
+    const QObjectList kids = children();
     for (QObject* child : kids) {
         auto* owned = qobject_cast<HostTopLevel*>(child);
         if (owned && owned->hwnd && owned->showWithOwner) QtShowWindow(owned->hwnd, HOST_SHOW_NORMAL, FALSE);
