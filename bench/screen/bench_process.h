@@ -1,5 +1,5 @@
-// What both screen benchmarks need from outside the X server: a solid 24-bit picture to open,
-// programs started and ended, and their memory as /proc says it.
+// What the screen benchmarks and the latency probe need from outside the X server: a solid
+// 24-bit picture to open, programs started and ended, and their memory as /proc says it.
 #pragma once
 
 #include <string>

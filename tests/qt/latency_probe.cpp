@@ -3,6 +3,8 @@
 // a 1920 x 1080 client, and the editor's resident memory. scripts/test.sh builds it beside the
 // editor in build/test; run it on an X server of its own:
 //   scripts/xvfb-run-tests.sh --size 2600x1500 build/test/tests/qt/qt_latency_probe build/test/tavrolin
+#include "bench/screen/bench_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -44,29 +46,6 @@ double WaitFor(Display* d, int x, int y, unsigned long color, double timeoutMs)
     return -1;
 }
 
-// A 24-bit picture of one color, rows written one at a time.
-void WriteBmp(const std::string& path, int side, unsigned char red, unsigned char green, unsigned char blue)
-{
-    std::vector<unsigned char> header(54, 0);
-    size_t stride = (static_cast<size_t>(side) * 3 + 3) & ~size_t(3);
-    size_t bits = stride * side;
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = (v >> (8 * i)) & 0xFF;
-    };
-    header[0] = 'B', header[1] = 'M';
-    put32(2, static_cast<uint32_t>(54 + bits));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, side);
-    put32(22, side);
-    header[26] = 1, header[28] = 24;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(header.data()), 54);
-    std::vector<char> row(stride, 0);
-    for (int x = 0; x < side; ++x) row[3 * x] = blue, row[3 * x + 1] = green, row[3 * x + 2] = red;
-    for (int y = 0; y < side; ++y) f.write(row.data(), static_cast<std::streamsize>(stride));
-}
-
 // A line of /proc/PID/status in KiB ("VmRSS", "RssAnon", "RssFile").
 long StatusKiB(pid_t pid, const std::string& key)
 {
@@ -100,7 +79,7 @@ int main(int argc, char** argv)
     }
     std::string picture = folder + "/tavrolin-probe-4096.bmp";
     // Gray blue, so the first paint is told apart from the screen's black and the pencil's white.
-    WriteBmp(picture, 4096, 0x40, 0x60, 0x80);
+    WriteSolidBmp(picture, 4096, 0x406080);
     // Without a window manager the main window's client area starts below the menu bar at
     // (64, 64 + 19), where CW_USEDEFAULT puts it.
     const int clientX = 64, clientY = 64 + 19;

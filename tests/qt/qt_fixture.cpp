@@ -382,14 +382,25 @@ void StopPointerDrag(PointerDrag& drag)
     drag.watch.reset();
 }
 
+std::string FindWindows(const std::vector<std::string>& terms, int timeoutMs)
+{
+    std::vector<std::string> argv{"xdotool", "search", "--onlyvisible"};
+    argv.insert(argv.end(), terms.begin(), terms.end());
+    std::string found;
+    bool any = PumpUntil(
+        [&] {
+            found.clear();
+            return RunProgram(argv, timeoutMs, &found) == 0 && !found.empty();
+        },
+        timeoutMs);
+    return any ? found : std::string();
+}
+
 bool ActivateWindowUnderPointer(int pid, POINT at, int timeoutMs)
 {
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string windows;
-    if (RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid)}, timeoutMs,
-                   &windows) != 0) {
-        return false;
-    }
+    const std::string windows = FindWindows({"--pid", std::to_string(pid)}, timeoutMs);
+    if (windows.empty()) return false;
 #ifdef TAVROLIN_TEST_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return false;

@@ -63,6 +63,10 @@ void StartPointerDrag(PointerDrag& drag, POINT from, POINT to);
 // between the calls: this program answers the drag from it.
 bool PointerDragStep(PointerDrag& drag);
 void StopPointerDrag(PointerDrag& drag);
+// The visible windows `xdotool search --onlyvisible TERMS` finds, one id a line, asked again until
+// there is one (empty after timeoutMs): with --sync xdotool gives up at the first window that
+// vanishes while it looks.
+std::string FindWindows(const std::vector<std::string>& terms, int timeoutMs);
 // Makes the window of the program `pid` active and waits until it is the one the X server finds under the
 // pointer at `at` (the pointer is moved there). Shown is not yet placed and on top under every
 // manager, and a press on a window that is not active goes to the manager first (it activates
