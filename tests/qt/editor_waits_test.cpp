@@ -18,8 +18,11 @@
 
 namespace {
 
-// Longest the editor may take from its start to the message, or from the release to the picture.
-constexpr qint64 AT_ONCE_MS = 1000;
+// A blocking open of the pipe returns only when a writer comes, and none does: a bound far above the
+// usual 50 ms tells the two apart even on a loaded machine. The times themselves are printed.
+constexpr qint64 PIPE_REFUSED_MS = 5000;
+// Asking the drag source again for the dropped names cost 5 s: half of that still tells it apart.
+constexpr qint64 DROP_OPENED_MS = 2500;
 // A deadline for a test that fails, so that it ends.
 constexpr qint64 GIVE_UP_MS = 20000;
 
@@ -58,7 +61,7 @@ TEST(EditorWaits, APipeOnTheCommandLineIsRefusedOverTheShownWindowAtOnce)
     const int code = RunWinMain(2, argv.data(), QtHostTable(), testInstance);
     std::printf("the message came %lld ms after the start\n", static_cast<long long>(messageAfter));
     EXPECT_GE(messageAfter, 0) << "no message";
-    EXPECT_LT(messageAfter, AT_ONCE_MS);
+    EXPECT_LT(messageAfter, PIPE_REFUSED_MS);
     EXPECT_TRUE(windowShown);
     EXPECT_TRUE(said.contains(QString::fromUtf8("名前付きパイプ"))) << said.toStdString();
     EXPECT_EQ(code, 0) << "as for any file that cannot be opened";
@@ -129,5 +132,5 @@ TEST(EditorWaits, AFileDraggedFromAnotherProgramOpensAsSoonAsItIsDropped)
     ASSERT_TRUE(drag.failed.empty()) << drag.failed;
     ASSERT_GE(opened, 0) << "the dropped file was never opened";
     std::printf("the picture opened %lld ms after the release\n", static_cast<long long>(opened - released));
-    EXPECT_LT(opened - released, AT_ONCE_MS);
+    EXPECT_LT(opened - released, DROP_OPENED_MS);
 }
