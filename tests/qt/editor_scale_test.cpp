@@ -16,6 +16,7 @@
 #include "tests/scenario/scenario.h"
 #include "toolwindows/toolwindows.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +67,9 @@ void CopyStripes()
 struct Difference {
     long count = -1;  // -1: nothing to compare (no window, or sizes differ)
     QPoint first;
+    QRect box;  // of every pixel that differs
     QSize shown, expected;
+    QImage shownImage, expectedImage;  // kept to be saved where a check fails
 };
 
 // Compares what window shows with its surface enlarged, but where other windows may lie over it:
@@ -78,6 +81,8 @@ Difference Compare(HWND window, int n, const std::vector<HWND>& above)
     QImage shown = GrabShown(window), expected = EnlargedSurface(window, n);
     d.shown = shown.size();
     d.expected = expected.size();
+    d.shownImage = shown;
+    d.expectedImage = expected;
     if (shown.isNull() || shown.size() != expected.size()) return d;
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
@@ -98,6 +103,7 @@ Difference Compare(HWND window, int n, const std::vector<HWND>& above)
         for (int x = 0; x < shown.width(); ++x) {
             if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF) || covered.contains(QPoint(x, y))) continue;
             if (d.count++ == 0) d.first = QPoint(x, y);
+            d.box |= QRect(x, y, 1, 1);
         }
     }
     return d;
@@ -515,8 +521,15 @@ TEST(EditorAtScale, EachStepShowsWhatAWholeRepaintGivesOnceTheSurfaceWentBack)
         ASSERT_GE(found[i].count, 0) << acts[i].name << ": shown " << found[i].shown.width() << "x"
                                      << found[i].shown.height() << ", expected " << found[i].expected.width() << "x"
                                      << found[i].expected.height();
-        EXPECT_EQ(found[i].count, 0) << "after " << acts[i].name << " at scale " << n
-                                     << ": device pixels differ from a whole repaint, the first at "
-                                     << found[i].first.x() << "," << found[i].first.y();
+        if (found[i].count == 0) continue;
+        // Both pictures are kept: a difference that shows rarely is read from them afterwards.
+        QString base = QDir(QDir::tempPath()).filePath(QString("tavrolin-rest-%1-%2").arg(getpid()).arg(i));
+        found[i].shownImage.save(base + "-shown.png");
+        found[i].expectedImage.save(base + "-repainted.png");
+        const QRect& b = found[i].box;
+        ADD_FAILURE() << "after " << acts[i].name << " at scale " << n << ": " << found[i].count
+                      << " device pixels differ from a whole repaint, the first at " << found[i].first.x() << ","
+                      << found[i].first.y() << ", all within " << b.width() << "x" << b.height() << " at " << b.x()
+                      << "," << b.y() << "; saved as " << base.toStdString() << "-shown.png and -repainted.png";
     }
 }
