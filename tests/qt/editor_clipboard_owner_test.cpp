@@ -158,9 +158,7 @@ TEST_P(EditorBesideOwner, NeverWaitsLongOnIt)
         }
     });
     driver.start(20);
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
     StopProgram(second.pid);
     StopProgram(first.pid);
 

@@ -330,9 +330,7 @@ void RunSteps(const std::vector<Step>& steps)
     std::string picture = folder.filePath("small.bmp").toStdString();
     std::vector<BYTE> bytes = MakeBmp24(160, 120, RGB(255, 255, 255));
     std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
 }
 
 int Caption(HWND window)

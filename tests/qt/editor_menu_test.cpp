@@ -102,9 +102,7 @@ TEST(EditorMenus, EditOpenedWhileAPictureFloatsEndsPasteModeFirst)
         }
     });
     driver.start(50);
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
 
     EXPECT_TRUE(floated) << "Edit > Paste made the picture float";
     EXPECT_TRUE(boxShown) << "the transparency box came with it";

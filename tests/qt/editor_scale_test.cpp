@@ -177,9 +177,7 @@ TEST(EditorAtScale, EveryWindowShowsItsPixelsAsNByNBlocks)
         }
     });
     driver.start(50);
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
 
     ASSERT_TRUE(floated) << "the pasted picture floats with its frame";
     for (int i = 0; i < 4; ++i) {
@@ -363,9 +361,7 @@ TEST(EditorOnTwoScreens, TheWholeProgramFollowsTheMainWindowsScreen)
         driver.stop();
     });
     driver.start(50);
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
 
     ASSERT_EQ(step, static_cast<int>(steps.size())) << "the run stopped at step " << step;
     ASSERT_NE(strokeAtOne, untouched) << "the stroke drew";
@@ -508,9 +504,7 @@ TEST(EditorAtScale, EachStepShowsWhatAWholeRepaintGivesOnceTheSurfaceWentBack)
         }
     });
     driver.start(50);
-    std::string program = "tavrolin";
-    std::vector<char*> argv{program.data(), picture.data(), nullptr};
-    RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+    RunEditorOn(picture);
 
     ASSERT_GT(pages, 0u) << "the main window had a surface";
     EXPECT_LE(restingPages, pages / 20) << "at rest the host let " << pages - restingPages << " of " << pages

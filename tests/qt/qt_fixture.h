@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/qt/qt_host.h"
+#include "platform/user/entry.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,13 @@ constexpr int kSettleMs = 10000;
 extern std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
 #define PASS_ON (-2)
 extern const HINSTANCE testInstance;  // the editor's resource set
+// Runs the editor as its command line would with PICTURE named, until it ends; its exit code.
+inline int RunEditorOn(std::string& picture)
+{
+    std::string program = "tavrolin";
+    std::vector<char*> argv{program.data(), picture.data(), nullptr};
+    return RunWinMain(2, argv.data(), QtHostTable(), testInstance);
+}
 
 class QtHostTest : public ::testing::Test {
 protected:
