@@ -69,10 +69,13 @@ UpDownPart PartAt(HWND hwnd, const UpDownState* s, LPARAM lParam)
 std::string FormatPosition(HWND hwnd, int value)
 {
     std::string digits = std::to_string(std::abs(value));
-    if (!(ControlStyle(hwnd) & UDS_NOTHOUSANDS)) {
-        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    bool separated = !(ControlStyle(hwnd) & UDS_NOTHOUSANDS);
+    std::string text = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (separated && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
     }
-    return value < 0 ? "-" + digits : digits;
+    return text;
 }
 
 // The buddy's text as a number: an optional sign and digits, thousands separators allowed.
