@@ -22,6 +22,15 @@ protected:
         s.Drag(0, 75, W, 75);
     }
     bool UndoEnabled() { return s.MenuEnabledWhenOpened(IDM_EDIT_UNDO); }
+    // Drags a pasted picture by its corner (50, 30) in STEPS moves of (DX, DY) each, then merges it
+    // by a click at (MERGE_X, MERGE_Y), away from it.
+    void DragPastedPictureThenMerge(int steps, int dx, int dy, int mergeX, int mergeY)
+    {
+        s.Move(50, 30).Press(50, 30);
+        for (int step = 1; step <= steps; step++) s.Move(50 + dx * step, 30 + dy * step);
+        s.Release(50 + dx * steps, 30 + dy * steps);
+        s.Move(mergeX, mergeY).Click(mergeX, mergeY);
+    }
 };
 
 // Each gesture that draws, then Undo: the bytes at its press, the state used up.
@@ -116,10 +125,7 @@ TEST_F(UndoScenario, AFloatingPictureSavesOnlyTheTilesUnderItsPath)
     StartWith(1000, 640);
     const std::vector<BYTE> beforePaste = Bytes(canvas);
     PasteOneColor(100, 60, kGreen);
-    s.Move(50, 30).Press(50, 30);
-    for (int step = 1; step <= 10; step++) s.Move(50 + 10 * step, 30 + 10 * step);
-    s.Release(150, 130);
-    s.Move(900, 600).Click(900, 600);
+    DragPastedPictureThenMerge(10, 10, 10, 900, 600);
     ASSERT_FALSE(SlotPresent(floating));
     EXPECT_EQ(nullptr, undoImage.bits) << "no whole copy";
     // The path, frame and handle reach bytes 0..3 * 203 and rows 0..163: 3 columns of 256 bytes
@@ -137,10 +143,7 @@ TEST_F(UndoScenario, AMergedPictureKeepsOnlyTheTilesItChanged)
     StartWith(1000, 640);
     const std::vector<BYTE> beforePaste = Bytes(canvas);
     PasteOneColor(100, 60, kGreen);
-    s.Move(50, 30).Press(50, 30);
-    for (int step = 1; step <= 20; step++) s.Move(50 + 30 * step, 30 + 20 * step);
-    s.Release(650, 430);
-    s.Move(20, 620).Click(20, 620);
+    DragPastedPictureThenMerge(20, 30, 20, 20, 620);
     ASSERT_FALSE(SlotPresent(floating));
     ASSERT_EQ(canvas.bits[size_t(200) * size_t(canvas.stride) + 3 * 633], GetBValue(kGreen)) << "merged there";
     EXPECT_EQ(undoTiles.count, 4);

@@ -19,6 +19,14 @@ void OpenPicture(Scenario& s, const std::vector<BYTE>& dib)
 
 void ChooseTool(Scenario& s, ToolId tool) { s.ClickIn(GetDlgItem(toolboxWindow, tool), 14, 14); }
 
+// Copies the selection (X0, Y0)-(X1, Y1) as a person does: the select tool, a drag, Edit > Copy.
+void CopySelection(Scenario& s, int x0, int y0, int x1, int y1)
+{
+    ChooseTool(s, TOOL_SELECT);
+    s.Drag(x0, y0, x1, y1);
+    s.Menu(IDM_EDIT_COPY);
+}
+
 const BITMAPINFOHEADER& HeaderOf(const std::vector<BYTE>& block) { return *(const BITMAPINFOHEADER*)block.data(); }
 
 // Stored value of pixel x of a packed row.
@@ -85,9 +93,7 @@ TEST(Copy, MarqueeIsNotCopiedAndTheSecondCopyTakesEverything)
     Scenario s;
     s.Start();
     OpenPicture(s, dib);
-    ChooseTool(s, TOOL_SELECT);
-    s.Drag(2, 2, 12, 12);
-    s.Menu(IDM_EDIT_COPY);
+    CopySelection(s, 2, 2, 12, 12);
     std::vector<BYTE> block = HeadlessClipboardDib();
     ASSERT_EQ(HeaderOf(block).biWidth, 10);
     const BYTE* top = block.data() + 40 + 9 * 32;  // picture row 2, the marquee's top edge
@@ -111,9 +117,7 @@ TEST(Copy, PackedCanvasesStartAtTheSelectedColumn)
         Scenario s;
         s.Start();
         OpenPicture(s, dib);
-        ChooseTool(s, TOOL_SELECT);
-        s.Drag(c.left, 1, c.left + c.width, 5);
-        s.Menu(IDM_EDIT_COPY);
+        CopySelection(s, c.left, 1, c.left + c.width, 5);
         std::vector<BYTE> block = HeadlessClipboardDib();
         const BITMAPINFOHEADER& h = HeaderOf(block);
         ASSERT_EQ(h.biWidth, c.width);
@@ -140,9 +144,7 @@ TEST(Copy, TheCopyOutlivesEveryChangeOfTheDocument)
     Scenario s;
     s.Start();
     OpenPicture(s, dib);
-    ChooseTool(s, TOOL_SELECT);
-    s.Drag(3, 2, 23, 17);
-    s.Menu(IDM_EDIT_COPY);
+    CopySelection(s, 3, 2, 23, 17);
     const std::vector<BYTE> copied = HeadlessClipboardDib();
     ASSERT_EQ(HeaderOf(copied).biWidth, 20);
 
